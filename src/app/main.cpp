@@ -1,0 +1,2 @@
+#include <cstdio>
+int main() { std::puts("holdout: engine core not built yet"); return 0; }

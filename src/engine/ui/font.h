@@ -1,0 +1,50 @@
+#pragma once
+// Bitmap font data: the per-character table that Text widgets measure and the
+// renderer draws from, plus the glyph texture's resource path. Fonts are owned by
+// the Resources cache of the World (or by whoever created them in tests); callers
+// must not keep CharacterInfo pointers across a SetCharacterInfo call.
+#include <string>
+#include <vector>
+#include <unordered_map>
+
+namespace engine {
+
+struct UvRect {
+  float x = 0, y = 0, width = 0, height = 0;  // 0..1 texture units, origin bottom-left
+};
+
+struct Vec2f {
+  float x = 0, y = 0;
+};
+
+// One glyph: where it lies in the texture and how it sits on the pen line.
+// Glyph metrics are in pixels of the baked size; y grows upward from the baseline.
+struct CharacterInfo {
+  int index = 0;            // character code point
+  UvRect uv;                // texture rectangle
+  Vec2f uvBottomLeft, uvBottomRight, uvTopLeft, uvTopRight;
+  int minX = 0, maxX = 0, minY = 0, maxY = 0;
+  int advance = 0;
+  int glyphWidth = 0, glyphHeight = 0;
+};
+
+class Font {
+ public:
+  std::string name;
+  std::string texturePath;  // resource path of the glyph atlas
+  int lineHeight = 0;       // pixels at the baked size; 0 = derive from glyphs
+  int baseSize = 0;         // baked pixel size; 0 = unknown
+  bool distanceField = false;
+
+  const std::vector<CharacterInfo>& characterInfo() const { return chars_; }
+  // Replaces the whole table; lookups see the new glyphs at once.
+  void SetCharacterInfo(std::vector<CharacterInfo> chars);
+  const CharacterInfo* Find(int codePoint) const;
+  bool HasCharacter(int codePoint) const { return Find(codePoint) != nullptr; }
+
+ private:
+  std::vector<CharacterInfo> chars_;
+  std::unordered_map<int, size_t> byCode_;
+};
+
+}  // namespace engine

@@ -7,13 +7,11 @@
 #include <string>
 #include <vector>
 
+#include <glm/vec3.hpp>
+
 namespace engine {
 
 using ClipId = std::uint32_t;  // 0 = none
-
-struct Vec3f {
-  float x = 0, y = 0, z = 0;
-};
 
 class IAudio {
  public:
@@ -26,8 +24,8 @@ class IAudio {
   virtual void SetMusicVolume(float volume) = 0;
   virtual void SetMusicMuted(bool muted) = 0;
   // A fire-and-forget effect at a world position, attenuated by distance to the listener.
-  virtual void PlayOneShot(ClipId clip, Vec3f position, float volume) = 0;
-  virtual void SetListener(Vec3f position) = 0;
+  virtual void PlayOneShot(ClipId clip, glm::vec3 position, float volume) = 0;
+  virtual void SetListener(glm::vec3 position) = 0;
 };
 
 // Records every request, so tests can check what would have been heard.
@@ -37,19 +35,19 @@ class NullAudio final : public IAudio {
     std::string kind;  // "load", "music", "stopMusic", "musicVolume", "musicMuted", "oneShot"
     std::string path;  // clip path where one applies
     float value = 0;   // volume, or 1/0 for muted/loop
-    Vec3f position;
+    glm::vec3 position;
   };
   ClipId LoadClip(const std::string& resourcePath, const std::string& filePath) override;
   void PlayMusic(ClipId clip, bool loop, float volume) override;
   void StopMusic() override;
   void SetMusicVolume(float volume) override;
   void SetMusicMuted(bool muted) override;
-  void PlayOneShot(ClipId clip, Vec3f position, float volume) override;
-  void SetListener(Vec3f position) override { listener = position; }
+  void PlayOneShot(ClipId clip, glm::vec3 position, float volume) override;
+  void SetListener(glm::vec3 position) override { listener = position; }
 
   std::vector<Event> events;
   std::vector<std::string> clipPaths;  // clip id - 1 -> resource path
-  Vec3f listener;
+  glm::vec3 listener;
   const std::string& PathOf(ClipId id) const;
 };
 

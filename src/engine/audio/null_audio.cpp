@@ -22,7 +22,7 @@ void NullAudio::PlayMusic(ClipId clip, bool loop, float volume) {
 void NullAudio::StopMusic() { events.push_back({"stopMusic", "", 0, {}}); }
 void NullAudio::SetMusicVolume(float volume) { events.push_back({"musicVolume", "", volume, {}}); }
 void NullAudio::SetMusicMuted(bool muted) { events.push_back({"musicMuted", "", muted ? 1.f : 0.f, {}}); }
-void NullAudio::PlayOneShot(ClipId clip, Vec3f position, float volume) {
+void NullAudio::PlayOneShot(ClipId clip, glm::vec3 position, float volume) {
   events.push_back({"oneShot", PathOf(clip), volume, position});
 }
 

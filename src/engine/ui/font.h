@@ -7,14 +7,12 @@
 #include <vector>
 #include <unordered_map>
 
+#include <glm/vec2.hpp>
+
 namespace engine {
 
 struct UvRect {
   float x = 0, y = 0, width = 0, height = 0;  // 0..1 texture units, origin bottom-left
-};
-
-struct Vec2f {
-  float x = 0, y = 0;
 };
 
 // One glyph: where it lies in the texture and how it sits on the pen line.
@@ -22,7 +20,7 @@ struct Vec2f {
 struct CharacterInfo {
   int index = 0;            // character code point
   UvRect uv;                // texture rectangle
-  Vec2f uvBottomLeft, uvBottomRight, uvTopLeft, uvTopRight;
+  glm::vec2 uvBottomLeft, uvBottomRight, uvTopLeft, uvTopRight;
   int minX = 0, maxX = 0, minY = 0, maxY = 0;
   int advance = 0;
   int glyphWidth = 0, glyphHeight = 0;

@@ -90,7 +90,7 @@ nlohmann::ordered_json DumpCanvas(GameObject* root) {
   nlohmann::ordered_json out;
   const CanvasSpace space = SpaceOf(root);
   out["screen"] = {space.screen.x, space.screen.y};
-  out["scaleRatio"] = Round(space.scale);
+  out["scaleRatio"] = static_cast<double>(space.scale);
   nlohmann::ordered_json objects = nlohmann::ordered_json::array();
   WalkCanvas(root, true, [&](GameObject& o, const NodeFrame& f) {
     if (&o == root) return true;

@@ -170,8 +170,8 @@ void Graphic::Configure(const nlohmann::json& s) {
 void Graphic::Awake() { gameObject()->AddRectTransform(); }
 
 bool Graphic::HitTest(vec2 screenPoint, const NodeFrame& frame) const {
+  if (frame.local.width <= 0.f || frame.local.height <= 0.f || frame.toScreen.Degenerate()) return false;
   if (frame.clipped && !frame.clip.Contains(screenPoint)) return false;
-  if (frame.toScreen.Degenerate()) return false;
   return frame.local.Contains(frame.toScreen.Inverse().Apply(screenPoint));
 }
 

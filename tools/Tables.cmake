@@ -1,0 +1,75 @@
+# Reads the gun and rank tables at configure time so that icons and gun sounds
+# follow the shipped data; until a table is written, a stand-in list in art/ is used.
+# Re-configures whenever a table changes.
+
+function(_holdout_table_rows table_file out_var)
+  file(READ ${table_file} _json)
+  set_property(DIRECTORY ${CMAKE_SOURCE_DIR} APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${table_file})
+  string(JSON _n LENGTH "${_json}")
+  set(${out_var}_COUNT ${_n} PARENT_SCOPE)
+  set(${out_var}_JSON "${_json}" PARENT_SCOPE)
+endfunction()
+
+# Value of a column of row i (a string or a number), or "" when absent.
+function(_holdout_cell json i key out_var)
+  string(JSON _v ERROR_VARIABLE _err GET "${json}" ${i} ${key})
+  if(_err)
+    set(_v "")
+  endif()
+  set(${out_var} "${_v}" PARENT_SCOPE)
+endfunction()
+
+function(holdout_pick_table name out_var)
+  if(EXISTS ${CMAKE_SOURCE_DIR}/assets/Config/${name}.json)
+    set(${out_var} ${CMAKE_SOURCE_DIR}/assets/Config/${name}.json PARENT_SCOPE)
+  else()
+    set(${out_var} ${HOLDOUT_ART}/stand-in/${name}.json PARENT_SCOPE)
+  endif()
+  # A table that appears later must trigger a re-configure.
+  set_property(DIRECTORY ${CMAKE_SOURCE_DIR} APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS
+    ${CMAKE_SOURCE_DIR}/assets/Config)
+endfunction()
+
+# HOLDOUT_GUN_MODELS / _TYPES: one entry per distinct model name, with the type of
+# its first row. HOLDOUT_GUN_PREFIXES / _PREFIX_TYPES: the same per audio prefix.
+holdout_pick_table(gunconfig _gun_table)
+_holdout_table_rows(${_gun_table} _guns)
+set(HOLDOUT_GUN_MODELS "")
+set(HOLDOUT_GUN_TYPES "")
+set(HOLDOUT_GUN_PREFIXES "")
+set(HOLDOUT_GUN_PREFIX_TYPES "")
+if(_guns_COUNT GREATER 0)
+  math(EXPR _last "${_guns_COUNT} - 1")
+  foreach(i RANGE ${_last})
+    _holdout_cell("${_guns_JSON}" ${i} Model _model)
+    _holdout_cell("${_guns_JSON}" ${i} Type _type)
+    _holdout_cell("${_guns_JSON}" ${i} AudioPrefix _prefix)
+    if(NOT _type MATCHES "^[1-4]$")
+      set(_type 1)
+    endif()
+    if(_model AND NOT _model IN_LIST HOLDOUT_GUN_MODELS)
+      list(APPEND HOLDOUT_GUN_MODELS ${_model})
+      list(APPEND HOLDOUT_GUN_TYPES ${_type})
+    endif()
+    if(_prefix AND NOT _prefix IN_LIST HOLDOUT_GUN_PREFIXES)
+      list(APPEND HOLDOUT_GUN_PREFIXES ${_prefix})
+      list(APPEND HOLDOUT_GUN_PREFIX_TYPES ${_type})
+    endif()
+  endforeach()
+endif()
+
+# HOLDOUT_RANK_ICONS1 / 2: the icon names of each rank row, lowest rank first.
+holdout_pick_table(achievement _rank_table)
+_holdout_table_rows(${_rank_table} _ranks)
+set(HOLDOUT_RANK_ICONS1 "")
+set(HOLDOUT_RANK_ICONS2 "")
+if(_ranks_COUNT GREATER 0)
+  math(EXPR _last "${_ranks_COUNT} - 1")
+  foreach(i RANGE ${_last})
+    _holdout_cell("${_ranks_JSON}" ${i} Icon1 _i1)
+    _holdout_cell("${_ranks_JSON}" ${i} Icon2 _i2)
+    list(APPEND HOLDOUT_RANK_ICONS1 "${_i1}")
+    list(APPEND HOLDOUT_RANK_ICONS2 "${_i2}")
+  endforeach()
+endif()
+message(STATUS "Art: ${_guns_COUNT} gun rows from ${_gun_table}, ${_ranks_COUNT} ranks from ${_rank_table}")

@@ -1,12 +1,13 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
-#include <spdlog/sinks/ostream_sink.h>
-#include <spdlog/spdlog.h>
-
 #include <sstream>
 
+#include "engine/core/log.h"
+#include "engine/resources/instantiate.h"
+#include "engine/resources/resources.h"
 #include "platform/CustomFontImportor.h"
+#include "test_world.h"
 
 namespace holdout {
 namespace {
@@ -23,21 +24,18 @@ std::string Glyph(int id, int x, int y, int w, int h, int xo, int yo, int adv) {
   return s.str();
 }
 
-// Captures the log so the importer's messages can be checked.
+// Captures the engine log so the importer's messages can be checked.
 class LogCapture {
  public:
-  LogCapture() : sink_(std::make_shared<spdlog::sinks::ostream_sink_mt>(out_)) {
-    sink_->set_pattern("%v");
-    saved_ = spdlog::default_logger();
-    spdlog::set_default_logger(std::make_shared<spdlog::logger>("capture", sink_));
+  LogCapture() : mark_(engine::Log::CaptureSize()) {}
+  std::string Text() const {
+    std::string out;
+    for (const auto& line : engine::Log::CapturedSince(mark_)) out += line + "\n";
+    return out;
   }
-  ~LogCapture() { spdlog::set_default_logger(saved_); }
-  std::string Text() const { return out_.str(); }
 
  private:
-  std::ostringstream out_;
-  std::shared_ptr<spdlog::sinks::ostream_sink_mt> sink_;
-  std::shared_ptr<spdlog::logger> saved_;
+  size_t mark_;
 };
 
 TEST(FontImport, GlyphRectangleAndMetricsFollowTheTextureSize) {
@@ -88,7 +86,7 @@ struct BadCase {
   std::string xml;
 };
 
-class FontImportRejects : public testing::TestWithParam<BadCase> {};
+class FontImportRejects : public ::testing::TestWithParam<BadCase> {};
 
 TEST_P(FontImportRejects, AndLeavesTheTableUnchanged) {
   auto font = std::make_shared<engine::Font>();
@@ -105,7 +103,7 @@ TEST_P(FontImportRejects, AndLeavesTheTableUnchanged) {
 
 INSTANTIATE_TEST_SUITE_P(
     Descriptions, FontImportRejects,
-    testing::Values(
+    ::testing::Values(
         BadCase{"NotXml", "<font><common"},
         BadCase{"NoFont", "<other/>"},
         BadCase{"NoCommon", "<font><chars>" + Glyph(65, 0, 0, 1, 1, 0, 0, 1) + "</chars></font>"},
@@ -124,7 +122,7 @@ INSTANTIATE_TEST_SUITE_P(
         // A later bad glyph must not leave the earlier ones half-applied.
         BadCase{"BadGlyphAfterGoodOne",
                 Description(kCommon, Glyph(65, 0, 0, 1, 1, 0, 0, 1) + "<char id=\"x\"/>")}),
-    [](const testing::TestParamInfo<BadCase>& i) { return std::string(i.param.name); });
+    [](const ::testing::TestParamInfo<BadCase>& i) { return std::string(i.param.name); });
 
 TEST(FontImport, SuccessReplacesTheWholeTableAndLogs) {
   LogCapture log;
@@ -140,7 +138,7 @@ TEST(FontImport, SuccessReplacesTheWholeTableAndLogs) {
   EXPECT_FALSE(font->HasCharacter('z'));
   EXPECT_TRUE(font->HasCharacter(65));
   EXPECT_TRUE(font->HasCharacter(-1));
-  EXPECT_THAT(log.Text(), testing::HasSubstr("生成成功."));
+  EXPECT_THAT(log.Text(), ::testing::HasSubstr("生成成功."));
 }
 
 TEST(FontImport, MissingFontOrTextLogsAndChangesNothing) {
@@ -180,6 +178,52 @@ TEST(FontLoad, RefusesAnAtlasOutsideItsFolder) {
   xml.replace(xml.find("Main.png"), 8, "../../etc/x.png");
   EXPECT_THROW(LoadBitmapFontText("fonts/Main", xml), GlyphDescriptionError);
   EXPECT_THROW(LoadBitmapFontFile("fonts/Main", "/nonexistent/Main.fnt"), GlyphDescriptionError);
+}
+
+class FontInWorld : public holdout::testing::TestWorld {
+ protected:
+  void SetUp() override {
+    TestWorld::SetUp();
+    RegisterFontSupport();
+  }
+  engine::GameObject* Make(const nlohmann::json& component) {
+    engine::Template t;
+    t.path = "test/FontHolder";
+    t.name = "FontHolder";
+    t.root = {{"name", "FontHolder"}, {"components", nlohmann::json::array({component})}};
+    return engine::Instantiate(t);
+  }
+};
+
+TEST_F(FontInWorld, ImporterFromATemplateFillsTheCachedFont) {
+  auto font = world().resources().LoadFont("fonts/Main");
+  ASSERT_NE(font, nullptr);
+  font->SetCharacterInfo({});  // the importer, not the loader, must refill it
+  LogCapture log;
+  auto* obj = Make({{"type", "CustomFontImportor"}, {"font", "fonts/Main"}, {"textAsset", "fonts/Main"}});
+  ASSERT_NE(obj, nullptr);
+  ASSERT_NE(obj->GetComponent<CustomFontImportor>(), nullptr);
+  EXPECT_EQ(obj->GetComponent<CustomFontImportor>()->font, font);
+  EXPECT_TRUE(font->HasCharacter('A'));
+  EXPECT_TRUE(font->HasCharacter(0x5DF2));  // 已
+  EXPECT_THAT(log.Text(), ::testing::HasSubstr("生成成功."));
+}
+
+TEST_F(FontInWorld, ImporterWithoutSettingsOnlyLogs) {
+  LogCapture log;
+  auto* obj = Make({{"type", "CustomFontImportor"}, {"font", "fonts/Main"}});
+  ASSERT_NE(obj, nullptr);
+  EXPECT_THAT(log.Text(), ::testing::HasSubstr("请设置font和textAsset."));
+  EXPECT_THAT(log.Text(), ::testing::Not(::testing::HasSubstr("生成成功.")));
+}
+
+TEST_F(FontInWorld, LoaderGivesNoneForMissingOrRefusedFonts) {
+  EXPECT_EQ(world().resources().LoadFont("fonts/NoSuchFont"), nullptr);
+  EXPECT_EQ(world().resources().LoadFont("../fonts/Main"), nullptr);
+  auto font = world().resources().LoadFont("fonts/Main");
+  ASSERT_NE(font, nullptr);
+  EXPECT_EQ(font, world().resources().LoadFont("fonts/Main"));  // cached
+  EXPECT_TRUE(world().resources().ResolveImage(font->texturePath).has_value());
 }
 
 }  // namespace

@@ -5,11 +5,12 @@
 
 #include "engine/audio/audio.h"
 #include "platform/SoundManager.h"
+#include "test_world.h"
 
 namespace holdout {
 namespace {
 
-class SoundManagerTest : public testing::Test {
+class SoundManagerTest : public ::testing::Test {
  protected:
   void SetUp() override {
     SoundManager::ResetInstance();
@@ -133,6 +134,29 @@ TEST_F(SoundManagerTest, WithoutABackendRequestsAreIgnored) {
   sm().PlayBGM(SoundManager::clip_Bgm_HomeView);
   sm().PlaySound(SoundManager::Win);
   sm().StopAll();
+  EXPECT_TRUE(audio.events.empty());
+}
+
+class SoundManagerInWorld : public holdout::testing::TestWorld {
+ protected:
+  engine::NullAudio audio;
+};
+
+TEST_F(SoundManagerInWorld, ClipsResolveInTheStagedRootAndTeardownForgetsTheManager) {
+  SoundManager::Instance().SetHooks({[this] { return &audio; }, nullptr, nullptr, nullptr});
+  SoundManager::Instance().PlayBGM(SoundManager::clip_Bgm_HomeView);
+  SoundManager::Instance().PlaySound(SoundManager::KilHead);
+  SoundManager::Instance().PlaySound("sound/NoSuchClip");
+  std::vector<std::string> loads;
+  for (const auto& e : audio.events)
+    if (e.kind == "load") loads.push_back(e.path);
+  EXPECT_EQ(loads, (std::vector<std::string>{"sound/HomeViewBG", "sound/KilHead"}));
+  EXPECT_NE(SoundManager::Instance().bgmSoundChannel, 0u);
+
+  Restart();  // a World teardown drops the manager and its hooks
+  audio.events.clear();
+  SoundManager::Instance().PlayBGM("");
+  EXPECT_EQ(SoundManager::Instance().bgmSoundChannel, 0u);
   EXPECT_TRUE(audio.events.empty());
 }
 

@@ -5,8 +5,12 @@
 #include <fstream>
 #include <sstream>
 
+#include <nlohmann/json.hpp>
 #include <pugixml.hpp>
-#include <spdlog/spdlog.h>
+
+#include "engine/core/log.h"
+#include "engine/core/registry.h"
+#include "engine/resources/resources.h"
 
 namespace holdout {
 namespace {
@@ -85,13 +89,22 @@ std::vector<engine::CharacterInfo> ReadGlyphDescription(const std::string& xml) 
   return ReadChars(Child(doc, "font"));
 }
 
+void CustomFontImportor::Configure(const nlohmann::json& settings) {
+  engine::Resources* res = engine::Resources::Current();
+  if (!res) return;
+  if (auto it = settings.find("font"); it != settings.end() && it->is_string())
+    font = res->LoadFont(it->get<std::string>());
+  if (auto it = settings.find("textAsset"); it != settings.end() && it->is_string())
+    textAsset = res->LoadText(it->get<std::string>());
+}
+
 void CustomFontImportor::Awake() {
   if (!font || !textAsset) {
-    spdlog::error("请设置font和textAsset.");
+    engine::Log::Error("请设置font和textAsset.");
     return;
   }
   font->SetCharacterInfo(ReadGlyphDescription(*textAsset));
-  spdlog::info("生成成功.");
+  engine::Log::Info("生成成功.");
 }
 
 std::shared_ptr<engine::Font> LoadBitmapFontText(const std::string& resourcePath, const std::string& xml) {
@@ -123,6 +136,22 @@ std::shared_ptr<engine::Font> LoadBitmapFontFile(const std::string& resourcePath
   std::ostringstream s;
   s << in.rdbuf();
   return LoadBitmapFontText(resourcePath, s.str());
+}
+
+std::shared_ptr<engine::Font> LoadFontResource(engine::Resources& resources, std::string_view path) {
+  auto file = resources.Resolve(path, {".fnt"});
+  if (!file) return nullptr;
+  try {
+    return LoadBitmapFontFile(std::string(path), file->string());
+  } catch (const GlyphDescriptionError& e) {
+    engine::Log::Error("font " + std::string(path) + ": " + e.what());
+    return nullptr;
+  }
+}
+
+void RegisterFontSupport() {
+  engine::ComponentRegistry::Register<CustomFontImportor>("CustomFontImportor");
+  engine::Resources::SetFontLoader(&LoadFontResource);
 }
 
 }  // namespace holdout

@@ -1,15 +1,21 @@
 #pragma once
 // Fills an engine font's character table from a BMFont XML glyph description, and
-// builds whole fonts from staged ".fnt" resources. The importer holds the font it
-// fills only as long as its owner sets it; it never keeps CharacterInfo pointers.
-// Callers must not hand it a description from outside the resource root.
+// builds whole fonts from staged ".fnt" resources for the Resources cache. The
+// importer shares ownership of the font it fills with the cache; it never keeps
+// CharacterInfo pointers. Descriptions are read only through the resource root.
 #include <memory>
 #include <optional>
 #include <stdexcept>
+#include <string_view>
 #include <string>
 #include <vector>
 
+#include "engine/core/component.h"
 #include "engine/ui/font.h"
+
+namespace engine {
+class Resources;
+}
 
 namespace holdout {
 
@@ -22,14 +28,17 @@ struct GlyphDescriptionError : std::runtime_error {
 // "chars", or a glyph lacks an integer attribute.
 std::vector<engine::CharacterInfo> ReadGlyphDescription(const std::string& xml);
 
-class CustomFontImportor {
+// Scene component. Template settings: "font" (a font resource path) and
+// "textAsset" (the text resource holding the description).
+class CustomFontImportor : public engine::Component {
  public:
   std::shared_ptr<engine::Font> font;     // the font whose table is filled
   std::optional<std::string> textAsset;   // text of the glyph description
 
-  // Runs when the owning object is created. Without font or text it logs and
-  // returns; a bad description throws and leaves the table as it was.
-  void Awake();
+  void Configure(const nlohmann::json& settings) override;
+  // Without font or text it logs and returns; a bad description throws and leaves
+  // the table as it was.
+  void Awake() override;
 };
 
 // A whole font from a staged description: table, atlas resource path (the page
@@ -38,5 +47,12 @@ class CustomFontImportor {
 std::shared_ptr<engine::Font> LoadBitmapFontText(const std::string& resourcePath, const std::string& xml);
 // Same, reading the file; throws GlyphDescriptionError when it cannot be read.
 std::shared_ptr<engine::Font> LoadBitmapFontFile(const std::string& resourcePath, const std::string& file);
+
+// The Resources font loader: the description at `path` (".fnt") as a font, or
+// none (logged) when it is missing or malformed.
+std::shared_ptr<engine::Font> LoadFontResource(engine::Resources& resources, std::string_view path);
+
+// Registers the "CustomFontImportor" component type and the font loader.
+void RegisterFontSupport();
 
 }  // namespace holdout

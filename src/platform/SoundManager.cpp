@@ -1,10 +1,18 @@
 #include "platform/SoundManager.h"
 
+#include "engine/core/world.h"
+#include "engine/resources/resources.h"
+
 namespace holdout {
 
 std::unique_ptr<SoundManager> SoundManager::ins_;
 
 SoundManager& SoundManager::Instance() {
+  static const bool hooked = [] {
+    engine::World::AddTeardownHook("SoundManager", &SoundManager::ResetInstance);
+    return true;
+  }();
+  (void)hooked;
   if (!ins_) ins_ = std::make_unique<SoundManager>();
   return *ins_;
 }
@@ -12,9 +20,14 @@ SoundManager& SoundManager::Instance() {
 void SoundManager::ResetInstance() { ins_.reset(); }
 
 engine::ClipId SoundManager::Load(engine::IAudio& audio, const std::string& path) const {
-  std::string file = hooks_.resolveFile ? hooks_.resolveFile(path) : std::string();
+  std::string file;
+  if (hooks_.resolveFile) {
+    file = hooks_.resolveFile(path);
+  } else if (engine::Resources* res = engine::Resources::Current()) {
+    if (auto f = res->ResolveSound(path)) file = f->string();
+  }
   // A path that names no file has nothing to play; the resolver has reported it.
-  if (hooks_.resolveFile && file.empty()) return 0;
+  if (file.empty()) return 0;
   return audio.LoadClip(path, file);
 }
 

@@ -1,9 +1,10 @@
 #pragma once
 // Plays the game's music on the one music source and its effects as positional
-// one-shots, gated by the player's sound setting. One manager per process, made on
-// first use; ResetInstance() drops it (World teardown). The manager reaches the
-// backend, the resolver, the save flag and the player position only through its
-// Hooks, so it never holds a backend pointer across a World teardown.
+// one-shots, gated by the player's sound setting. One manager, made on first use
+// and dropped at every World teardown. It reaches the backend, the save flag and
+// the player position only through its Hooks, so it never holds a backend pointer
+// across a teardown; files resolve through the current World's resources unless a
+// hook says otherwise.
 #include <functional>
 #include <memory>
 #include <string>
@@ -19,7 +20,7 @@ class SoundManager {
   struct Hooks {
     std::function<engine::IAudio*()> audio;                       // active backend; none = silent
     std::function<std::string(const std::string&)> resolveFile;   // resource path -> file, "" = none
-    std::function<bool()> soundOn;                                // the save's openSound
+    std::function<bool()> soundOn;                                // the save's openSound; unset = on
     std::function<glm::vec3()> playerPosition;                    // world position of the player rig
   };
 

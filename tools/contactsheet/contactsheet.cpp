@@ -112,7 +112,7 @@ struct SdfFont {
 
 int main(int argc, char** argv) {
   if (argc < 4) {
-    std::cerr << "usage: contactsheet <staged root> <font resource> <out.png>\n";
+    std::cerr << "usage: contactsheet <staged root> <font resource> <out.png> [<text-only.png>]\n";
     return 2;
   }
   const fs::path root = argv[1];
@@ -180,6 +180,8 @@ int main(int argc, char** argv) {
     font.Draw(sheet, cx + 4, cy + thumb + 12, label.substr(0, 24), 13, white, 1.2f);
   }
   if (!stbi_write_png(argv[3], sheet.w, sheet.h, 4, sheet.px.data(), sheet.w * 4)) return 1;
+  // Optionally the text block alone at full size, to judge small glyphs.
+  if (argc > 4 && !stbi_write_png(argv[4], sheet.w, textTop, 4, sheet.px.data(), sheet.w * 4)) return 1;
   std::cout << "contactsheet: " << icons.size() << " icons -> " << argv[3] << "\n";
   return 0;
 }

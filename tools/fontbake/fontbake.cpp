@@ -135,6 +135,7 @@ int main(int argc, char** argv) {
   std::string latinPath, cjkPath, outFnt, outPng, face = "Holdout", pageFile;
   std::vector<std::string> lists, jsons, sources;
   int em = 40, padding = 6, atlasWidth = 1024;
+  float cjkEmbolden = 0.7f;
   app.add_option("--latin", latinPath, "Latin font (TTF)")->required();
   app.add_option("--cjk", cjkPath, "CJK fallback font (TTF)")->required();
   app.add_option("--fnt", outFnt, "output glyph description")->required();
@@ -144,6 +145,8 @@ int main(int argc, char** argv) {
   app.add_option("--em", em, "em size in pixels");
   app.add_option("--padding", padding, "distance-field spread in pixels");
   app.add_option("--width", atlasWidth, "atlas width");
+  app.add_option("--cjk-embolden", cjkEmbolden,
+                 "pixels added to the fallback font's strokes, to match the bold Latin face");
   app.add_option("--list", lists, "glyph list text files");
   app.add_option("--json", jsons, "JSON resources whose strings need glyphs");
   app.add_option("--source", sources, "C++ sources whose literals need glyphs");
@@ -209,6 +212,11 @@ int main(int argc, char** argv) {
         b.yoff = yo;
         b.sdf.assign(sdf, sdf + static_cast<size_t>(w) * h);
         stbtt_FreeSDF(sdf, nullptr);
+        // Moving the edge outward thickens strokes evenly: the fallback face has no bold.
+        if (f == &cjk && cjkEmbolden != 0) {
+          const int shift = static_cast<int>(std::lround(cjkEmbolden * distScale));
+          for (auto& v : b.sdf) v = static_cast<unsigned char>(std::clamp(v + shift, 0, 255));
+        }
       }
       glyphs.push_back(std::move(b));
     }

@@ -354,6 +354,39 @@ TEST(StagedSounds, SynthesisIsDeterministic) {
   fs::remove(out);
 }
 
+struct BrokenRecipe {
+  const char* name;
+  const char* text;
+};
+
+void PrintTo(const BrokenRecipe& c, std::ostream* os) { *os << c.name; }
+
+class SoundRecipes : public ::testing::TestWithParam<BrokenRecipe> {};
+
+TEST_P(SoundRecipes, BrokenOnesFailTheBuildAndWriteNothing) {
+  const char* build = std::getenv("HOLDOUT_BUILD_DIR");
+  if (!build) GTEST_SKIP() << "HOLDOUT_BUILD_DIR not set (run through ctest)";
+  fs::path dir = fs::temp_directory_path() / ("holdout_recipe_" + std::to_string(::getpid()));
+  fs::create_directories(dir);
+  std::ofstream(dir / "r.txt") << GetParam().text;
+  std::string cmd = (fs::path(build) / "tools" / "sfx").string() + " " + (dir / "r.txt").string() + " -o " +
+                    (dir / "r.wav").string() + " 2> /dev/null";
+  EXPECT_NE(std::system(cmd.c_str()), 0);
+  EXPECT_FALSE(fs::exists(dir / "r.wav"));
+  fs::remove_all(dir);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, SoundRecipes,
+    ::testing::Values(BrokenRecipe{"SettingBeforeVoice", "wave sine\n"},
+                      BrokenRecipe{"UnknownKey", "voice a\n  wobble 3\n  hit 0 0.1\n"},
+                      BrokenRecipe{"UnknownWave", "voice a\n  wave chirp\n  hit 0 0.1\n"},
+                      BrokenRecipe{"BadNote", "voice a\n  notes 0 0.1 H4\n"},
+                      BrokenRecipe{"MissingNumber", "voice a\n  env 0.1 0.1\n  hit 0 0.1\n"},
+                      BrokenRecipe{"NoNotes", "voice a\n  wave sine\n"},
+                      BrokenRecipe{"Silent", "voice a\n  gain 0\n  hit 0 0.2\n"}),
+    [](const ::testing::TestParamInfo<BrokenRecipe>& i) { return std::string(i.param.name); });
+
 TEST(StagedIcons, EveryImageDecodesAndDrawsSomething) {
   auto files = FilesUnder(kRoot / "UI_Image", {".png"});
   auto res = FilesUnder(kRoot / "res", {".png"});

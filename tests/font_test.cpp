@@ -86,6 +86,8 @@ struct BadCase {
   std::string xml;
 };
 
+void PrintTo(const BadCase& c, std::ostream* os) { *os << c.name; }
+
 class FontImportRejects : public ::testing::TestWithParam<BadCase> {};
 
 TEST_P(FontImportRejects, AndLeavesTheTableUnchanged) {

@@ -4,8 +4,13 @@
 // must not copy a row when they mean to change the table's one.
 #pragma once
 
+#include <cstddef>
+#include <memory>
 #include <optional>
 #include <string>
+#include <unordered_map>
+#include <utility>
+#include <vector>
 
 #include <glm/vec3.hpp>
 
@@ -189,5 +194,60 @@ struct TomorrowGiftConfig {
     int count = 0;
     bool isGet = false;
 };
+
+// A map that enumerates its keys in first-insertion order. Replacing the value of an
+// existing key keeps the key's place, as the chapter order, the armory's card order
+// and the save's login-gift key order all depend on it. Nothing is ever removed.
+template <typename K, typename V>
+class OrderedMap {
+public:
+    using Entry = std::pair<K, V>;
+
+    // Stores v under k; a new key goes last, an existing one keeps its position.
+    void Set(const K& k, V v) {
+        auto it = index_.find(k);
+        if (it != index_.end()) {
+            entries_[it->second].second = std::move(v);
+            return;
+        }
+        index_.emplace(k, entries_.size());
+        entries_.emplace_back(k, std::move(v));
+    }
+    // Adds a new key; returns false (and changes nothing) when the key is present.
+    bool Add(const K& k, V v) {
+        if (index_.count(k) != 0) return false;
+        Set(k, std::move(v));
+        return true;
+    }
+    const V* Find(const K& k) const {
+        auto it = index_.find(k);
+        return it == index_.end() ? nullptr : &entries_[it->second].second;
+    }
+    V* Find(const K& k) {
+        auto it = index_.find(k);
+        return it == index_.end() ? nullptr : &entries_[it->second].second;
+    }
+    bool Contains(const K& k) const { return index_.count(k) != 0; }
+    std::size_t size() const { return entries_.size(); }
+    bool empty() const { return entries_.empty(); }
+    // The key at position i in insertion order; callers check i < size().
+    const K& KeyAt(std::size_t i) const { return entries_[i].first; }
+    const V& ValueAt(std::size_t i) const { return entries_[i].second; }
+    auto begin() const { return entries_.begin(); }
+    auto end() const { return entries_.end(); }
+    void clear() {
+        entries_.clear();
+        index_.clear();
+    }
+
+private:
+    std::vector<Entry> entries_;
+    std::unordered_map<K, std::size_t> index_;
+};
+
+// Collections the player save shares with the tables (it holds them by shared_ptr,
+// so they outlive neither side by accident).
+using CheckPointList = std::vector<std::shared_ptr<CheckPointConfig>>;
+using TomorrowGiftDic = OrderedMap<int, std::shared_ptr<TomorrowGiftConfig>>;
 
 }  // namespace holdout

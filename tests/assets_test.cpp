@@ -3,6 +3,7 @@
 // a literal in the sources, and the quality of the generated clips and icons.
 #include <gtest/gtest.h>
 
+#include <SDL.h>
 #include <stb_image.h>
 
 #include <nlohmann/json.hpp>
@@ -310,6 +311,16 @@ TEST(StagedSounds, AreCleanMonoClipsAtOneLoudness) {
     int peak = 0;
     for (auto s : w.samples) peak = std::max(peak, std::abs(static_cast<int>(s)));
     EXPECT_LT(peak, 29300);
+    // The mixer backend reads clips through SDL; it must take every one as written.
+    SDL_AudioSpec spec;
+    Uint8* buf = nullptr;
+    Uint32 len = 0;
+    ASSERT_NE(SDL_LoadWAV(f.c_str(), &spec, &buf, &len), nullptr) << SDL_GetError();
+    EXPECT_EQ(spec.freq, 44100);
+    EXPECT_EQ(spec.format, AUDIO_S16LSB);
+    EXPECT_EQ(spec.channels, 1);
+    EXPECT_EQ(len, w.samples.size() * 2);
+    SDL_FreeWAV(buf);
     bool music = f.stem() == "HomeViewBG";
     EXPECT_NEAR(GatedLoudness(w.samples), music ? -20.0 : -16.0, 1.5);
     if (!music) {

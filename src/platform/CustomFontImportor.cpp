@@ -19,7 +19,7 @@ namespace {
 // malformed glyph never turns into a silent zero.
 int IntAttr(const pugi::xml_node& node, const char* name) {
   pugi::xml_attribute a = node.attribute(name);
-  if (!a) throw GlyphDescriptionError(std::string("glyph lacks \"") + name + "\"");
+  if (!a) throw GlyphDescriptionError(std::string("\"") + node.name() + "\" lacks \"" + name + "\"");
   std::string_view v = a.value();
   while (!v.empty() && (v.front() == ' ' || v.front() == '\t')) v.remove_prefix(1);
   while (!v.empty() && (v.back() == ' ' || v.back() == '\t')) v.remove_suffix(1);

@@ -221,11 +221,14 @@ int main(int argc, char** argv) {
       glyphs.push_back(std::move(b));
     }
 
-    // Pack; grow the atlas height until everything fits.
+    // Pack into the smallest atlas that fits, no larger than 2048 x 2048: every
+    // GLES 3 device takes that texture size.
     const int spacing = 1;
-    int atlasHeight = 64;
-    for (;; atlasHeight *= 2) {
-      if (atlasHeight > 16384) throw std::runtime_error("glyphs do not fit a 16k atlas");
+    std::vector<std::pair<int, int>> sizes;
+    for (int h = 64; h <= atlasWidth; h *= 2) sizes.push_back({atlasWidth, h});
+    for (int w = atlasWidth * 2; w <= 2048; w *= 2) sizes.push_back({w, w / 2}), sizes.push_back({w, w});
+    int atlasHeight = 0;
+    for (auto [w, h] : sizes) {
       std::vector<stbrp_rect> rects;
       for (size_t i = 0; i < glyphs.size(); ++i) {
         if (glyphs[i].width == 0) continue;
@@ -235,17 +238,21 @@ int main(int argc, char** argv) {
         r.h = glyphs[i].height + spacing;
         rects.push_back(r);
       }
-      std::vector<stbrp_node> nodes(static_cast<size_t>(atlasWidth));
+      std::vector<stbrp_node> nodes(static_cast<size_t>(w));
       stbrp_context ctx;
-      stbrp_init_target(&ctx, atlasWidth, atlasHeight, nodes.data(), static_cast<int>(nodes.size()));
+      stbrp_init_target(&ctx, w, h, nodes.data(), static_cast<int>(nodes.size()));
       if (!rects.empty() && !stbrp_pack_rects(&ctx, rects.data(), static_cast<int>(rects.size())))
         continue;
       for (const auto& r : rects) {
         glyphs[static_cast<size_t>(r.id)].x = r.x;
         glyphs[static_cast<size_t>(r.id)].y = r.y;
       }
+      atlasWidth = w;
+      atlasHeight = h;
       break;
     }
+    if (atlasHeight == 0)
+      throw std::runtime_error(std::to_string(glyphs.size()) + " glyphs do not fit a 2048 x 2048 atlas; lower --em");
 
     // White glyphs with the distance in alpha: a plain alpha-blended draw shows soft
     // text, a distance-field shader reads alpha against the on-edge value.

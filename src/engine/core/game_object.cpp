@@ -1,0 +1,178 @@
+#include "engine/core/game_object.h"
+
+#include <algorithm>
+#include <cassert>
+
+#include "engine/core/log.h"
+#include "engine/core/registry.h"
+#include "engine/core/world.h"
+
+namespace engine {
+
+GameObject::GameObject(World* world, std::string name)
+    : world_(world), name_(std::move(name)), transform_(this) {}
+
+GameObject::~GameObject() = default;
+
+bool GameObject::activeInHierarchy() const {
+  for (const GameObject* o = this; o; o = o->parent_)
+    if (!o->activeSelf_) return false;
+  return true;
+}
+
+void GameObject::SetActive(bool active) {
+  if (activeSelf_ == active) return;
+  const bool before = activeInHierarchy();
+  activeSelf_ = active;
+  const bool after = activeInHierarchy();
+  if (before != after && world_->batchDepth_ == 0) PropagateActivation(after);
+}
+
+void GameObject::PropagateActivation(bool nowActive) {
+  if (destroying_) return;
+  const Id self = id_;
+  if (nowActive) {
+    for (size_t i = 0; i < components_.size(); ++i) {
+      Component* c = components_[i].get();
+      if (c->destroying_) continue;
+      if (!c->awoken_) {
+        c->awoken_ = true;
+        c->Awake();
+      }
+      if (!world_->Resolve(self) || !activeInHierarchy()) return;  // a hook changed the world under us
+      if (c->enabled_) c->OnEnable();
+      if (!world_->Resolve(self) || !activeInHierarchy()) return;
+    }
+  } else {
+    for (size_t i = 0; i < components_.size(); ++i) {
+      Component* c = components_[i].get();
+      if (c->destroying_ || !c->awoken_) continue;
+      if (c->enabled_) c->OnDisable();
+      if (!world_->Resolve(self)) return;
+    }
+    world_->routines().StopOwnedByObject(id_);
+    for (const auto& c : components_) world_->routines().StopOwnedBy(c->id_);
+  }
+  // Children whose own flag is off were and stay inactive.
+  std::vector<ObjectRef> kids(children_.begin(), children_.end());
+  for (ObjectRef& k : kids)
+    if (GameObject* child = k.get(); child && child->parent_ == this && child->activeSelf_)
+      child->PropagateActivation(nowActive);
+}
+
+RectTransform& GameObject::AddRectTransform() {
+  if (!rect_) rect_ = std::make_unique<RectTransform>();
+  return *rect_;
+}
+
+bool GameObject::IsChildOf(const GameObject* ancestor) const {
+  for (const GameObject* o = parent_; o; o = o->parent_)
+    if (o == ancestor) return true;
+  return false;
+}
+
+void GameObject::SetParent(GameObject* newParent, bool worldPositionStays) {
+  if (newParent == parent_) return;
+  if (newParent == this || (newParent && newParent->IsChildOf(this))) {
+    assert(!"SetParent would make a cycle");
+    Log::Error("SetParent refused: \"" + name_ + "\" cannot become a child of its own descendant");
+    return;
+  }
+  const bool wasActive = activeInHierarchy();
+  vec3 worldPos{}, worldScale{};
+  quat worldRot{};
+  if (worldPositionStays) {
+    worldPos = transform_.position();
+    worldRot = transform_.rotation();
+    worldScale = transform_.lossyScale();
+  }
+  auto& oldList = parent_ ? parent_->children_ : world_->roots_;
+  oldList.erase(std::remove(oldList.begin(), oldList.end(), this), oldList.end());
+  parent_ = newParent;
+  (newParent ? newParent->children_ : world_->roots_).push_back(this);
+  if (worldPositionStays) {
+    transform_.SetPosition(worldPos);
+    transform_.SetRotation(worldRot);
+    const vec3 parentScale = newParent ? newParent->transform_.lossyScale() : vec3(1.f);
+    transform_.localScale = vec3(parentScale.x != 0 ? worldScale.x / parentScale.x : worldScale.x,
+                                 parentScale.y != 0 ? worldScale.y / parentScale.y : worldScale.y,
+                                 parentScale.z != 0 ? worldScale.z / parentScale.z : worldScale.z);
+  }
+  if (rect_) rect_->MarkDirty();
+  const bool nowActive = activeInHierarchy();
+  if (wasActive != nowActive && world_->batchDepth_ == 0) PropagateActivation(nowActive);
+}
+
+int GameObject::GetSiblingIndex() const {
+  const auto& list = parent_ ? parent_->children_ : world_->roots_;
+  auto it = std::find(list.begin(), list.end(), this);
+  return it == list.end() ? -1 : static_cast<int>(it - list.begin());
+}
+
+void GameObject::SetSiblingIndex(int index) {
+  auto& list = parent_ ? parent_->children_ : world_->roots_;
+  list.erase(std::remove(list.begin(), list.end(), this), list.end());
+  const int clamped = std::clamp(index, 0, static_cast<int>(list.size()));
+  list.insert(list.begin() + clamped, this);
+  if (parent_ && parent_->rect_) parent_->rect_->MarkDirty();
+}
+
+void GameObject::SetAsLastSibling() { SetSiblingIndex(1 << 30); }
+
+GameObject* GameObject::FindChild(std::string_view path) const {
+  const GameObject* cur = this;
+  while (!path.empty()) {
+    const size_t slash = path.find('/');
+    const std::string_view part = path.substr(0, slash);
+    const GameObject* next = nullptr;
+    for (GameObject* c : cur->children_)
+      if (!c->destroying_ && c->name_ == part) {
+        next = c;
+        break;
+      }
+    if (!next) return nullptr;
+    cur = next;
+    if (slash == std::string_view::npos) break;
+    path.remove_prefix(slash + 1);
+  }
+  return cur == this ? nullptr : const_cast<GameObject*>(cur);
+}
+
+GameObject* GameObject::FindInDescendants(std::string_view name, bool includeInactive) {
+  if (destroying_ || (!includeInactive && !activeSelf_)) return nullptr;
+  if (name_ == name) return this;
+  for (GameObject* c : children_)
+    if (GameObject* f = c->FindInDescendants(name, includeInactive)) return f;
+  return nullptr;
+}
+
+std::string GameObject::path() const {
+  return parent_ ? parent_->path() + "/" + name_ : name_;
+}
+
+void GameObject::Attach(std::unique_ptr<Component> component, std::type_index type) {
+  Component* c = component.get();
+  c->owner_ = this;
+  if (c->typeName_.empty()) c->typeName_ = ComponentRegistry::NameOf(type);
+  c->id_ = world_->RegisterComponent(c);
+  components_.push_back(std::move(component));
+  if (world_->batchDepth_ == 0 && activeInHierarchy()) {
+    c->awoken_ = true;
+    c->Awake();
+    if (c->enabled_ && !c->destroying_ && activeInHierarchy()) c->OnEnable();
+  }
+}
+
+Component* GameObject::AddComponentByName(std::string_view typeName) {
+  auto c = ComponentRegistry::Create(typeName);
+  if (!c) {
+    Log::Error("unknown component type \"" + std::string(typeName) + "\" on \"" + name_ + "\"");
+    return nullptr;
+  }
+  Component* raw = c.get();
+  raw->typeName_ = std::string(typeName);
+  Attach(std::move(c), std::type_index(typeid(*raw)));
+  return raw;
+}
+
+}  // namespace engine

@@ -1,0 +1,139 @@
+#pragma once
+// Scene objects: a name, an activity flag, a Transform (and, for UI objects, a
+// RectTransform), ordered children and owned components. The World owns every
+// GameObject; game code holds ObjectRef handles across frames and uses the raw
+// pointer only within the call that resolved it. Destruction is deferred to the
+// end of the frame (Destroy); the object stays usable until then.
+#include <memory>
+#include <string>
+#include <string_view>
+#include <typeindex>
+#include <vector>
+
+#include "engine/core/component.h"
+#include "engine/core/handle.h"
+#include "engine/core/rect_transform.h"
+#include "engine/core/transform.h"
+
+namespace engine {
+
+class World;
+
+class GameObject {
+ public:
+  ~GameObject();
+  GameObject(const GameObject&) = delete;
+  GameObject& operator=(const GameObject&) = delete;
+
+  const std::string& name() const { return name_; }
+  void SetName(std::string name) { name_ = std::move(name); }
+  Id id() const { return id_; }
+  World& world() const { return *world_; }
+
+  bool activeSelf() const { return activeSelf_; }
+  bool activeInHierarchy() const;
+  void SetActive(bool active);
+
+  Transform& transform() { return transform_; }
+  const Transform& transform() const { return transform_; }
+  RectTransform* rectTransform() { return rect_.get(); }
+  const RectTransform* rectTransform() const { return rect_.get(); }
+  RectTransform& AddRectTransform();
+
+  GameObject* parent() const { return parent_; }
+  // Re-parents; worldPositionStays keeps the world placement, otherwise the local one.
+  // A null parent makes the object a root. Refuses cycles.
+  void SetParent(GameObject* parent, bool worldPositionStays = true);
+  size_t childCount() const { return children_.size(); }
+  GameObject* GetChild(size_t index) const { return index < children_.size() ? children_[index] : nullptr; }
+  const std::vector<GameObject*>& children() const { return children_; }
+  int GetSiblingIndex() const;
+  void SetSiblingIndex(int index);
+  void SetAsLastSibling();
+  void SetAsFirstSibling() { SetSiblingIndex(0); }
+  // Direct child by name, or a path "a/b/c" of children; inactive objects included.
+  GameObject* FindChild(std::string_view nameOrPath) const;
+  // First object of that name in this subtree (depth-first, this one included).
+  GameObject* FindInDescendants(std::string_view name, bool includeInactive = true);
+  bool IsChildOf(const GameObject* ancestor) const;
+  // "Root/Child/Leaf".
+  std::string path() const;
+
+  // Kept alive across map changes (the World never clears it with the map).
+  void DontDestroyOnLoad() { keepAlive_ = true; }
+  bool keepAlive() const { return keepAlive_; }
+  bool isDestroying() const { return destroying_; }
+
+  template <class T, class... Args>
+  T* AddComponent(Args&&... args) {
+    auto owned = std::make_unique<T>(std::forward<Args>(args)...);
+    T* raw = owned.get();
+    Attach(std::move(owned), std::type_index(typeid(T)));
+    return raw;
+  }
+  // By registered type name; nullptr (and a logged error) for an unknown type.
+  Component* AddComponentByName(std::string_view typeName);
+
+  template <class T>
+  T* GetComponent() const {
+    for (const auto& c : components_)
+      if (!c->destroying_)
+        if (auto* t = dynamic_cast<T*>(c.get())) return t;
+    return nullptr;
+  }
+  template <class T>
+  T* GetComponentInParent() const {
+    for (const GameObject* o = this; o; o = o->parent_)
+      if (T* t = o->GetComponent<T>()) return t;
+    return nullptr;
+  }
+  template <class T>
+  T* GetComponentInChildren(bool includeInactive = false) {
+    std::vector<T*> all;
+    CollectInChildren<T>(all, includeInactive, true);
+    return all.empty() ? nullptr : all.front();
+  }
+  template <class T>
+  std::vector<T*> GetComponentsInChildren(bool includeInactive = false) {
+    std::vector<T*> all;
+    CollectInChildren<T>(all, includeInactive, false);
+    return all;
+  }
+  const std::vector<std::unique_ptr<Component>>& components() const { return components_; }
+
+ private:
+  friend class World;
+  friend class Component;
+  GameObject(World* world, std::string name);
+
+  void Attach(std::unique_ptr<Component> component, std::type_index type);
+  void PropagateActivation(bool nowActive);
+  template <class T>
+  void CollectInChildren(std::vector<T*>& out, bool includeInactive, bool firstOnly) {
+    if (!includeInactive && !activeInHierarchy()) return;
+    for (const auto& c : components_)
+      if (!c->destroying_)
+        if (auto* t = dynamic_cast<T*>(c.get())) {
+          out.push_back(t);
+          if (firstOnly) return;
+        }
+    for (GameObject* child : children_) {
+      child->CollectInChildren<T>(out, includeInactive, firstOnly);
+      if (firstOnly && !out.empty()) return;
+    }
+  }
+
+  World* world_;
+  Id id_;
+  std::string name_;
+  bool activeSelf_ = true;
+  bool keepAlive_ = false;
+  bool destroying_ = false;
+  Transform transform_;
+  std::unique_ptr<RectTransform> rect_;
+  GameObject* parent_ = nullptr;
+  std::vector<GameObject*> children_;
+  std::vector<std::unique_ptr<Component>> components_;
+};
+
+}  // namespace engine

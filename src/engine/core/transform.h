@@ -1,0 +1,54 @@
+#pragma once
+// Placement of a GameObject: local position, local Euler angles (kept exactly as
+// set, never re-wrapped, so adding to them is exact) and local scale. World values
+// are derived through the parent chain on every call. A Transform lives inside its
+// GameObject; do not keep a pointer to it beyond the object's life.
+#include "engine/core/math.h"
+
+namespace engine {
+
+class GameObject;
+
+class Transform {
+ public:
+  explicit Transform(GameObject* owner) : owner_(owner) {}
+
+  vec3 localPosition{0.f};
+  vec3 localEulerAngles{0.f};
+  vec3 localScale{1.f};
+
+  GameObject* gameObject() const { return owner_; }
+  Transform* parent() const;
+
+  mat4 localMatrix() const;
+  mat4 localToWorldMatrix() const;
+  mat4 worldToLocalMatrix() const;
+
+  vec3 position() const;
+  void SetPosition(const vec3& world);
+  quat localRotation() const { return EulerToQuat(localEulerAngles); }
+  void SetLocalRotation(const quat& q) { localEulerAngles = QuatToEuler(q); }
+  quat rotation() const;
+  void SetRotation(const quat& world);
+  vec3 eulerAngles() const { return QuatToEuler(rotation()); }
+  void SetEulerAngles(const vec3& worldEuler) { SetRotation(EulerToQuat(worldEuler)); }
+  vec3 lossyScale() const;
+
+  vec3 forward() const { return glm::normalize(rotation() * vec3(0, 0, 1)); }
+  vec3 right() const { return glm::normalize(rotation() * vec3(1, 0, 0)); }
+  vec3 up() const { return glm::normalize(rotation() * vec3(0, 1, 0)); }
+
+  // Moves along the object's own axes (rotation only; scale does not stretch the step).
+  void Translate(const vec3& local) { SetPosition(position() + rotation() * local); }
+  void TranslateWorld(const vec3& world) { SetPosition(position() + world); }
+  void Rotate(const vec3& eulerDelta) { localEulerAngles += eulerDelta; }
+
+  vec3 TransformPoint(const vec3& local) const;
+  vec3 InverseTransformPoint(const vec3& world) const;
+  vec3 TransformDirection(const vec3& local) const { return rotation() * local; }
+
+ private:
+  GameObject* owner_;
+};
+
+}  // namespace engine

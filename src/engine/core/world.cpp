@@ -1,0 +1,332 @@
+#include "engine/core/world.h"
+
+#include <algorithm>
+#include <cassert>
+
+#include "engine/core/log.h"
+#include "engine/core/random.h"
+#include "engine/resources/resources.h"
+
+namespace engine {
+namespace {
+
+World* g_current = nullptr;
+
+std::vector<std::pair<std::string, std::function<void()>>>& TeardownHooks() {
+  static std::vector<std::pair<std::string, std::function<void()>>> hooks;
+  return hooks;
+}
+
+}  // namespace
+
+GameObject* ResolveObject(Id id) { return g_current ? g_current->Resolve(id) : nullptr; }
+Component* ResolveComponent(Id id) { return g_current ? g_current->ResolveComp(id) : nullptr; }
+Id IdOf(const GameObject* obj) { return obj ? obj->id() : Id{}; }
+Id IdOf(const Component* comp) { return comp ? comp->id() : Id{}; }
+
+World* World::Current() { return g_current; }
+
+void World::AddTeardownHook(std::string name, std::function<void()> hook) {
+  for (auto& [n, h] : TeardownHooks())
+    if (n == name) {
+      h = std::move(hook);
+      return;
+    }
+  TeardownHooks().emplace_back(std::move(name), std::move(hook));
+}
+
+World::World(WorldOptions options)
+    : options_(std::move(options)), resources_(std::make_unique<Resources>(options_.assetRoot)) {
+  assert(!g_current && "only one World may exist at a time");
+  g_current = this;
+  Random::Seed(options_.seed);
+  input_.SetScreenSize(options_.screenSize);
+}
+
+World::~World() {
+  // Objects first, while the systems they talk to in OnDestroy still exist.
+  std::vector<ObjectRef> roots(roots_.begin(), roots_.end());
+  for (ObjectRef& r : roots)
+    if (GameObject* o = r.get()) DestroyNow(o);
+  routines_.Clear();
+  timers_.Clear();
+  systems_.clear();
+  resources_.reset();
+  for (auto& [name, hook] : TeardownHooks()) hook();
+  g_current = nullptr;
+}
+
+GameObject* World::Resolve(Id id) const {
+  if (!id || id.index > objSlots_.size()) return nullptr;
+  const ObjSlot& s = objSlots_[id.index - 1];
+  return s.generation == id.generation ? s.obj : nullptr;
+}
+
+Component* World::ResolveComp(Id id) const {
+  if (!id || id.index > compSlots_.size()) return nullptr;
+  const CompSlot& s = compSlots_[id.index - 1];
+  return s.generation == id.generation ? s.comp : nullptr;
+}
+
+GameObject* World::CreateObject(std::string name, GameObject* parent) {
+  std::uint32_t slot;
+  if (!freeObjSlots_.empty()) {
+    slot = freeObjSlots_.back();
+    freeObjSlots_.pop_back();
+  } else {
+    slot = static_cast<std::uint32_t>(objSlots_.size());
+    objSlots_.emplace_back();
+  }
+  auto* obj = new GameObject(this, std::move(name));
+  objSlots_[slot].obj = obj;
+  obj->id_ = Id{slot + 1, objSlots_[slot].generation};
+  ++liveObjects_;
+  roots_.push_back(obj);
+  if (parent) obj->SetParent(parent, false);
+  return obj;
+}
+
+Id World::RegisterComponent(Component* c) {
+  std::uint32_t slot;
+  if (!freeCompSlots_.empty()) {
+    slot = freeCompSlots_.back();
+    freeCompSlots_.pop_back();
+  } else {
+    slot = static_cast<std::uint32_t>(compSlots_.size());
+    compSlots_.emplace_back();
+  }
+  compSlots_[slot].comp = c;
+  const Id id{slot + 1, compSlots_[slot].generation};
+  updateOrder_.push_back(id);
+  pendingStart_.push_back(id);
+  return id;
+}
+
+void World::EndCreationBatch(GameObject* root) {
+  assert(batchDepth_ > 0);
+  if (--batchDepth_ == 0 && root && root->activeInHierarchy()) AwakeAndEnable(root);
+}
+
+void World::AwakeAndEnable(GameObject* root) { root->PropagateActivation(true); }
+
+void World::Destroy(GameObject* obj, double delay) {
+  if (!obj || obj->destroying_) return;
+  pendingDestroy_.push_back({ObjectRef(obj), time_ + std::max(0.0, delay)});
+}
+
+void World::Destroy(Component* comp) {
+  if (!comp || comp->destroying_) return;
+  pendingComponentDestroy_.push_back(comp->id());
+}
+
+void World::DestroyImmediate(GameObject* obj) {
+  if (obj && !obj->destroying_) DestroyNow(obj);
+}
+
+GameObject* World::Find(std::string_view name) const {
+  for (GameObject* r : roots_)
+    if (GameObject* f = r->FindInDescendants(name, false)) return f;
+  return nullptr;
+}
+
+GameObject* World::FindIncludingInactive(std::string_view name) const {
+  for (GameObject* r : roots_)
+    if (GameObject* f = r->FindInDescendants(name, true)) return f;
+  return nullptr;
+}
+
+void World::SendMessage(std::string objectName, std::string method, std::string text) {
+  messages_.push_back({std::move(objectName), std::move(method), std::move(text)});
+}
+
+void World::DeliverMessages() {
+  std::vector<Message> batch;
+  batch.swap(messages_);
+  for (const Message& m : batch) {
+    GameObject* target = Find(m.object);
+    if (!target) {
+      Log::Warn("message \"" + m.method + "\" dropped: no active object \"" + m.object + "\"");
+      continue;
+    }
+    bool handled = false;
+    std::vector<Ref<Component>> comps;
+    for (const auto& c : target->components()) comps.emplace_back(c.get());
+    for (auto& r : comps)
+      if (Component* c = r.get(); c && c->isActiveAndEnabled()) handled |= c->OnMessage(m.method, m.text);
+    if (!handled) Log::Warn("message \"" + m.method + "\" to \"" + m.object + "\" has no receiver");
+  }
+}
+
+void World::RunStarts() {
+  std::vector<Id> pending;
+  pending.swap(pendingStart_);
+  std::vector<Id> keep;
+  for (Id id : pending) {
+    Component* c = ResolveComp(id);
+    if (!c || c->started_) continue;
+    if (!c->isActiveAndEnabled() || !c->awoken_) {
+      keep.push_back(id);
+      continue;
+    }
+    c->started_ = true;
+    c->Start();
+  }
+  // Components created during Start wait for the next frame, after the kept ones.
+  keep.insert(keep.end(), pendingStart_.begin(), pendingStart_.end());
+  pendingStart_.swap(keep);
+}
+
+void World::Frame(double dt) {
+  time_ += dt;
+  deltaTime_ = static_cast<float>(dt);
+  ++frame_;
+
+  // 1. input and queued messages
+  input_.BeginFrame();
+  for (size_t i = 0; i < systems_.size(); ++i) systems_[i].system->ProcessInput();
+  DeliverMessages();
+  // 2. Start
+  RunStarts();
+  // 3. Update, in creation order; a snapshot of the count so new components wait.
+  const size_t count = updateOrder_.size();
+  for (size_t i = 0; i < count; ++i) {
+    Component* c = ResolveComp(updateOrder_[i]);
+    if (c && c->started_ && c->isActiveAndEnabled() && !c->owner_->destroying_) c->Update();
+  }
+  // 4. timers, routines, tweens
+  timers_.Advance(time_);
+  routines_.Advance(time_, frame_);
+  for (size_t i = 0; i < systems_.size(); ++i) systems_[i].system->AfterTimers();
+  // 5. triggers
+  for (size_t i = 0; i < systems_.size(); ++i) systems_[i].system->DetectTriggers();
+  // 6. LateUpdate
+  const size_t lateCount = updateOrder_.size();
+  for (size_t i = 0; i < lateCount; ++i) {
+    Component* c = ResolveComp(updateOrder_[i]);
+    if (c && c->started_ && c->isActiveAndEnabled() && !c->owner_->destroying_) c->LateUpdate();
+  }
+  // 7. deferred destroys
+  ProcessDestroys();
+  // 8. render
+  for (size_t i = 0; i < systems_.size(); ++i) systems_[i].system->Render();
+}
+
+void World::ProcessDestroys() {
+  std::vector<Id> comps;
+  comps.swap(pendingComponentDestroy_);
+  for (Id id : comps)
+    if (Component* c = ResolveComp(id)) DestroyComponentNow(c);
+
+  std::vector<PendingDestroy> later;
+  std::vector<PendingDestroy> batch;
+  batch.swap(pendingDestroy_);
+  for (PendingDestroy& p : batch) {
+    GameObject* o = p.obj.get();
+    if (!o) continue;
+    if (p.due > time_ + kTimeEpsilon) {
+      later.push_back(p);
+      continue;
+    }
+    if (!o->destroying_) DestroyNow(o);
+  }
+  // Destroys requested by OnDestroy hooks run next frame, after the delayed ones.
+  later.insert(later.end(), pendingDestroy_.begin(), pendingDestroy_.end());
+  pendingDestroy_.swap(later);
+
+  // Compact the update order now and then so it does not grow without bound.
+  if (updateOrder_.size() > 64 && updateOrder_.size() > 2 * compSlots_.size() - 2 * freeCompSlots_.size()) {
+    updateOrder_.erase(std::remove_if(updateOrder_.begin(), updateOrder_.end(),
+                                      [this](Id id) { return ResolveComp(id) == nullptr; }),
+                       updateOrder_.end());
+  }
+}
+
+void World::MarkDestroying(GameObject* obj) {
+  obj->destroying_ = true;
+  for (GameObject* c : obj->children_) MarkDestroying(c);
+}
+
+void World::DestroyNow(GameObject* obj) {
+  const bool wasActive = obj->activeInHierarchy();
+  // Disable and destroy hooks run while the whole subtree still exists.
+  std::vector<GameObject*> order;
+  std::function<void(GameObject*)> collect = [&](GameObject* o) {
+    order.push_back(o);
+    for (GameObject* c : o->children_) collect(c);
+  };
+  collect(obj);
+  std::vector<Id> ids;
+  for (GameObject* o : order) ids.push_back(o->id_);
+  for (Id id : ids) {
+    GameObject* o = Resolve(id);
+    if (!o || o->destroying_) continue;
+    if (wasActive && o->activeInHierarchy())
+      for (size_t i = 0; i < o->components_.size(); ++i) {
+        Component* c = o->components_[i].get();
+        if (c->awoken_ && c->enabled_ && !c->destroying_) c->OnDisable();
+      }
+  }
+  GameObject* live = Resolve(ids.front());
+  if (!live || live->destroying_) return;
+  MarkDestroying(live);
+  for (Id id : ids) {
+    GameObject* o = Resolve(id);
+    if (!o) continue;
+    for (size_t i = 0; i < o->components_.size(); ++i) {
+      Component* c = o->components_[i].get();
+      if (c->destroying_) continue;
+      c->destroying_ = true;
+      if (c->awoken_) c->OnDestroy();
+    }
+    for (size_t i = 0; i < systems_.size(); ++i) systems_[i].system->OnObjectDestroyed(*o);
+    routines_.StopOwnedByObject(o->id_);
+    for (const auto& c : o->components_) routines_.StopOwnedBy(c->id_);
+  }
+  live = Resolve(ids.front());
+  if (!live) return;
+  auto& list = live->parent_ ? live->parent_->children_ : roots_;
+  list.erase(std::remove(list.begin(), list.end(), live), list.end());
+  if (live->parent_ && live->parent_->rect_) live->parent_->rect_->MarkDirty();
+  live->parent_ = nullptr;
+  ReleaseTree(live);
+}
+
+void World::ReleaseTree(GameObject* obj) {
+  for (GameObject* c : obj->children_) {
+    c->parent_ = nullptr;
+    ReleaseTree(c);
+  }
+  obj->children_.clear();
+  for (const auto& c : obj->components_) {
+    CompSlot& s = compSlots_[c->id_.index - 1];
+    s.comp = nullptr;
+    ++s.generation;
+    freeCompSlots_.push_back(c->id_.index - 1);
+  }
+  ObjSlot& s = objSlots_[obj->id_.index - 1];
+  s.obj = nullptr;
+  ++s.generation;
+  freeObjSlots_.push_back(obj->id_.index - 1);
+  --liveObjects_;
+  delete obj;
+}
+
+void World::DestroyComponentNow(Component* c) {
+  if (c->destroying_) return;
+  GameObject* o = c->owner_;
+  if (c->awoken_ && c->enabled_ && o->activeInHierarchy()) c->OnDisable();
+  c->destroying_ = true;
+  if (c->awoken_) c->OnDestroy();
+  routines_.StopOwnedBy(c->id_);
+  timers_.CancelOwned(c->id_);
+  auto it = std::find_if(o->components_.begin(), o->components_.end(),
+                         [c](const std::unique_ptr<Component>& p) { return p.get() == c; });
+  if (it == o->components_.end()) return;
+  CompSlot& s = compSlots_[c->id_.index - 1];
+  s.comp = nullptr;
+  ++s.generation;
+  freeCompSlots_.push_back(c->id_.index - 1);
+  o->components_.erase(it);
+}
+
+}  // namespace engine

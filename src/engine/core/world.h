@@ -1,0 +1,204 @@
+#pragma once
+// The World owns every scene object and component, the game clock, timers,
+// routines, the device clock, input, resources and the engine systems, and runs
+// the frame in a fixed order:
+//   input and queued messages -> Start of new components -> Update (creation order)
+//   -> timers, routines, then systems' AfterTimers (tweens) -> trigger detection
+//   -> LateUpdate -> deferred destroys -> render.
+// One World exists at a time (World::Current()); destroying it destroys everything
+// it owns and runs every registered teardown hook, so singletons start clean.
+#include <cstdint>
+#include <filesystem>
+#include <functional>
+#include <map>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <typeindex>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+#include "engine/core/game_object.h"
+#include "engine/core/handle.h"
+#include "engine/platform/input.h"
+#include "engine/time/device_clock.h"
+#include "engine/time/routine.h"
+#include "engine/time/timers.h"
+
+namespace engine {
+
+class Resources;
+
+// Engine modules that take part in the frame (physics, tweens, UI events, renderer).
+class WorldSystem {
+ public:
+  virtual ~WorldSystem() = default;
+  virtual void ProcessInput() {}
+  virtual void AfterTimers() {}
+  virtual void DetectTriggers() {}
+  virtual void Render() {}
+  virtual void OnObjectDestroyed(GameObject& obj) { (void)obj; }
+};
+
+struct WorldOptions {
+  std::filesystem::path assetRoot;  // resource root; empty = no resources
+  std::filesystem::path dataDir;    // private data folder; empty = none
+  std::uint64_t seed = 1;
+  glm::ivec2 screenSize{640, 1136};
+};
+
+class World {
+ public:
+  explicit World(WorldOptions options = {});
+  ~World();
+  World(const World&) = delete;
+  World& operator=(const World&) = delete;
+
+  static World* Current();
+  // Hooks run at every World teardown (singleton resets). Process-wide, registered once.
+  static void AddTeardownHook(std::string name, std::function<void()> hook);
+
+  // --- objects ---
+  GameObject* CreateObject(std::string name, GameObject* parent = nullptr);
+  // Deferred to the end of the frame (or `delay` seconds later, then at a frame's end).
+  void Destroy(GameObject* obj, double delay = 0);
+  void Destroy(Component* comp);
+  // At once, children included. Safe during iteration: loops resolve handles.
+  void DestroyImmediate(GameObject* obj);
+  // First active object with that name (roots in order, depth-first).
+  GameObject* Find(std::string_view name) const;
+  GameObject* FindIncludingInactive(std::string_view name) const;
+  const std::vector<GameObject*>& roots() const { return roots_; }
+  size_t objectCount() const { return liveObjects_; }
+
+  // Creation batches (templates): Awake/OnEnable wait until EndBatch, after settings
+  // and field binding.
+  void BeginCreationBatch() { ++batchDepth_; }
+  void EndCreationBatch(GameObject* root);
+
+  // --- frame ---
+  void Frame(double dt);
+  double time() const { return time_; }
+  float deltaTime() const { return deltaTime_; }
+  std::int64_t frameCount() const { return frame_; }
+
+  Timers& timers() { return timers_; }
+  Routines& routines() { return routines_; }
+  DeviceClock& deviceClock() { return deviceClock_; }
+  Input& input() { return input_; }
+  Resources& resources() { return *resources_; }
+  const std::filesystem::path& dataDir() const { return options_.dataDir; }
+  void SetDataDir(std::filesystem::path dir) { options_.dataDir = std::move(dir); }
+  const WorldOptions& options() const { return options_; }
+
+  // --- systems ---
+  template <class T, class... Args>
+  T& AddSystem(Args&&... args) {
+    auto s = std::make_unique<T>(std::forward<Args>(args)...);
+    T& ref = *s;
+    systems_.push_back({std::type_index(typeid(T)), std::move(s)});
+    return ref;
+  }
+  template <class T>
+  T* GetSystem() const {
+    for (const auto& s : systems_)
+      if (s.type == std::type_index(typeid(T))) return static_cast<T*>(s.system.get());
+    for (const auto& s : systems_)
+      if (auto* t = dynamic_cast<T*>(s.system.get())) return t;
+    return nullptr;
+  }
+
+  // --- messages (host bridge, scripts) ---
+  // Queued; delivered at the start of the next frame to the components of the
+  // active object named `objectName` that handle `method`.
+  void SendMessage(std::string objectName, std::string method, std::string text);
+
+  // --- automation dump sections the game registers ---
+  using DumpFn = std::function<nlohmann::ordered_json()>;
+  void RegisterDumpSection(std::string name, DumpFn fn) { dumpSections_[std::move(name)] = std::move(fn); }
+  void UnregisterDumpSection(const std::string& name) { dumpSections_.erase(name); }
+  const std::map<std::string, DumpFn>& dumpSections() const { return dumpSections_; }
+
+  void RequestQuit() { quitRequested_ = true; }
+  bool quitRequested() const { return quitRequested_; }
+
+  // Handle resolution (used by ObjectRef/Ref).
+  GameObject* Resolve(Id id) const;
+  Component* ResolveComp(Id id) const;
+
+ private:
+  friend class GameObject;
+  friend class Component;
+  struct ObjSlot {
+    std::uint32_t generation = 1;
+    GameObject* obj = nullptr;
+  };
+  struct CompSlot {
+    std::uint32_t generation = 1;
+    Component* comp = nullptr;
+  };
+  struct SystemEntry {
+    std::type_index type;
+    std::unique_ptr<WorldSystem> system;
+  };
+  struct PendingDestroy {
+    ObjectRef obj;
+    double due;
+  };
+  struct Message {
+    std::string object, method, text;
+  };
+
+  Id RegisterComponent(Component* c);
+  void AwakeAndEnable(GameObject* obj);
+  void DeliverMessages();
+  void RunStarts();
+  void ProcessDestroys();
+  void DestroyNow(GameObject* obj);
+  void DestroyComponentNow(Component* c);
+  void ReleaseTree(GameObject* obj);
+  void MarkDestroying(GameObject* obj);
+
+  WorldOptions options_;
+  std::vector<ObjSlot> objSlots_;
+  std::vector<std::uint32_t> freeObjSlots_;
+  std::vector<CompSlot> compSlots_;
+  std::vector<std::uint32_t> freeCompSlots_;
+  std::vector<GameObject*> roots_;
+  std::vector<Id> updateOrder_;
+  std::vector<Id> pendingStart_;
+  std::vector<PendingDestroy> pendingDestroy_;
+  std::vector<Id> pendingComponentDestroy_;
+  std::vector<Message> messages_;
+  std::vector<SystemEntry> systems_;
+  std::map<std::string, DumpFn> dumpSections_;
+  size_t liveObjects_ = 0;
+  int batchDepth_ = 0;
+  bool quitRequested_ = false;
+
+  double time_ = 0;
+  float deltaTime_ = 0;
+  std::int64_t frame_ = 0;
+  Timers timers_;
+  Routines routines_;
+  DeviceClock deviceClock_;
+  Input input_;
+  std::unique_ptr<Resources> resources_;
+};
+
+// Shorthands for game code.
+inline void Destroy(GameObject* obj, double delay = 0) {
+  if (obj) obj->world().Destroy(obj, delay);
+}
+inline void Destroy(Component* comp) {
+  if (comp) comp->gameObject()->world().Destroy(comp);
+}
+
+struct Time {
+  static double time() { return World::Current()->time(); }
+  static float deltaTime() { return World::Current()->deltaTime(); }
+  static std::int64_t frameCount() { return World::Current()->frameCount(); }
+};
+
+}  // namespace engine

@@ -1,0 +1,129 @@
+#include "engine/time/timers.h"
+
+#include <algorithm>
+#include <cassert>
+
+#include "engine/core/world.h"
+
+namespace engine {
+
+Timers* Timers::Current() {
+  World* w = World::Current();
+  return w ? &w->timers() : nullptr;
+}
+
+TimerHandle Timers::Add(double firstDelay, double interval, std::function<void()> fn, TimerOwner owner) {
+  std::uint32_t slot;
+  if (!free_.empty()) {
+    slot = free_.back();
+    free_.pop_back();
+  } else {
+    slot = static_cast<std::uint32_t>(entries_.size());
+    entries_.emplace_back();
+  }
+  Entry& e = entries_[slot];
+  e.live = true;
+  e.start = now_;
+  e.firstDelay = std::max(0.0, firstDelay);
+  e.interval = interval;
+  e.fired = 0;
+  e.order = nextOrder_++;
+  e.fn = std::move(fn);
+  e.owner = std::move(owner);
+  return {slot + 1, e.generation};
+}
+
+TimerHandle Timers::Once(double delay, std::function<void()> fn, TimerOwner owner) {
+  return Add(delay, 0, std::move(fn), std::move(owner));
+}
+
+TimerHandle Timers::Repeat(double firstDelay, double interval, std::function<void()> fn, TimerOwner owner) {
+  assert(interval > 0 && "a repeating timer needs a positive interval");
+  if (interval <= 0) interval = 1e-3;
+  return Add(firstDelay, interval, std::move(fn), std::move(owner));
+}
+
+bool Timers::Cancel(TimerHandle h) {
+  if (!h || h.index > entries_.size()) return false;
+  Entry& e = entries_[h.index - 1];
+  if (!e.live || e.generation != h.generation) return false;
+  e.live = false;
+  e.fn = nullptr;
+  ++e.generation;
+  free_.push_back(h.index - 1);
+  return true;
+}
+
+bool Timers::IsActive(TimerHandle h) const {
+  if (!h || h.index > entries_.size()) return false;
+  const Entry& e = entries_[h.index - 1];
+  return e.live && e.generation == h.generation && OwnerAlive(e);
+}
+
+void Timers::CancelOwned(Id component, const std::string* tag) {
+  for (size_t i = 0; i < entries_.size(); ++i) {
+    Entry& e = entries_[i];
+    if (e.live && e.owner.component == component && (!tag || e.owner.tag == *tag))
+      Cancel({static_cast<std::uint32_t>(i + 1), e.generation});
+  }
+}
+
+bool Timers::HasOwned(Id component, const std::string& tag) const {
+  for (const Entry& e : entries_)
+    if (e.live && e.owner.component == component && e.owner.tag == tag) return true;
+  return false;
+}
+
+size_t Timers::activeCount() const {
+  return static_cast<size_t>(std::count_if(entries_.begin(), entries_.end(), [this](const Entry& e) {
+    return e.live && OwnerAlive(e);
+  }));
+}
+
+bool Timers::OwnerAlive(const Entry& e) const {
+  if (e.owner.object && !ResolveObject(e.owner.object)) return false;
+  if (e.owner.component && !ResolveComponent(e.owner.component)) return false;
+  return true;
+}
+
+void Timers::Advance(double now) {
+  now_ = now;
+  // Fire in due order; callbacks may add or cancel timers, so re-scan each time.
+  for (;;) {
+    size_t best = entries_.size();
+    double bestDue = 0;
+    std::uint64_t bestOrder = 0;
+    for (size_t i = 0; i < entries_.size(); ++i) {
+      Entry& e = entries_[i];
+      if (!e.live) continue;
+      if (!OwnerAlive(e)) {
+        Cancel({static_cast<std::uint32_t>(i + 1), e.generation});
+        continue;
+      }
+      const double due = e.NextDue();
+      if (due > now + kTimeEpsilon) continue;
+      if (best == entries_.size() || due < bestDue || (due == bestDue && e.order < bestOrder)) {
+        best = i;
+        bestDue = due;
+        bestOrder = e.order;
+      }
+    }
+    if (best == entries_.size()) return;
+    Entry& e = entries_[best];
+    const TimerHandle h{static_cast<std::uint32_t>(best + 1), e.generation};
+    std::function<void()> fn = e.fn;  // copy: the callback may cancel its own timer
+    if (e.interval > 0) {
+      ++e.fired;
+    } else {
+      Cancel(h);
+    }
+    if (fn) fn();
+  }
+}
+
+void Timers::Clear() {
+  entries_.clear();
+  free_.clear();
+}
+
+}  // namespace engine

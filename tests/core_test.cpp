@@ -1,0 +1,250 @@
+// Scene objects, components, handles and the frame order.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "engine/core/world.h"
+#include "test_world.h"
+
+namespace {
+
+using holdout::testing::TestWorld;
+
+std::vector<std::string>* g_trace = nullptr;
+
+class Tracer : public engine::Component {
+ public:
+  std::string tag = "t";
+  void Awake() override { Note("Awake"); }
+  void OnEnable() override { Note("OnEnable"); }
+  void OnDisable() override { Note("OnDisable"); }
+  void Start() override { Note("Start"); }
+  void Update() override { Note("Update"); }
+  void LateUpdate() override { Note("LateUpdate"); }
+  void OnDestroy() override { Note("OnDestroy"); }
+  void Note(const char* what) {
+    if (g_trace) g_trace->push_back(tag + ":" + what);
+  }
+};
+
+class CoreTest : public TestWorld {
+ protected:
+  void SetUp() override {
+    TestWorld::SetUp();
+    g_trace = &trace;
+  }
+  void TearDown() override {
+    TestWorld::TearDown();
+    g_trace = nullptr;
+  }
+  std::vector<std::string> trace;
+};
+
+TEST_F(CoreTest, FrameRunsHooksInTheFixedOrder) {
+  auto* obj = world().CreateObject("A");
+  auto* t = obj->AddComponent<Tracer>();
+  world().timers().Once(0, [&] { trace.push_back("timer"); });
+  t->StartCoroutine([](std::vector<std::string>* tr) -> engine::Routine {
+    co_await engine::NextFrame{};
+    tr->push_back("routine");
+  }(&trace));
+  world().Destroy(obj);
+  Step();
+  const std::vector<std::string> expected = {"t:Awake", "t:OnEnable", "t:Start",     "t:Update",
+                                             "timer",   "routine",    "t:LateUpdate", "t:OnDisable",
+                                             "t:OnDestroy"};
+  EXPECT_EQ(trace, expected);
+}
+
+TEST_F(CoreTest, UpdateFollowsCreationOrderAndNewComponentsWaitAFrame) {
+  struct Spawner : engine::Component {
+    void Update() override {
+      if (spawned) return;
+      spawned = true;
+      auto* late = gameObject()->world().CreateObject("late")->AddComponent<Tracer>();
+      late->tag = "late";
+    }
+    bool spawned = false;
+  };
+  auto* a = world().CreateObject("a")->AddComponent<Tracer>();
+  a->tag = "a";
+  world().CreateObject("s")->AddComponent<Spawner>();
+  auto* b = world().CreateObject("b")->AddComponent<Tracer>();
+  b->tag = "b";
+  Step();
+  trace.clear();
+  Step();
+  const std::vector<std::string> expected = {"late:Start", "a:Update", "b:Update", "late:Update",
+                                             "a:LateUpdate", "b:LateUpdate", "late:LateUpdate"};
+  EXPECT_EQ(trace, expected);
+}
+
+TEST_F(CoreTest, HandlesReadAsNoneOnceTheDestroyTakesEffect) {
+  struct Killer : engine::Component {
+    engine::ObjectRef victim;
+    void Update() override {
+      if (victim) engine::Destroy(victim.get());
+    }
+  };
+  auto* victim = world().CreateObject("victim");
+  auto* child = world().CreateObject("child", victim);
+  auto* comp = child->AddComponent<Tracer>();
+  engine::ObjectRef victimRef(victim), childRef(child);
+  engine::Ref<Tracer> compRef(comp);
+  // The killer updates before the victim's own component: the destroy is requested
+  // during the same frame's iteration and the loop must survive it.
+  world().CreateObject("killer")->AddComponent<Killer>()->victim = victim;
+  auto* later = world().CreateObject("later")->AddComponent<Tracer>();
+  later->tag = "later";
+  Step();
+  EXPECT_FALSE(victimRef);
+  EXPECT_FALSE(childRef);
+  EXPECT_FALSE(compRef);
+  EXPECT_EQ(victimRef.get(), nullptr);
+  EXPECT_NE(std::find(trace.begin(), trace.end(), "later:Update"), trace.end());
+  EXPECT_NE(std::find(trace.begin(), trace.end(), "t:OnDestroy"), trace.end());
+  // A new object may reuse the slot; the old handle must still read as none.
+  auto* fresh = world().CreateObject("fresh");
+  EXPECT_FALSE(victimRef);
+  EXPECT_EQ(engine::ObjectRef(fresh).get(), fresh);
+}
+
+TEST_F(CoreTest, DelayedDestroyWaitsForItsTime) {
+  auto* obj = world().CreateObject("x");
+  engine::ObjectRef ref(obj);
+  engine::Destroy(obj, 1.0);
+  StepSeconds(0.5);
+  EXPECT_TRUE(ref);
+  StepSeconds(0.5);
+  EXPECT_FALSE(ref);
+}
+
+TEST_F(CoreTest, ActivationPropagatesAndAwakeWaitsForFirstActivation) {
+  auto* parent = world().CreateObject("p");
+  auto* child = world().CreateObject("c", parent);
+  parent->SetActive(false);
+  child->AddComponent<Tracer>();
+  EXPECT_TRUE(trace.empty()) << "an inactive object's component is not awoken";
+  EXPECT_TRUE(child->activeSelf());
+  EXPECT_FALSE(child->activeInHierarchy());
+  parent->SetActive(true);
+  EXPECT_EQ(trace, (std::vector<std::string>{"t:Awake", "t:OnEnable"}));
+  parent->SetActive(false);
+  EXPECT_EQ(trace.back(), "t:OnDisable");
+  EXPECT_EQ(world().Find("c"), nullptr) << "Find skips inactive objects";
+  parent->SetActive(true);
+  EXPECT_EQ(world().Find("c"), child);
+}
+
+TEST_F(CoreTest, SiblingOrderAndPaths) {
+  auto* root = world().CreateObject("Root");
+  auto* a = world().CreateObject("A", root);
+  auto* b = world().CreateObject("B", root);
+  auto* c = world().CreateObject("C", root);
+  world().CreateObject("Leaf", b);
+  EXPECT_EQ(a->GetSiblingIndex(), 0);
+  a->SetAsLastSibling();
+  EXPECT_EQ(root->GetChild(2), a);
+  c->SetSiblingIndex(0);
+  EXPECT_EQ(root->GetChild(0), c);
+  EXPECT_EQ(root->GetChild(1), b);
+  EXPECT_EQ(root->FindChild("B/Leaf")->path(), "Root/B/Leaf");
+  EXPECT_EQ(root->FindChild("B/Nope"), nullptr);
+  EXPECT_EQ(root->FindChild("Leaf"), nullptr) << "FindChild looks at direct children only";
+}
+
+TEST_F(CoreTest, ReparentKeepsWorldOrLocalPlacement) {
+  auto* pivot = world().CreateObject("pivot");
+  pivot->transform().localPosition = {10, 0, 0};
+  pivot->transform().localEulerAngles = {0, 90, 0};
+  auto* keepWorld = world().CreateObject("w");
+  keepWorld->transform().localPosition = {0, 0, 5};
+  keepWorld->SetParent(pivot, true);
+  const engine::vec3 p = keepWorld->transform().position();
+  EXPECT_NEAR(p.x, 0, 1e-4);
+  EXPECT_NEAR(p.z, 5, 1e-4);
+  auto* keepLocal = world().CreateObject("l");
+  keepLocal->transform().localPosition = {0, 0, 5};
+  keepLocal->SetParent(pivot, false);
+  EXPECT_EQ(keepLocal->transform().localPosition, engine::vec3(0, 0, 5));
+  // Yaw +90 turns the pivot's forward to +X, so its local +Z lies at world +X.
+  const engine::vec3 q = keepLocal->transform().position();
+  EXPECT_NEAR(q.x, 15, 1e-4);
+  EXPECT_NEAR(q.z, 0, 1e-4);
+}
+
+struct AxisCase {
+  const char* name;
+  engine::vec3 euler;
+  engine::vec3 forward;
+};
+
+class TransformAxes : public TestWorld, public ::testing::WithParamInterface<AxisCase> {};
+
+TEST_P(TransformAxes, EulerAnglesTurnForwardAsDocumented) {
+  auto* o = world().CreateObject("o");
+  o->transform().localEulerAngles = GetParam().euler;
+  const engine::vec3 f = o->transform().forward();
+  EXPECT_NEAR(f.x, GetParam().forward.x, 1e-5);
+  EXPECT_NEAR(f.y, GetParam().forward.y, 1e-5);
+  EXPECT_NEAR(f.z, GetParam().forward.z, 1e-5);
+  // Translate moves along the object's own axes.
+  o->transform().Translate({0, 0, 2});
+  EXPECT_NEAR(glm::length(o->transform().position() - 2.f * GetParam().forward), 0, 1e-4);
+}
+
+INSTANTIATE_TEST_SUITE_P(Core, TransformAxes,
+                         ::testing::Values(AxisCase{"identity", {0, 0, 0}, {0, 0, 1}},
+                                           AxisCase{"yawRight", {0, 90, 0}, {1, 0, 0}},
+                                           AxisCase{"yawBehind", {0, 180, 0}, {0, 0, -1}},
+                                           AxisCase{"pitchDown", {90, 0, 0}, {0, -1, 0}},
+                                           AxisCase{"rollKeepsForward", {0, 0, 45}, {0, 0, 1}}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(CoreTest, EulerAnglesAreKeptAsSet) {
+  auto* o = world().CreateObject("o");
+  o->transform().localEulerAngles = {0, 5040 + 250, 0};
+  EXPECT_EQ(o->transform().localEulerAngles.y, 5290.f);
+  o->transform().Rotate({0, 10, 0});
+  EXPECT_EQ(o->transform().localEulerAngles.y, 5300.f);
+}
+
+TEST_F(CoreTest, MessagesReachHandlersBetweenFrames) {
+  struct Receiver : engine::Component {
+    std::vector<std::string> got;
+    bool OnMessage(std::string_view method, std::string_view text) override {
+      if (method != "adsCallback") return false;
+      got.emplace_back(text);
+      return true;
+    }
+  };
+  auto* r = world().CreateObject("SDK")->AddComponent<Receiver>();
+  world().SendMessage("SDK", "adsCallback", "AdsSucc");
+  world().SendMessage("SDK", "noSuchMethod", "x");
+  world().SendMessage("Nobody", "adsCallback", "x");
+  EXPECT_TRUE(r->got.empty()) << "delivery waits for the next frame";
+  engine::Log::ClearCapture();
+  Step();
+  EXPECT_EQ(r->got, std::vector<std::string>{"AdsSucc"});
+  const auto log = engine::Log::Captured();
+  EXPECT_EQ(std::count_if(log.begin(), log.end(),
+                          [](const std::string& l) { return l.find("noSuchMethod") != std::string::npos; }),
+            1);
+}
+
+TEST_F(CoreTest, ComponentQueries) {
+  auto* root = world().CreateObject("root");
+  auto* mid = world().CreateObject("mid", root);
+  auto* leaf = world().CreateObject("leaf", mid);
+  auto* top = root->AddComponent<Tracer>();
+  auto* deep = leaf->AddComponent<Tracer>();
+  EXPECT_EQ(leaf->GetComponentInParent<Tracer>(), deep);
+  EXPECT_EQ(mid->GetComponentInParent<Tracer>(), top);
+  EXPECT_EQ(root->GetComponentsInChildren<Tracer>().size(), 2u);
+  mid->SetActive(false);
+  EXPECT_EQ(root->GetComponentsInChildren<Tracer>().size(), 1u);
+  EXPECT_EQ(root->GetComponentsInChildren<Tracer>(true).size(), 2u);
+}
+
+}  // namespace

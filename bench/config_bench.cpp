@@ -49,11 +49,3 @@ BENCHMARK(BM_LoadAllConfigsFromDisk)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 
-// Weak, so that a shared bench main, once there is one, takes precedence.
-__attribute__((weak)) int main(int argc, char** argv) {
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}

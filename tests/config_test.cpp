@@ -397,8 +397,3 @@ TEST(FolderTextLoaderTest, StaysInsideTheRoot) {
 }  // namespace
 }  // namespace holdout
 
-// Weak, so that the suite's shared test main, once there is one, takes precedence.
-__attribute__((weak)) int main(int argc, char** argv) {
-    ::testing::InitGoogleTest(&argc, argv);
-    return RUN_ALL_TESTS();
-}

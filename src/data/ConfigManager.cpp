@@ -3,12 +3,12 @@
 #include <charconv>
 #include <climits>
 #include <cmath>
-#include <filesystem>
-#include <fstream>
 #include <limits>
-#include <sstream>
 
 #include <nlohmann/json.hpp>
+
+#include "engine/core/world.h"
+#include "engine/resources/resources.h"
 
 namespace holdout {
 
@@ -222,11 +222,22 @@ ConfigError::ConfigError(std::string table, int row, std::string key, std::strin
 
 ConfigManager& ConfigManager::Instance() {
     auto& slot = Slot();
-    if (!slot) slot = std::make_unique<ConfigManager>();
+    if (!slot) {
+        // Every World teardown drops the tables, so each World (and test) starts clean.
+        static const bool hooked = (engine::World::AddTeardownHook("ConfigManager", &ConfigManager::ResetInstance), true);
+        (void)hooked;
+        slot = std::make_unique<ConfigManager>();
+    }
     return *slot;
 }
 
 void ConfigManager::ResetInstance() { Slot().reset(); }
+
+void ConfigManager::LoadAllConfigs() {
+    engine::Resources* resources = engine::Resources::Current();
+    if (!resources) throw ConfigError("gameconfig", -1, "", "", "no resource root: no World is running");
+    LoadAllConfigs([resources](std::string_view path) { return resources->LoadText(path); });
+}
 
 void ConfigManager::LoadAllConfigs(const TextLoader& loader) {
     if (loaded_) throw ConfigError("gameconfig", -1, "", "", "the tables are already loaded; they load once");
@@ -529,20 +540,8 @@ int ConfigManager::GetLotteryAllWeight() const {
 }
 
 TextLoader FolderTextLoader(const std::string& root) {
-    return [root](std::string_view path) -> std::optional<std::string> {
-        namespace fs = std::filesystem;
-        const fs::path rel(path);
-        if (path.empty() || rel.is_absolute() || rel.has_root_name()) return std::nullopt;
-        for (const auto& part : rel)
-            if (part == "..") return std::nullopt;
-        fs::path file = fs::path(root) / rel;
-        if (!rel.has_extension()) file += ".json";
-        std::ifstream in(file, std::ios::binary);
-        if (!in) return std::nullopt;
-        std::ostringstream ss;
-        ss << in.rdbuf();
-        return ss.str();
-    };
+    auto resources = std::make_shared<engine::Resources>(root);
+    return [resources](std::string_view path) { return resources->LoadText(path); };
 }
 
 }  // namespace holdout

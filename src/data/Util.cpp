@@ -1,7 +1,15 @@
 #include "data/Util.h"
 
+#include <climits>
 #include <cmath>
+#include <cstdint>
 #include <cstdio>
+#include <vector>
+
+#include "engine/core/game_object.h"
+#include "engine/core/random.h"
+#include "engine/core/transform.h"
+#include "engine/core/world.h"
 
 namespace holdout {
 
@@ -56,10 +64,30 @@ std::string Util::GetGoldText(float value) {
     return number;
 }
 
+int Util::GetRandomInt(int min, int max) {
+    // An empty range (max = min - 1, a count - 1 of an empty list) gives min; so does any
+    // crossed range, rather than a value outside both bounds.
+    if (max < min) return min;
+    if (max < INT_MAX) return engine::Random::Int(min, max + 1);
+    // [min, INT_MAX]: max + 1 would overflow, so scale a raw draw onto the span directly.
+    const auto span = static_cast<std::uint64_t>(static_cast<long long>(max) - min + 1);
+    const auto offset = (static_cast<std::uint64_t>(engine::Random::NextU32()) * span) >> 32;
+    return static_cast<int>(min + static_cast<long long>(offset));
+}
+
+float Util::GetRandomFloat(float min, float max) { return min + (max - min) * engine::Random::Value(); }
+
 float Util::clamp(float value, float min, float max) {
     if (value <= min) return min;
     if (value >= max) return max;
     return value;
+}
+
+void Extensions::DestroyAllChilds(engine::Transform& self) {
+    engine::GameObject* owner = self.gameObject();
+    if (!owner) return;
+    const std::vector<engine::GameObject*> children = owner->children();
+    for (engine::GameObject* child : children) engine::Destroy(child);
 }
 
 }  // namespace holdout

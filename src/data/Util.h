@@ -5,6 +5,10 @@
 
 #include <string>
 
+namespace engine {
+class Transform;
+}
+
 namespace holdout {
 
 // Magnitude suffixes; a figure's suffix is the name for how often it was divided by 1000.
@@ -26,6 +30,13 @@ public:
     static float GetRandomFloat(float min, float max);
     // min when value <= min (tested first), else max when value >= max, else value.
     static float clamp(float value, float min, float max);
+};
+
+class Extensions {
+public:
+    // Destroys the scene object of every child of `self`, in child order; the destroys
+    // take effect at the end of the frame, like any other.
+    static void DestroyAllChilds(engine::Transform& self);
 };
 
 }  // namespace holdout

@@ -48,10 +48,12 @@ TEST_F(SaveFileTest, ReplaceKeepsPreviousContentAsBackupAndLeavesNoTemporary) {
     EXPECT_EQ(Content(file_), "first");
     EXPECT_FALSE(fs::exists(holdout::savefile::BackupPath(file_)));
 
-    ASSERT_TRUE(holdout::savefile::WriteDurably(file_, "second", &error)) << error;
+    // Longer, then shorter content: the reused backup file must not keep a tail.
+    ASSERT_TRUE(holdout::savefile::WriteDurably(file_, "second, the longest", &error)) << error;
     ASSERT_TRUE(holdout::savefile::WriteDurably(file_, "third!", &error)) << error;
-    EXPECT_EQ(Content(file_), "third!");
-    EXPECT_EQ(Content(holdout::savefile::BackupPath(file_)), "second");
+    ASSERT_TRUE(holdout::savefile::WriteDurably(file_, "4", &error)) << error;
+    EXPECT_EQ(Content(file_), "4");
+    EXPECT_EQ(Content(holdout::savefile::BackupPath(file_)), "third!");
 
     int entries = 0;
     for (auto& e : fs::directory_iterator(dir_)) {
@@ -62,6 +64,7 @@ TEST_F(SaveFileTest, ReplaceKeepsPreviousContentAsBackupAndLeavesNoTemporary) {
 }
 
 TEST_F(SaveFileTest, FailedWriteIsReportedAndLeavesOldFileIntact) {
+    ASSERT_TRUE(holdout::savefile::WriteDurably(file_, "older state"));
     ASSERT_TRUE(holdout::savefile::WriteDurably(file_, "good state"));
     // A folder squatting on the temporary name makes the first step fail.
     fs::create_directories(dir_ / "GameSave.txt.tmp" / "x");
@@ -69,6 +72,7 @@ TEST_F(SaveFileTest, FailedWriteIsReportedAndLeavesOldFileIntact) {
     EXPECT_FALSE(holdout::savefile::WriteDurably(file_, "new state", &error));
     EXPECT_NE(error.find("GameSave.txt.tmp"), std::string::npos) << error;
     EXPECT_EQ(Content(file_), "good state");
+    EXPECT_EQ(Content(holdout::savefile::BackupPath(file_)), "older state");
 }
 
 TEST_F(SaveFileTest, WriteIntoMissingFolderFails) {

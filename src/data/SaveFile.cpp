@@ -55,14 +55,19 @@ bool SyncFolder(const fs::path& dir, std::string* error) {
     return true;
 }
 
-// Writes bytes to path (created or truncated) and fsyncs it.
+// Writes bytes over path's content (creating it), cuts it to their length, fsyncs it.
 bool WriteSynced(const fs::path& path, std::string_view bytes, std::string* error) {
-    int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+    int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0600);
     if (fd < 0) return Fail(error, "create " + path.string(), errno);
     if (!WriteAllFd(fd, bytes)) {
         int err = errno;
         ::close(fd);
         return Fail(error, "write " + path.string(), err);
+    }
+    if (::ftruncate(fd, static_cast<off_t>(bytes.size())) != 0) {
+        int err = errno;
+        ::close(fd);
+        return Fail(error, "truncate " + path.string(), err);
     }
     if (::fsync(fd) != 0) {
         int err = errno;
@@ -140,24 +145,34 @@ ReadResult ReadAll(const fs::path& file) {
 
 bool WriteDurably(const fs::path& file, std::string_view bytes, std::string* error) {
     const fs::path tmp = WithSuffix(file, ".tmp");
-    if (!WriteSynced(tmp, bytes, error)) {
+    const fs::path backup = BackupPath(file);
+    struct stat st {};
+    bool haveFile = false;
+    if (::lstat(file.c_str(), &st) == 0) {
+        haveFile = true;
+    } else if (errno != ENOENT) {
+        return Fail(error, "stat " + file.string(), errno);
+    }
+    // The old backup is about to be replaced by the current file, so its blocks take
+    // the new content: overwriting allocated blocks costs far less to sync than a new
+    // file. Without a current file the backup may be the only good copy; keep it.
+    if (haveFile) ::rename(backup.c_str(), tmp.c_str());
+    auto undo = [&] {
         ::unlink(tmp.c_str());
+        struct stat b {};
+        if (haveFile && ::lstat(backup.c_str(), &b) != 0) RefreshBackup(file, backup, nullptr);
+    };
+    if (!WriteSynced(tmp, bytes, error)) {
+        undo();
         return false;
     }
-    struct stat st {};
-    if (::lstat(file.c_str(), &st) == 0) {
-        if (!RefreshBackup(file, BackupPath(file), error)) {
-            ::unlink(tmp.c_str());
-            return false;
-        }
-    } else if (errno != ENOENT) {
-        int err = errno;
-        ::unlink(tmp.c_str());
-        return Fail(error, "stat " + file.string(), err);
+    if (haveFile && !RefreshBackup(file, backup, error)) {
+        undo();
+        return false;
     }
     if (::rename(tmp.c_str(), file.c_str()) != 0) {
         int err = errno;
-        ::unlink(tmp.c_str());
+        undo();
         return Fail(error, "rename over " + file.string(), err);
     }
     return SyncFolder(FolderOf(file), error);

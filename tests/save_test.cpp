@@ -11,6 +11,7 @@
 #include <nlohmann/json.hpp>
 
 #include "data/ConfigManager.h"
+#include "data/DataStartup.h"
 #include "data/GameDataManager.h"
 #include "data/GameSave.h"
 #include "engine/core/log.h"
@@ -542,6 +543,47 @@ TEST_F(SaveTest, SaturatingCountersNeverOverflow) {
     GameDataManager::MissionAddProgress(holdout::EMissionType::_1_KillMonster, 1);
     EXPECT_EQ(GameDataManager::Gold(), 2147483647);
     EXPECT_EQ(GameDataManager::gameSave.killMonsterCount, 2147483647);
+}
+
+TEST(SaveStartup, DataLayerLeavesTheSaveAndDumpsItAsWritten) {
+    engine::Log::Init({engine::LogLevel::Warn, {}, true});
+    const fs::path dir = holdout::testing::MakeTempDir("startup");
+    engine::WorldOptions o;
+    o.assetRoot = holdout::testing::AssetRoot();
+    o.dataDir = dir;
+    {
+        engine::World world(o);
+        world.deviceClock().Set(kStart);
+        std::string error;
+        ASSERT_TRUE(holdout::StartDataLayer(&error)) << error;
+        ASSERT_TRUE(world.dumpSections().count("save"));
+        EXPECT_EQ(world.dumpSections().at("save")().dump(), ReadText(dir / "GameSave.txt"));
+        GameDataManager::AddGold(75);
+    }
+    {
+        engine::World world(o);
+        world.deviceClock().Set(kStart.AddSeconds(120));
+        std::string error;
+        ASSERT_TRUE(holdout::StartDataLayer(&error)) << error;
+        EXPECT_FALSE(GameDataManager::WasFirstRun());
+        EXPECT_EQ(GameDataManager::Gold(), 75);
+    }
+    EXPECT_EQ(GameDataManager::Gold(), 0) << "World teardown clears the holder";
+    fs::remove_all(dir);
+}
+
+TEST(SaveStartup, BrokenTablesStopTheStartUpWithAReason) {
+    engine::Log::Init({engine::LogLevel::Off, {}, true});
+    const fs::path dir = holdout::testing::MakeTempDir("startup-bad");
+    engine::WorldOptions o;
+    o.assetRoot = dir / "no-such-root";
+    o.dataDir = dir;
+    engine::World world(o);
+    std::string error;
+    EXPECT_FALSE(holdout::StartDataLayer(&error));
+    EXPECT_FALSE(error.empty());
+    EXPECT_FALSE(fs::exists(dir / "GameSave.txt")) << "no save is started without tables";
+    fs::remove_all(dir);
 }
 
 }  // namespace

@@ -1,11 +1,16 @@
 // The player save: first run, the file form, reading back, the wallet and guns,
 // recovery from damaged files and repairs of damaged values.
 #include <algorithm>
+#include <csignal>
+#include <random>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <string>
 #include <vector>
+
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
@@ -584,6 +589,48 @@ TEST(SaveStartup, BrokenTablesStopTheStartUpWithAReason) {
     EXPECT_FALSE(error.empty());
     EXPECT_FALSE(fs::exists(dir / "GameSave.txt")) << "no save is started without tables";
     fs::remove_all(dir);
+}
+
+// State n of the crash test, told apart by its gold; the share list makes the lengths differ.
+void MakeState(holdout::GameSave& s, const holdout::ShareConfig& slot, int n) {
+    s.gold = n;
+    s.myShareArray.assign(static_cast<size_t>(n % 20 + 1), slot);
+}
+
+TEST_F(SaveTest, GameKilledWhileSavingAlwaysLeavesAWholeSave) {
+    Load();
+    auto& s = GameDataManager::gameSave;
+    const holdout::ShareConfig slot = s.myShareArray.at(0);
+    MakeState(s, slot, 0);
+    ASSERT_TRUE(GameDataManager::SaveLocalData());
+    std::mt19937 rng(777);
+    std::uniform_int_distribution<int> delayUs(0, 6000);
+    int last = 0;
+    for (int kill = 0; kill < 150; ++kill) {
+        pid_t child = ::fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            for (int n = last + 1;; ++n) {
+                MakeState(s, slot, n);
+                if (!GameDataManager::SaveLocalData()) ::_exit(3);
+            }
+        }
+        ::usleep(static_cast<useconds_t>(delayUs(rng)));
+        ::kill(child, SIGKILL);
+        int status = 0;
+        ASSERT_EQ(::waitpid(child, &status, 0), child);
+        ASSERT_TRUE(WIFSIGNALED(status)) << "the writer stopped by itself, status " << status;
+
+        const std::string text = FileText();
+        const Json j = Json::parse(text, nullptr, false);
+        ASSERT_FALSE(j.is_discarded()) << "after kill " << kill << " the save does not parse";
+        const int n = j.at("gold").get<int>();
+        ASSERT_GE(n, last);
+        MakeState(s, slot, n);
+        ASSERT_EQ(text, holdout::GameSaveToText(s)) << "after kill " << kill;
+        last = n;
+    }
+    EXPECT_GT(last, 20);
 }
 
 }  // namespace

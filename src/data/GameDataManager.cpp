@@ -43,7 +43,11 @@ Holder& H() {
     return h;
 }
 
-engine::DateTime Now() { return engine::DeviceClock::Current()->Now(); }
+engine::DateTime Now() {
+    if (auto* clock = engine::DeviceClock::Current()) return clock->Now();
+    static engine::DeviceClock real;  // no World: the device's own clock
+    return real.Now();
+}
 
 ConfigManager& Tables() { return ConfigManager::Instance(); }
 

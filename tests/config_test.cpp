@@ -5,6 +5,8 @@
 #include <string>
 
 #include "data/ConfigManager.h"
+#include "engine/core/world.h"
+#include "test_world.h"
 
 namespace holdout {
 namespace {
@@ -383,6 +385,23 @@ TEST_F(ConfigTest, ResetGivesAnEmptyManager) {
     ConfigManager::ResetInstance();
     EXPECT_FALSE(ConfigManager::Instance().loaded());
     EXPECT_TRUE(ConfigManager::Instance().chapterDic.empty());
+}
+
+TEST_F(ConfigTest, LoadWithoutAWorldIsAnErrorNotACrash) {
+    ASSERT_EQ(engine::World::Current(), nullptr);
+    EXPECT_THROW(ConfigManager::Instance().LoadAllConfigs(), ConfigError);
+    EXPECT_FALSE(ConfigManager::Instance().loaded());
+}
+
+class ConfigInWorldTest : public testing::TestWorld {};
+
+TEST_F(ConfigInWorldTest, LoadsFromTheWorldResourcesAndResetsWithTheWorld) {
+    ConfigManager::Instance().LoadAllConfigs();
+    ASSERT_TRUE(ConfigManager::Instance().loaded());
+    EXPECT_NE(ConfigManager::Instance().GetGunConfigByID(130100), nullptr);
+    Restart();  // tears the World down: every singleton starts clean
+    EXPECT_FALSE(ConfigManager::Instance().loaded());
+    EXPECT_EQ(ConfigManager::Instance().GetGunConfigByID(130100), nullptr);
 }
 
 TEST(FolderTextLoaderTest, StaysInsideTheRoot) {

@@ -300,11 +300,27 @@ struct Chapter {
     }
 };
 
-// Spreads n zombies over types lo..hi (1-based), the remainder going to the tougher types.
-void Spread(int* ctrl, int n, int lo, int hi) {
-    const int span = hi - lo + 1;
-    for (int t = lo; t <= hi; ++t) ctrl[t - 1] += n / span;
-    for (int k = 0; k < n % span; ++k) ctrl[hi - 1 - k] += 1;
+// Spreads n zombies over types lo..hi (1-based) around a centre type that slides with
+// the chapter, so the mix (and with it the mean health) changes a little per chapter
+// rather than in steps. Largest remainders take the leftover zombies, ties to the
+// tougher type.
+void Spread(int* ctrl, int n, int lo, int hi, double centre) {
+    std::vector<double> weight(hi - lo + 1);
+    double total = 0;
+    for (int t = lo; t <= hi; ++t) total += weight[t - lo] = std::max(0.0, 1.6 - std::fabs(t - centre));
+    std::vector<std::pair<double, int>> rest;
+    int given = 0;
+    for (int t = lo; t <= hi; ++t) {
+        const double share = n * weight[t - lo] / total;
+        const int whole = static_cast<int>(std::floor(share));
+        ctrl[t - 1] += whole;
+        given += whole;
+        rest.emplace_back(share - whole, t);
+    }
+    std::sort(rest.begin(), rest.end(), [](const auto& a, const auto& b) {
+        return a.first != b.first ? a.first > b.first : a.second > b.second;
+    });
+    for (int k = 0; k < n - given; ++k) ctrl[rest[k].second - 1] += 1;
 }
 
 Chapter Shape(int c) {
@@ -313,16 +329,13 @@ Chapter Shape(int c) {
     const double p = (c - 1) / double(kChapters - 1);
     ch.waves = 3 + static_cast<int>(std::lround(7 * p));
     ch.least = 2 + (c - 1) / 50;
-    ch.most = ch.least + 1 + (c - 1) / 40;
-    const int horde = static_cast<int>(std::lround(ch.waves * (ch.least + ch.most) / 2.0));
+    // The horde grows smoothly; every wave still gets at least MonsterLeast.
+    const int horde = std::max(ch.least * ch.waves, static_cast<int>(std::lround(8 + 82 * std::pow(p, 1.25))));
+    ch.most = std::max(ch.least + 1, static_cast<int>(std::ceil(1.4 * horde / ch.waves)));
     const double eliteShare = c < 8 ? 0.0 : std::min(0.4, 0.05 + 0.35 * (c - 8) / 192.0);
     const int elites = static_cast<int>(std::lround(horde * eliteShare));
-    const int topRegular = std::min(8, 1 + (c - 1) / 15);
-    Spread(ch.ctrl, horde - elites, std::max(1, topRegular - 3), topRegular);
-    if (elites > 0) {
-        const int topElite = std::min(16, 9 + (c - 8) / 20);
-        Spread(ch.ctrl, elites, std::max(9, topElite - 3), topElite);
-    }
+    Spread(ch.ctrl, horde - elites, 1, 8, 1.0 + 7.0 * std::min(1.0, (c - 1) / 160.0));
+    if (elites > 0) Spread(ch.ctrl, elites, 9, 16, 9.0 + 7.0 * std::min(1.0, (c - 8) / 180.0));
     if (c % 5 == 0) {
         const int bossType = 17 + std::min(3, (c - 5) / 60);
         if (c >= 100 && c % 10 == 0) {

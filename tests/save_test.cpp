@@ -498,6 +498,17 @@ TEST_F(SaveTest, DamagedValuesAreRepairedLoggedAndTheOriginalKept) {
                  EXPECT_EQ(static_cast<int>(s.missionArray[i]->type), i + 1);
              }
          }},
+        {"counts below what their users index by",
+         [](Json& j) {
+             j["currPushLevel"] = 0;
+             j["resurrectionCount"] = -2;
+             j["CheckInNum"] = -1;
+         },
+         [](const holdout::GameSave& s) {
+             EXPECT_EQ(s.currPushLevel, 1);
+             EXPECT_EQ(s.resurrectionCount, 1);
+             EXPECT_EQ(s.CheckInNum, 0);
+         }},
         {"values of the wrong kind",
          [](Json& j) {
              j["gold"] = "lots";

@@ -178,9 +178,24 @@ void RepairAgainstTables(GameSave& s, std::vector<std::string>& repairs) {
                           std::to_string(row->id) + " added with count 0");
     }
 
-    if (s.currPushLevel < 1) {
-        repairs.push_back("currPushLevel held " + std::to_string(s.currPushLevel) + "; set to 1");
-        s.currPushLevel = 1;
+    // Counts that screens use as positions or price steps.
+    struct Floor {
+        const char* name;
+        int* value;
+        int least;
+    };
+    const Floor floors[] = {
+        {"currPushLevel", &s.currPushLevel, 1},
+        {"resurrectionCount", &s.resurrectionCount, 1},
+        {"todayRewardCount", &s.todayRewardCount, 1},
+        {"CheckInNum", &s.CheckInNum, 0},
+        {"todayTotalMission", &s.todayTotalMission, 0},
+    };
+    for (const auto& f : floors) {
+        if (*f.value >= f.least) continue;
+        repairs.push_back(std::string(f.name) + " held " + std::to_string(*f.value) + "; set to " +
+                          std::to_string(f.least));
+        *f.value = f.least;
     }
 
     bool missionsShort = s.missionArray.size() < static_cast<size_t>(kMissionKinds);

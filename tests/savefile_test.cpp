@@ -75,6 +75,15 @@ TEST_F(SaveFileTest, FailedWriteIsReportedAndLeavesOldFileIntact) {
     EXPECT_EQ(Content(holdout::savefile::BackupPath(file_)), "older state");
 }
 
+TEST_F(SaveFileTest, BackupSharingTheSaveFileIsNeverWrittenInto) {
+    ASSERT_TRUE(holdout::savefile::WriteDurably(file_, "current"));
+    // What a write interrupted between linking the backup and the rename leaves.
+    ASSERT_EQ(::link(file_.c_str(), holdout::savefile::BackupPath(file_).c_str()), 0);
+    ASSERT_TRUE(holdout::savefile::WriteDurably(file_, "next state"));
+    EXPECT_EQ(Content(file_), "next state");
+    EXPECT_EQ(Content(holdout::savefile::BackupPath(file_)), "current");
+}
+
 TEST_F(SaveFileTest, WriteIntoMissingFolderFails) {
     std::string error;
     EXPECT_FALSE(holdout::savefile::WriteDurably(dir_ / "absent" / "GameSave.txt", "x", &error));

@@ -156,7 +156,17 @@ bool WriteDurably(const fs::path& file, std::string_view bytes, std::string* err
     // The old backup is about to be replaced by the current file, so its blocks take
     // the new content: overwriting allocated blocks costs far less to sync than a new
     // file. Without a current file the backup may be the only good copy; keep it.
-    if (haveFile) ::rename(backup.c_str(), tmp.c_str());
+    if (haveFile) {
+        // A backup that is another name of the current file (an interrupted earlier
+        // write can leave that) must not be written into.
+        struct stat b {};
+        if (::lstat(backup.c_str(), &b) == 0) {
+            if (b.st_ino == st.st_ino && b.st_dev == st.st_dev)
+                ::unlink(backup.c_str());
+            else
+                ::rename(backup.c_str(), tmp.c_str());
+        }
+    }
     auto undo = [&] {
         ::unlink(tmp.c_str());
         struct stat b {};

@@ -166,6 +166,9 @@ bool WriteDurably(const fs::path& file, std::string_view bytes, std::string* err
             else
                 ::rename(backup.c_str(), tmp.c_str());
         }
+        struct stat t {};
+        if (::lstat(tmp.c_str(), &t) == 0 && t.st_ino == st.st_ino && t.st_dev == st.st_dev)
+            ::unlink(tmp.c_str());
     }
     auto undo = [&] {
         ::unlink(tmp.c_str());

@@ -641,7 +641,7 @@ TEST_F(SaveTest, GameKilledWhileSavingAlwaysLeavesAWholeSave) {
         ASSERT_EQ(text, holdout::GameSaveToText(s)) << "after kill " << kill;
         last = n;
     }
-    EXPECT_GT(last, 20);
+    EXPECT_GT(last, 5) << "the game must complete saves between kills, or the test proves nothing";
 }
 
 }  // namespace

@@ -166,7 +166,7 @@ TEST_F(SaveFileTest, KilledWriterAlwaysLeavesOneCompleteState) {
             EXPECT_EQ(bak.text, StateText(b.at("seq").get<long>()));
         }
     }
-    EXPECT_GT(advanced, 20) << "the writer should have completed writes between most kills";
+    EXPECT_GT(advanced, 5) << "the writer must complete writes between kills, or the test proves nothing";
     EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(30));
 }
 

@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "data/GameDataManager.h"
 #include "engine/audio/audio.h"
 #include "platform/SoundManager.h"
 #include "test_world.h"
@@ -141,6 +142,18 @@ class SoundManagerInWorld : public holdout::testing::TestWorld {
  protected:
   engine::NullAudio audio;
 };
+
+TEST_F(SoundManagerInWorld, WithoutAHookTheSaveDecides) {
+  SoundManager::Instance().SetHooks({[this] { return &audio; }, nullptr, nullptr, nullptr});
+  GameDataManager::gameSave.openSound = false;
+  SoundManager::Instance().PlayBGM(SoundManager::clip_Bgm_HomeView);
+  SoundManager::Instance().PlaySound(SoundManager::Win);
+  EXPECT_TRUE(audio.events.empty());
+  GameDataManager::gameSave.openSound = true;
+  SoundManager::Instance().PlaySound(SoundManager::Win);
+  ASSERT_FALSE(audio.events.empty());
+  EXPECT_EQ(audio.events.back().path, "sound/win");
+}
 
 TEST_F(SoundManagerInWorld, ClipsResolveInTheStagedRootAndTeardownForgetsTheManager) {
   SoundManager::Instance().SetHooks({[this] { return &audio; }, nullptr, nullptr, nullptr});

@@ -1,5 +1,6 @@
 #include "platform/SoundManager.h"
 
+#include "data/GameDataManager.h"
 #include "engine/core/world.h"
 #include "engine/resources/resources.h"
 
@@ -18,6 +19,10 @@ SoundManager& SoundManager::Instance() {
 }
 
 void SoundManager::ResetInstance() { ins_.reset(); }
+
+bool SoundManager::SoundOn() const {
+  return hooks_.soundOn ? hooks_.soundOn() : GameDataManager::gameSave.openSound;
+}
 
 engine::ClipId SoundManager::Load(engine::IAudio& audio, const std::string& path) const {
   std::string file;

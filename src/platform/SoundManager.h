@@ -1,6 +1,6 @@
 #pragma once
 // Plays the game's music on the one music source and its effects as positional
-// one-shots, gated by the player's sound setting. One manager, made on first use
+// one-shots, gated by the player's sound setting (the save's openSound). One manager, made on first use
 // and dropped at every World teardown. It reaches the backend, the save flag and
 // the player position only through its Hooks, so it never holds a backend pointer
 // across a teardown; files resolve through the current World's resources unless a
@@ -20,7 +20,7 @@ class SoundManager {
   struct Hooks {
     std::function<engine::IAudio*()> audio;                       // active backend; none = silent
     std::function<std::string(const std::string&)> resolveFile;   // resource path -> file, "" = none
-    std::function<bool()> soundOn;                                // the save's openSound; unset = on
+    std::function<bool()> soundOn;                                // unset = the save's openSound
     std::function<glm::vec3()> playerPosition;                    // world position of the player rig
   };
 
@@ -60,7 +60,7 @@ class SoundManager {
   engine::ClipId bgmSoundChannel = 0;
 
  private:
-  bool SoundOn() const { return hooks_.soundOn ? hooks_.soundOn() : true; }
+  bool SoundOn() const;
   engine::IAudio* Audio() const { return hooks_.audio ? hooks_.audio() : nullptr; }
   engine::ClipId Load(engine::IAudio& audio, const std::string& path) const;
 

@@ -312,13 +312,13 @@ TEST(StagedSounds, AreCleanMonoClipsAtOneLoudness) {
     for (auto s : w.samples) peak = std::max(peak, std::abs(static_cast<int>(s)));
     EXPECT_LT(peak, 29300);
     // The mixer backend reads clips through SDL; it must take every one as written.
-    SDL_AudioSpec spec;
+    SDL_AudioSpec have;
     Uint8* buf = nullptr;
     Uint32 len = 0;
-    ASSERT_NE(SDL_LoadWAV(f.c_str(), &spec, &buf, &len), nullptr) << SDL_GetError();
-    EXPECT_EQ(spec.freq, 44100);
-    EXPECT_EQ(spec.format, AUDIO_S16LSB);
-    EXPECT_EQ(spec.channels, 1);
+    ASSERT_NE(SDL_LoadWAV(f.c_str(), &have, &buf, &len), nullptr) << SDL_GetError();
+    EXPECT_EQ(have.freq, 44100);
+    EXPECT_EQ(have.format, AUDIO_S16LSB);
+    EXPECT_EQ(have.channels, 1);
     EXPECT_EQ(len, w.samples.size() * 2);
     SDL_FreeWAV(buf);
     bool music = f.stem() == "HomeViewBG";

@@ -1,6 +1,8 @@
 // The pointer event system: ray casts, clicks, drags, bubbling and the listener.
 #include <gtest/gtest.h>
 
+#include <ostream>
+
 #include <string>
 #include <vector>
 
@@ -63,6 +65,7 @@ struct SkipCase {
   const char* name;
   void (*change)(Image* top);
 };
+void PrintTo(const SkipCase& c, std::ostream* os) { *os << c.name; }
 
 class SkippedTopTest : public UiTest, public ::testing::WithParamInterface<SkipCase> {};
 
@@ -92,6 +95,7 @@ struct FilterCase {
   vec2 offset;        // touch, from the hole centre, in pixels
   const char* taker;  // who gets the click
 };
+void PrintTo(const FilterCase& c, std::ostream* os) { *os << c.name; }
 
 class RaycastFilterTest : public UiTest, public ::testing::WithParamInterface<FilterCase> {};
 
@@ -128,6 +132,7 @@ struct GestureCase {
   std::vector<vec2> moves;  // offsets from the press point, then release at the last one
   std::vector<std::string> events;
 };
+void PrintTo(const GestureCase& c, std::ostream* os) { *os << c.name; }
 
 class GestureTest : public UiTest, public ::testing::WithParamInterface<GestureCase> {};
 

@@ -1,6 +1,8 @@
 // Canvas scaling, rectangles, layout groups and the UI dump.
 #include <gtest/gtest.h>
 
+#include <ostream>
+
 #include "ui_fixture.h"
 
 namespace {
@@ -14,6 +16,7 @@ struct ScreenCase {
   glm::ivec2 screen;
   float scale;
 };
+void PrintTo(const ScreenCase& c, std::ostream* os) { *os << c.name; }
 
 class ScaleRatioTest : public UiTest, public ::testing::WithParamInterface<ScreenCase> {};
 
@@ -88,6 +91,7 @@ struct GridCase {
   float paddingLeft;
   std::vector<vec2> cells;  // expected bottom-left corners relative to the group's top-left
 };
+void PrintTo(const GridCase& c, std::ostream* os) { *os << c.name; }
 
 class GridTest : public UiTest, public ::testing::WithParamInterface<GridCase> {};
 

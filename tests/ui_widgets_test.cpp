@@ -2,12 +2,16 @@
 // sprites from files and atlases, scroll views, and the draw list's order.
 #include <gtest/gtest.h>
 
+#include <ostream>
+
 #include <cmath>
 #include <filesystem>
 #include <fstream>
 #include <set>
 #include <stb/stb_image_write.h>
 
+#include "engine/core/registry.h"
+#include "engine/resources/instantiate.h"
 #include "engine/resources/resources.h"
 #include "ui_fixture.h"
 
@@ -52,6 +56,7 @@ struct SliderCase {
   float minValue, maxValue, value;
   float expectedFill;  // fraction of the fill area
 };
+void PrintTo(const SliderCase& c, std::ostream* os) { *os << c.name; }
 
 class SliderTest : public UiTest, public ::testing::WithParamInterface<SliderCase> {};
 
@@ -138,6 +143,7 @@ struct RadialCase {
   float expectedArea;  // fraction of the rectangle
   int quadrantX, quadrantY;  // +1 / -1: every vertex on that side of the centre; 0: no check
 };
+void PrintTo(const RadialCase& c, std::ostream* os) { *os << c.name; }
 
 class RadialFillTest : public UiTest, public ::testing::WithParamInterface<RadialCase> {};
 
@@ -371,6 +377,7 @@ struct MeasureCase {
   std::vector<std::u32string> lines;
   vec2 preferred;
 };
+void PrintTo(const MeasureCase& c, std::ostream* os) { *os << c.name; }
 
 class FallbackMeasureTest : public UiTest, public ::testing::WithParamInterface<MeasureCase> {};
 
@@ -575,6 +582,130 @@ TEST_F(ScrollTest, ViewportClipsItsChildrenForDrawingAndTouches) {
   EXPECT_EQ(clicks, 0);
   Tap({cr.xMax() - 10.f, cr.center().y});
   EXPECT_EQ(clicks, 1);
+}
+
+}  // namespace
+
+namespace {
+
+using namespace holdout::testing;
+using namespace engine::ui;
+
+// Every widget type is registered by name and reads its settings from a template.
+class TemplateWidgetsTest : public UiTest {
+ protected:
+  void SetUp() override {
+    UiTest::SetUp();
+    dir = MakeTempDir("ui-templates");
+    std::filesystem::create_directories(dir / "UI");
+    std::ofstream(dir / "UI/Panel.json") << R"({
+      "name": "Panel",
+      "rect": {"anchorMin": [0, 0], "anchorMax": [1, 1], "sizeDelta": [0, 0]},
+      "components": [{"type": "EventSystem", "dragThreshold": 24}],
+      "children": [
+        {"name": "img_mask", "rect": {"anchorMin": [0, 0], "anchorMax": [1, 1], "sizeDelta": [0, 0]},
+         "components": [{"type": "Image", "color": "#00000080", "raycastTarget": false,
+                         "material": {"shader": "UI/CircleHoleMask", "floats": {"_Radius": 90},
+                                      "vectors": {"_Center": [12, -40, 0, 0]}}}]},
+        {"name": "img_power1", "rect": {"sizeDelta": [80, 80]},
+         "components": [{"type": "Image", "fillMethod": "Radial360", "fillOrigin": "Top", "fillClockwise": false,
+                         "fillAmount": 0.4, "preserveAspect": true}]},
+        {"name": "txt_Wave", "rect": {"sizeDelta": [300, 50]},
+         "components": [{"type": "Text", "text": "Wave 1/10", "font": "fonts/Main", "fontSize": 30,
+                         "alignment": "MiddleRight", "outlineColor": [0, 0, 0, 1], "outlineWidth": 2,
+                         "horizontalOverflow": "Overflow", "raycastTarget": false}]},
+        {"name": "btn_Go", "rect": {"sizeDelta": [100, 60]},
+         "components": [{"type": "Image"}, {"type": "Button", "interactable": false,
+                                            "disabledColor": [0.5, 0.5, 0.5, 1]}]},
+        {"name": "ZombieBlood", "rect": {"sizeDelta": [200, 20]},
+         "components": [{"type": "Slider", "value": 0.6, "fillRect": "Area/Bar"}],
+         "children": [{"name": "Area", "rect": {"anchorMin": [0, 0], "anchorMax": [1, 1], "sizeDelta": [0, 0]},
+                       "children": [{"name": "Bar", "components": [{"type": "Image"}]}]}]},
+        {"name": "list_Cards", "rect": {"sizeDelta": [600, 300]},
+         "components": [{"type": "Image"}, {"type": "RectMask2D"},
+                        {"type": "ScrollRect", "content": "Content", "vertical": false,
+                         "movementType": "Unrestricted", "inertia": false}],
+         "children": [{"name": "Content", "rect": {"anchorMin": [0, 0], "anchorMax": [0, 1], "pivot": [0, 0.5],
+                                                   "sizeDelta": [0, 0]},
+                       "components": [{"type": "GridLayoutGroup", "cellSize": [200, 280], "spacing": [20, 0],
+                                       "constraint": "FixedRowCount", "constraintCount": 1,
+                                       "childAlignment": "MiddleLeft"},
+                                      {"type": "ContentSizeFitter", "horizontalFit": "PreferredSize"}],
+                       "children": [{"name": "c0", "components": [{"type": "Image"}]},
+                                    {"name": "c1", "components": [{"type": "Image"}]}]}]},
+        {"name": "box_Row", "rect": {"sizeDelta": [300, 40]},
+         "components": [{"type": "HorizontalLayoutGroup", "spacing": 6, "padding": [4, 0, 0, 0]}],
+         "children": [{"name": "r0", "rect": {"sizeDelta": [30, 30]}},
+                      {"name": "r1", "rect": {"sizeDelta": [30, 30]}}]},
+        {"name": "box_Col", "rect": {"sizeDelta": [100, 300]},
+         "components": [{"type": "VerticalLayoutGroup", "spacing": 5}],
+         "children": [{"name": "v0", "rect": {"sizeDelta": [30, 30]}},
+                      {"name": "v1", "rect": {"sizeDelta": [30, 30]}}]},
+        {"name": "img_Any", "rect": {"sizeDelta": [10, 10]}, "components": [{"type": "PointerListener"}]}
+      ]})";
+    world().resources().SetRoot(dir);
+  }
+  void TearDown() override {
+    UiTest::TearDown();
+    std::filesystem::remove_all(dir);
+  }
+  std::filesystem::path dir;
+};
+
+TEST_F(TemplateWidgetsTest, WidgetsReadTheirTemplateSettings) {
+  for (const char* name : {"Canvas", "Image", "Text", "Button", "Slider", "ScrollRect", "GridLayoutGroup",
+                           "HorizontalLayoutGroup", "VerticalLayoutGroup", "ContentSizeFitter", "RectMask2D",
+                           "PointerListener", "EventSystem"})
+    EXPECT_TRUE(engine::ComponentRegistry::Has(name)) << name;
+
+  GameObject* root = MakeCanvas();
+  GameObject* panel = engine::Instantiate("UI/Panel", root);
+  ASSERT_NE(panel, nullptr);
+  EXPECT_FLOAT_EQ(EventSystem::Of(world())->dragThreshold, 24.f);
+
+  auto* mask = FindByPath(root, "Panel/img_mask")->GetComponent<Image>();
+  EXPECT_FALSE(mask->raycastTarget);
+  EXPECT_NEAR(mask->color.w, 128.f / 255.f, 1e-6f);
+  EXPECT_EQ(mask->material()->GetVector("_Center"), vec4(12.f, -40.f, 0.f, 0.f));
+  EXPECT_FLOAT_EQ(mask->material()->GetFloat("_Radius"), 90.f);
+
+  auto* pie = FindByPath(root, "img_power1")->GetComponent<Image>();
+  EXPECT_EQ(pie->type, Image::Type::Filled) << "a fill method makes a filled image";
+  EXPECT_EQ(pie->fillOrigin, Image::Top);
+  EXPECT_FALSE(pie->fillClockwise);
+  EXPECT_FLOAT_EQ(pie->fillAmount(), 0.4f);
+  EXPECT_TRUE(pie->preserveAspect);
+
+  auto* wave = FindByPath(root, "txt_Wave")->GetComponent<Text>();
+  EXPECT_EQ(wave->text(), "Wave 1/10");
+  EXPECT_EQ(wave->fontPath(), "fonts/Main");
+  EXPECT_EQ(wave->fontSize(), 30);
+  EXPECT_EQ(wave->alignment, TextAnchor::MiddleRight);
+  EXPECT_FLOAT_EQ(wave->outlineWidth, 2.f);
+  EXPECT_FALSE(wave->wrap);
+
+  auto* go = FindByPath(root, "btn_Go")->GetComponent<Button>();
+  EXPECT_FALSE(go->interactable());
+  EXPECT_EQ(go->targetGraphic()->tint(), vec4(0.5f, 0.5f, 0.5f, 1.f));
+
+  auto* blood = FindByPath(root, "ZombieBlood")->GetComponent<Slider>();
+  EXPECT_FLOAT_EQ(blood->value(), 0.6f);
+  EXPECT_EQ(blood->fillRect.get(), FindByPath(root, "Panel/ZombieBlood/Area/Bar"));
+  EXPECT_NEAR(LayoutRect(blood->fillRect.get()).width, 120.f, 1e-3f);
+
+  auto* list = FindByPath(root, "list_Cards")->GetComponent<ScrollRect>();
+  EXPECT_EQ(list->content.get(), FindByPath(root, "Panel/list_Cards/Content"));
+  EXPECT_EQ(list->movementType, ScrollRect::MovementType::Unrestricted);
+  EXPECT_FALSE(list->vertical);
+  EXPECT_NEAR(LayoutRect(list->content.get()).width, 420.f, 1e-3f) << "fitted to two cells";
+  EXPECT_NEAR(LayoutRect(FindByPath(root, "c1")).x - LayoutRect(FindByPath(root, "c0")).x, 220.f, 1e-3f);
+
+  EXPECT_NEAR(LayoutRect(FindByPath(root, "r1")).x - LayoutRect(FindByPath(root, "box_Row")).x, 4.f + 30.f + 6.f,
+              1e-3f);
+  EXPECT_NEAR(LayoutRect(FindByPath(root, "v0")).y - LayoutRect(FindByPath(root, "v1")).yMax(), 5.f, 1e-3f);
+  EXPECT_NE(FindByPath(root, "img_Any")->GetComponent<PointerListener>(), nullptr);
+  EXPECT_EQ(PointerListener::Get(FindByPath(root, "img_Any")),
+            FindByPath(root, "img_Any")->GetComponent<PointerListener>());
 }
 
 }  // namespace

@@ -110,7 +110,7 @@ void Canvas::Configure(const nlohmann::json& s) {
 
 void Canvas::Awake() {
   World::AddTeardownHook("engine.ui.canvas", [] { Registered().clear(); });
-  gameObject()->AddRectTransform();
+  EnsureRect(*gameObject());
   Registered().push_back(Ref<Canvas>(this));
   EventSystem::Ensure(gameObject()->world());
 }
@@ -138,6 +138,20 @@ std::vector<Canvas*> Canvas::Roots() {
 
 namespace {
 
+}  // namespace
+
+RectTransform& EnsureRect(GameObject& obj) {
+  if (RectTransform* rt = obj.rectTransform()) return *rt;
+  RectTransform& rt = obj.AddRectTransform();
+  rt.anchorMin = {0.f, 0.f};
+  rt.anchorMax = {1.f, 1.f};
+  rt.sizeDelta = {0.f, 0.f};
+  rt.MarkDirty();
+  return rt;
+}
+
+namespace {
+
 Affine2 ScreenAffine(const CanvasSpace& s) { return {{s.scale, 0.f}, {0.f, s.scale}, s.offset}; }
 
 NodeFrame ScreenFrame(const CanvasSpace& s) {
@@ -146,15 +160,6 @@ NodeFrame ScreenFrame(const CanvasSpace& s) {
   f.toCanvas = Affine2::Translate(s.design * 0.5f);
   f.toScreen = ScreenAffine(s) * f.toCanvas;
   return f;
-}
-
-RectTransform& EnsureRect(GameObject& obj) {
-  if (RectTransform* rt = obj.rectTransform()) return *rt;
-  RectTransform& rt = obj.AddRectTransform();
-  rt.anchorMin = {0.f, 0.f};
-  rt.anchorMax = {1.f, 1.f};
-  rt.sizeDelta = {0.f, 0.f};
-  return rt;
 }
 
 template <class T>

@@ -15,6 +15,7 @@
 
 #include "engine/core/component.h"
 #include "engine/core/math.h"
+#include "engine/core/rect_transform.h"
 #include "engine/ui/ui_types.h"
 
 namespace engine {
@@ -76,6 +77,10 @@ struct NodeFrame {
 // the canvas without a RectTransform get one that stretches over the parent.
 using NodeVisitor = std::function<bool(GameObject&, const NodeFrame&)>;
 void WalkCanvas(GameObject* root, bool includeInactive, const NodeVisitor& visit, bool runLayout = true);
+
+// The object's RectTransform; an object without one gets one that stretches over
+// its parent (a UI object written without a "rect" block fills its parent).
+RectTransform& EnsureRect(GameObject& obj);
 
 // The canvas an object is drawn by (nearest ancestor with a Canvas), or nullptr.
 Canvas* CanvasOf(const GameObject* obj);

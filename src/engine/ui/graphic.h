@@ -164,6 +164,7 @@ class Text : public Graphic, public ILayoutElement {
   float lineHeight();
 
   vec2 PreferredSize() override;
+  float PreferredHeightForWidth(float width) override;
   void Configure(const nlohmann::json& settings) override;
   void Emit(DrawBatch& out, const NodeFrame& frame, const CanvasSpace& space) override;
 

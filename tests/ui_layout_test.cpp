@@ -96,6 +96,14 @@ TEST_F(LayoutTest, LocalPositionIsThePivotFromTheParentsPivot) {
   const vec2 px = PivotScreenPosition(content);
   EXPECT_NEAR(px.x, 540.f + 80.f * 1.6875f, 1e-3f);
   EXPECT_NEAR(px.y, 960.f, 1e-3f);
+
+  // A damage number put at a zombie's screen point.
+  GameObject* label = Widget("hp", root, {0.f, 0.f}, {60.f, 30.f}, {0.f, 0.f}, {0.f, 0.f});
+  SetPivotScreenPosition(label, {700.f, 1500.f});
+  const vec2 at = PivotScreenPosition(label);
+  EXPECT_NEAR(at.x, 700.f, 1e-3f);
+  EXPECT_NEAR(at.y, 1500.f, 1e-3f);
+  EXPECT_NEAR(ScreenCenter(label).x, 700.f, 1e-3f);
 }
 
 struct GridCase {

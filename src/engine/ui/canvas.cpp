@@ -331,6 +331,14 @@ vec2 PivotScreenPosition(GameObject* obj) {
   return FrameOf(obj, &f) ? f.toScreen.t : vec2(0.f);
 }
 
+void SetPivotScreenPosition(GameObject* obj, vec2 screenPoint) {
+  NodeFrame f, pf;
+  if (!obj || !obj->parent() || !FrameOf(obj, &f) || !FrameOf(obj->parent(), &pf)) return;
+  const vec2 delta = pf.toScreen.Inverse().ApplyVector(screenPoint - f.toScreen.t);
+  RectTransform& rt = EnsureRect(*obj);
+  rt.SetAnchoredPosition(rt.anchoredPosition + delta);
+}
+
 void SetParentKeepLayout(GameObject* obj, GameObject* parent) {
   if (!obj) return;
   NodeFrame before;

@@ -104,8 +104,11 @@ vec2 ScreenToLocal(GameObject* obj, vec2 screenPoint);
 // (anchored layout plus the Transform offset); setting it moves the anchored position.
 vec2 LocalPosition(GameObject* obj);
 void SetLocalPosition(GameObject* obj, vec2 position);
-// The pivot in screen pixels (where an overlay canvas places the object in the world).
+// The pivot in screen pixels (where an overlay canvas places the object in the world),
+// and moving an object so that its pivot lands on a screen point (a label over a 3D
+// object, at the camera's world-to-screen point).
 vec2 PivotScreenPosition(GameObject* obj);
+void SetPivotScreenPosition(GameObject* obj, vec2 screenPoint);
 // Re-parents a UI object so that it stays where it is on the screen: its anchored
 // position (and size, for stretched anchors) is recomputed under the new parent.
 void SetParentKeepLayout(GameObject* obj, GameObject* parent);

@@ -70,8 +70,9 @@ struct Sprite {
 // (reported once by the resources), so its name survives for dumps and scripts.
 std::shared_ptr<const Sprite> LoadSprite(std::string_view path);
 
-class Graphic : public Component, public IColorTarget {
+class Graphic : public UiComponent, public IColorTarget {
  public:
+  unsigned uiRole() const override { return kGraphic; }
   vec4 color{1.f};
   bool raycastTarget = true;
 

@@ -161,6 +161,9 @@ void Slider::Awake() {
 }
 
 void Slider::UpdateVisuals() {
+  // The fill may be added after the slider when a screen is built by code.
+  if (!fillRect && gameObject())
+    if (GameObject* found = FindUnder(gameObject(), fillName_)) fillRect = found;
   GameObject* f = fillRect.get();
   if (!f) return;
   RectTransform& rt = EnsureRect(*f);
@@ -244,6 +247,9 @@ void ScrollRect::Awake() {
     GameObject* v = FindUnder(gameObject(), viewportName_.empty() ? "Viewport" : viewportName_);
     if (v) viewport = v;
   }
+}
+
+void ScrollRect::Start() {
   if (!content) Log::Warn("scroll view \"" + gameObject()->path() + "\" has no content");
 }
 

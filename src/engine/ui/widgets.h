@@ -157,6 +157,7 @@ class ScrollRect : public Component,
 
   void Configure(const nlohmann::json& settings) override;
   void Awake() override;
+  void Start() override;
   void LateUpdate() override;
 
   void OnInitializePotentialDrag(PointerEventData& e) override;

@@ -1,4 +1,5 @@
 #include "engine/core/registry.h"
+#include "engine/physics/physics.h"
 #include "engine/scene3d/camera.h"
 #include "engine/scene3d/renderables.h"
 
@@ -6,6 +7,10 @@ namespace engine {
 
 // Every engine module adds its component types here, by the name templates use.
 void RegisterEngineComponents() {
+  // physics
+  ComponentRegistry::Register<BoxCollider>("BoxCollider");
+  ComponentRegistry::Register<SphereCollider>("SphereCollider");
+  ComponentRegistry::Register<CapsuleCollider>("CapsuleCollider");
   // scene3d
   ComponentRegistry::Register<Camera>("Camera");
   ComponentRegistry::Register<MeshRenderer>("MeshRenderer");

@@ -207,6 +207,22 @@ TEST_F(PhysicsTest, ChildColliderFollowsItsParentsScaleAndMoves) {
   EXPECT_NEAR(moved[0].distance, 19.f, 1e-4f);
 }
 
+TEST_F(PhysicsTest, TurnedChildOfAStretchedParentIsStretchedInWorldSpace) {
+  // The parent stretches world z by 3; the child's own x axis is turned onto z.
+  GameObject* parent = Make("Parent", {0, 0, 0});
+  parent->transform().localScale = {1, 1, 3};
+  GameObject* child = Make("Child", {0, 0, 10.f / 3.f}, parent);
+  child->transform().localEulerAngles = {0, 90, 0};
+  With<BoxCollider>(child);
+  const auto along = Physics::Get().RaycastAll({{0, 0, 0}, {0, 0, 1}}, 500);
+  ASSERT_EQ(along.size(), 1u);
+  EXPECT_NEAR(along[0].distance, 8.5f, 1e-4f);
+  // Across, it is one unit wide.
+  const auto across = Physics::Get().RaycastAll({{-5, 0, 10}, {1, 0, 0}}, 500);
+  ASSERT_EQ(across.size(), 1u);
+  EXPECT_NEAR(across[0].distance, 4.5f, 1e-4f);
+}
+
 TEST_F(PhysicsTest, HitsKeptAcrossADestroyReadAsNone) {
   GameObject* o = Make("Target", {0, 0, 10});
   With<SphereCollider>(o);

@@ -87,6 +87,16 @@ TEST_F(AnimatorTest, CrossFadeReportsTheNewStateAndBlendsThePose) {
   EXPECT_EQ(animator->currentState(), "Move");
   EXPECT_NEAR(hips->transform().localPosition.y, 0.2f, 1e-4f);
   EXPECT_NEAR(animator->normalizedTime(), 0.5f, 1e-4f);
+  // Asking again for the state already playing leaves it running undisturbed.
+  animator->CrossFade("Move", 0.1f);
+  EXPECT_FALSE(animator->isInTransition());
+  EXPECT_NEAR(animator->normalizedTime(), 0.5f, 1e-4f);
+  // A clamped state that has ended fades in again from its start.
+  animator->Play("Dead0");
+  StepSeconds(1.2);
+  animator->CrossFade("Dead0", 0.2f);
+  EXPECT_TRUE(animator->isInTransition());
+  EXPECT_EQ(animator->normalizedTime(), 0.f);
 }
 
 TEST_F(AnimatorTest, NormalisedTimeFollowsSpeedAndLooping) {

@@ -44,6 +44,9 @@ void Animator::CrossFade(std::string_view name, float transition, float normaliz
     Log::Warn("Animator on \"" + gameObject()->path() + "\" has no state \"" + std::string(name) + "\"");
     return;
   }
+  // Fading to the state already playing changes nothing, unless it is clamped and
+  // has ended: repeated requests (every resume, every reload) must not hitch.
+  if (current_ == s->name && (s->loop || time_ < s->length)) return;
   const float duration = std::max(0.f, transition) * s->length;
   if (current_.empty() || duration <= 0.f) {
     Play(name, std::max(0.f, normalizedTime));

@@ -46,7 +46,8 @@ class Animator : public Component {
   // Unknown names are reported and ignored.
   void Play(std::string_view state, float normalizedTime = -1.f);
   // Fades to the state over `transition` times the target state's length
-  // (animator speed applies); the new state is the current one at once.
+  // (animator speed applies); the new state is the current one at once. Asking for
+  // the state already playing does nothing unless it is clamped and has ended.
   void CrossFade(std::string_view state, float transition, float normalizedTime = 0.f);
 
   const std::string& currentState() const { return current_; }

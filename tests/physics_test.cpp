@@ -97,6 +97,10 @@ TEST_F(PhysicsTest, RayThroughTwoZombiesAndATriggerReturnsAllInCreationOrder) {
   // Chest height meets the two bodies and the trigger.
   const auto chest = Physics::Get().RaycastAll({{0, 1, 0}, {0, 0, 1}}, 500);
   EXPECT_EQ(Names(chest), (std::vector<std::string>{"Far", "CrossLine", "Near"}));
+  engine::RaycastHit nearest;
+  ASSERT_TRUE(Physics::Get().RaycastNearest(ray, 500, &nearest));
+  EXPECT_EQ(nearest.collider->gameObject()->name(), "Near");
+  EXPECT_FALSE(Physics::Get().RaycastNearest(ray, 5, &nearest));
 }
 
 TEST_F(PhysicsTest, RaycastAllSkipsWhatItCannotReach) {

@@ -404,6 +404,18 @@ std::vector<RaycastHit> Physics::RaycastAll(const Ray& ray, float maxDistance) {
   return hits;
 }
 
+bool Physics::RaycastNearest(const Ray& ray, float maxDistance, RaycastHit* hit) {
+  bool found = false;
+  RaycastHit best;
+  for (const RaycastHit& h : RaycastAll(ray, maxDistance))
+    if (!found || h.distance < best.distance) {
+      best = h;
+      found = true;
+    }
+  if (found && hit) *hit = best;
+  return found;
+}
+
 void Physics::DetectTriggers() {
   entries_.clear();
   bool anyTrigger = false;

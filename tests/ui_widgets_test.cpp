@@ -438,7 +438,8 @@ TEST_F(WidgetsTest, RotatedImageTurnsCounterClockwiseAboutItsPivot) {
 TEST_F(WidgetsTest, GraphicsAreColourTargets) {
   GameObject* root = MakeCanvas();
   auto* img = ImageWidget("img", root, {0.f, 0.f}, {10.f, 10.f});
-  engine::IColorTarget* target = img;
+  engine::IColorTarget* target = img->gameObject()->GetComponent<engine::IColorTarget>();
+  ASSERT_EQ(target, static_cast<engine::IColorTarget*>(img)) << "found the way clips and tweens look for it";
   target->SetColor({0.2f, 0.4f, 0.6f, 0.8f});
   EXPECT_EQ(target->GetColor(), vec4(0.2f, 0.4f, 0.6f, 0.8f));
   EXPECT_EQ(BuildDrawList(root).batches.at(0).vertices.at(0).color, vec4(0.2f, 0.4f, 0.6f, 0.8f));

@@ -1,15 +1,5 @@
 #pragma once
-// A component whose colour an animation or a tween can read and write (UI
-// graphics implement it). The colour belongs to the component; callers hold the
-// component through a Ref and must not keep the interface pointer across frames.
-#include "engine/core/math.h"
-
-namespace engine {
-
-struct IColorTarget {
-  virtual ~IColorTarget() = default;
-  virtual vec4 GetColor() const = 0;
-  virtual void SetColor(const vec4&) = 0;
-};
-
-}  // namespace engine
+// UI graphics share the engine's one colour-target interface with mesh renderers
+// and billboards, so clips and tweens drive them alike; it is defined once, here
+// re-exported for UI code.
+#include "engine/scene3d/color_target.h"

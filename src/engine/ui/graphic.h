@@ -76,8 +76,8 @@ class Graphic : public UiComponent, public IColorTarget {
   vec4 color{1.f};
   bool raycastTarget = true;
 
-  vec4 GetColor() const override { return color; }
-  void SetColor(const vec4& c) override { color = c; }
+  vec4 GetColor() override { return color; }
+  void SetColor(vec4 c) override { color = c; }
   // A multiplier owned by an interactive widget (pressed / disabled look).
   void SetTint(vec4 t) { tint_ = t; }
   vec4 tint() const { return tint_; }

@@ -1,0 +1,171 @@
+#include "app/app.h"
+
+#include <SDL.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <fstream>
+#include <memory>
+#include <ostream>
+#include <random>
+#include <sstream>
+
+#include "app/automation.h"
+#include "app/demo_scene.h"
+#include "app/desktop_host_answers.h"
+#include "app/main_loop.h"
+#include "app/register_game.h"
+#include "engine/core/log.h"
+#include "engine/render/renderer.h"
+
+namespace holdout {
+namespace {
+
+std::string AdAnswerFor(AdResult r) {
+  switch (r) {
+    case AdResult::Succ: return std::string(DesktopHostAnswers::kSuccess);
+    case AdResult::Fail: return std::string(DesktopHostAnswers::kFailure);
+    case AdResult::Never: return std::string(DesktopHostAnswers::kNever);
+  }
+  return std::string(DesktopHostAnswers::kSuccess);
+}
+
+std::uint64_t PickSeed(const AppOptions& o) {
+  if (o.seed) return *o.seed;
+  if (o.fixedStep()) return 1;
+  return std::random_device{}() ^ static_cast<std::uint64_t>(
+                                      std::chrono::steady_clock::now().time_since_epoch().count());
+}
+
+std::optional<automation::Script> LoadScript(const std::filesystem::path& file, automation::RunResult* failure) {
+  std::error_code ec;
+  std::ifstream in;
+  if (std::filesystem::is_regular_file(file, ec)) in.open(file, std::ios::binary);
+  std::stringstream text;
+  if (in) text << in.rdbuf();
+  if (!in || in.bad()) {
+    *failure = {automation::kExitMalformed, 0, file.string() + ": cannot read the script", 0};
+    return std::nullopt;
+  }
+  automation::ParseError error;
+  auto script = automation::ParseScript(text.str(), file.string(), &error);
+  if (!script)
+    *failure = {automation::kExitMalformed, error.line,
+                file.string() + ":" + std::to_string(error.line) + ": " + error.message, 0};
+  return script;
+}
+
+}  // namespace
+
+std::filesystem::path DefaultAssetRoot() {
+  std::filesystem::path dir;
+  if (char* base = SDL_GetBasePath()) {
+    dir = base;
+    SDL_free(base);
+  } else {
+    std::error_code ec;
+    dir = std::filesystem::read_symlink("/proc/self/exe", ec).parent_path();
+  }
+  return dir / "assets";
+}
+
+std::filesystem::path DefaultHeadlessDataDir() {
+  if (const char* xdg = std::getenv("XDG_DATA_HOME"); xdg && *xdg) return std::filesystem::path(xdg) / "Holdout";
+  if (const char* home = std::getenv("HOME"); home && *home)
+    return std::filesystem::path(home) / ".local" / "share" / "Holdout";
+  return std::filesystem::temp_directory_path() / "Holdout";
+}
+
+int RunApp(const AppOptions& options, const AppHooks& hooks, std::ostream& out, std::ostream& err) {
+  const std::filesystem::path assetRoot = options.assetRoot.empty() ? DefaultAssetRoot() : options.assetRoot;
+  std::error_code ec;
+  if (!std::filesystem::is_directory(assetRoot, ec)) {
+    err << "holdout: no resource folder at " << assetRoot.string() << " (use --assets DIR)\n";
+    return 1;
+  }
+
+  if (options.checkData) {
+    if (!hooks.checkData) {
+      err << "holdout: this build has no data checker\n";
+      return 1;
+    }
+    return hooks.checkData(assetRoot.string(), options.resources, out);
+  }
+  if (options.showcase) {
+    if (!hooks.showcase) {
+      err << "holdout: this build has no showcase viewer\n";
+      return 1;
+    }
+    return hooks.showcase(assetRoot.string());
+  }
+
+  // A malformed script stops the run before anything is built.
+  std::optional<automation::Script> script;
+  if (!options.script.empty()) {
+    automation::RunResult failure;
+    script = LoadScript(options.script, &failure);
+    if (!script) {
+      err << failure.message << "\n";
+      return failure.exitCode;
+    }
+  }
+
+  const std::filesystem::path dataDir = options.dataDir.empty() ? DefaultHeadlessDataDir() : options.dataDir;
+  std::filesystem::create_directories(dataDir, ec);
+  if (!std::filesystem::is_directory(dataDir, ec)) {
+    err << "holdout: cannot create the data folder " << dataDir.string() << "\n";
+    return 1;
+  }
+  // The capture feeds the scripts' log checks; other runs do not keep it.
+  engine::Log::Init({options.logLevel, dataDir / "holdout.log", script.has_value()});
+  engine::Log::ClearCapture();
+
+  const bool windowed = !options.headless;
+  if (windowed) engine::Log::Warn("this build has no window backend yet; running headless");
+
+  const std::uint64_t seed = PickSeed(options);
+  engine::NullPlatform platform(options.screen, dataDir);
+  int exitCode = 0;
+  {
+    engine::World world(engine::WorldOptions{assetRoot, dataDir, seed, options.screen});
+    RegisterGameComponents();
+    world.AddSystem<engine::NullRenderer>();
+    DesktopHostAnswers::Instance().SetDefaultAnswer(AdAnswerFor(options.adResult));
+    engine::Log::Info("holdout " + std::string(kVersion) + ": seed " + std::to_string(seed) + ", data " +
+                      dataDir.string());
+
+    std::optional<DemoScene> demo;
+    if (hooks.startGame) {
+      std::string error;
+      if (!hooks.startGame(world, &error)) {
+        err << "holdout: the game did not start: " << error << "\n";
+        return 1;
+      }
+    } else {
+      demo.emplace(world);
+    }
+
+    LoopSettings loop;
+    loop.fixedStep = true;
+    loop.step = options.step();
+    loop.frameLimit = options.frames;
+    if (!script && !loop.frameLimit && demo) loop.frameLimit = DemoScene::kHeadlessFrames;
+    MainLoop mainLoop(world, platform, loop);
+
+    if (script) {
+      automation::RunnerOptions runnerOptions;
+      runnerOptions.outputDir = options.screenshotDir;
+      runnerOptions.frameLimit = options.frames;
+      automation::Runner runner(world, mainLoop, runnerOptions);
+      const automation::RunResult result = runner.Run(*script);
+      (result.exitCode == 0 ? out : err) << result.message << "\n";
+      exitCode = result.exitCode;
+    } else {
+      mainLoop.Run();
+      if (demo) out << demo->Summary() << "\n";
+    }
+  }
+  return exitCode;
+}
+
+}  // namespace holdout

@@ -1,0 +1,27 @@
+#pragma once
+// The seam between the app (command line, main loop, automation) and the game's
+// start-up: the app calls these slots and never includes the game's headers.
+// GameBootHooks() (game_boot.cpp) fills them; an empty slot means the build has
+// no such part yet, and the app says so or falls back to its demo scene.
+#include <functional>
+#include <iosfwd>
+#include <string>
+
+#include "engine/core/world.h"
+
+namespace holdout {
+
+struct AppHooks {
+  // `--check-data [--resources]`: checks the tables under the asset root, writes
+  // every problem to `out`, returns the exit code (0 when sound).
+  std::function<int(const std::string& assetRoot, bool resources, std::ostream& out)> checkData;
+  // Builds the game in a fresh World (data layer, first scene). False with `error`
+  // filled stops the run with exit code 1.
+  std::function<bool(engine::World& world, std::string* error)> startGame;
+  // `--showcase`: runs the asset viewer to its end and returns the exit code.
+  std::function<int(const std::string& assetRoot)> showcase;
+};
+
+AppHooks GameBootHooks();
+
+}  // namespace holdout

@@ -37,24 +37,6 @@ std::uint64_t PickSeed(const AppOptions& o) {
                                       std::chrono::steady_clock::now().time_since_epoch().count());
 }
 
-std::optional<automation::Script> LoadScript(const std::filesystem::path& file, automation::RunResult* failure) {
-  std::error_code ec;
-  std::ifstream in;
-  if (std::filesystem::is_regular_file(file, ec)) in.open(file, std::ios::binary);
-  std::stringstream text;
-  if (in) text << in.rdbuf();
-  if (!in || in.bad()) {
-    *failure = {automation::kExitMalformed, 0, file.string() + ": cannot read the script", 0};
-    return std::nullopt;
-  }
-  automation::ParseError error;
-  auto script = automation::ParseScript(text.str(), file.string(), &error);
-  if (!script)
-    *failure = {automation::kExitMalformed, error.line,
-                file.string() + ":" + std::to_string(error.line) + ": " + error.message, 0};
-  return script;
-}
-
 }  // namespace
 
 std::filesystem::path DefaultAssetRoot() {
@@ -103,7 +85,7 @@ int RunApp(const AppOptions& options, const AppHooks& hooks, std::ostream& out, 
   std::optional<automation::Script> script;
   if (!options.script.empty()) {
     automation::RunResult failure;
-    script = LoadScript(options.script, &failure);
+    script = automation::LoadScript(options.script, &failure);
     if (!script) {
       err << failure.message << "\n";
       return failure.exitCode;

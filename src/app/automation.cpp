@@ -434,17 +434,27 @@ nlohmann::ordered_json DumpState(engine::World& world) {
   return d;
 }
 
-RunResult RunScriptFile(const std::filesystem::path& file, engine::World& world, FrameDriver& driver,
-                        const RunnerOptions& options) {
+std::optional<Script> LoadScript(const std::filesystem::path& file, RunResult* failure) {
   std::error_code ec;
   std::ifstream in;
   if (std::filesystem::is_regular_file(file, ec)) in.open(file, std::ios::binary);
   std::stringstream text;
-  if (in) text << in.rdbuf();
-  if (!in || in.bad()) return {kExitMalformed, 0, file.string() + ": cannot read the script", 0};
+  if (in.is_open()) text << in.rdbuf();
+  if (!in.is_open() || in.bad()) {
+    *failure = {kExitMalformed, 0, file.string() + ": cannot read the script", 0};
+    return std::nullopt;
+  }
   ParseError error;
-  const auto script = ParseScript(text.str(), file.string(), &error);
-  if (!script) return {kExitMalformed, error.line, Located(file.string(), error.line, error.message), 0};
+  auto script = ParseScript(text.str(), file.string(), &error);
+  if (!script) *failure = {kExitMalformed, error.line, Located(file.string(), error.line, error.message), 0};
+  return script;
+}
+
+RunResult RunScriptFile(const std::filesystem::path& file, engine::World& world, FrameDriver& driver,
+                        const RunnerOptions& options) {
+  RunResult failure;
+  const auto script = LoadScript(file, &failure);
+  if (!script) return failure;
   Runner runner(world, driver, options);
   return runner.Run(*script);
 }

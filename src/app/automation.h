@@ -123,6 +123,8 @@ class Runner {
 // in a fixed key order.
 nlohmann::ordered_json DumpState(engine::World& world);
 
+// Reads and parses a script file; on failure fills `failure` (exit 2, with the line).
+std::optional<Script> LoadScript(const std::filesystem::path& file, RunResult* failure);
 // Reads and runs a script file; a file that cannot be read is malformed (exit 2).
 RunResult RunScriptFile(const std::filesystem::path& file, engine::World& world, FrameDriver& driver,
                         const RunnerOptions& options);

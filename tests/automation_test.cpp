@@ -1,0 +1,409 @@
+// The automation runner: script parsing, the frame cost of each command, clocks,
+// log and UI expectations, dumps, screenshots and exit codes, in-process and
+// through the real executable.
+#include <gtest/gtest.h>
+
+#include <fstream>
+
+#include "app/automation.h"
+#include "app/desktop_host_answers.h"
+#include "app/main_loop.h"
+#include "automation_process.h"
+#include "engine/core/log.h"
+#include "engine/core/random.h"
+#include "engine/render/renderer.h"
+#include "test_world.h"
+
+namespace {
+
+namespace am = holdout::automation;
+using holdout::testing::ReadWholeFile;
+using holdout::testing::RunGame;
+using holdout::testing::TestWorld;
+
+am::Script MustParse(const std::string& text) {
+  am::ParseError error;
+  auto script = am::ParseScript(text, "t.jsonl", &error);
+  EXPECT_TRUE(script) << error.line << ": " << error.message;
+  return script ? *script : am::Script{};
+}
+
+// --- parsing --------------------------------------------------------------
+
+TEST(AutomationParse, ReadsEveryCommandAndKeepsLineNumbers) {
+  const std::string text =
+      "# a comment\n"
+      "\n"
+      "{\"do\":\"frames\",\"n\":3}\r\n"
+      "  // another comment\n"
+      "{\"do\":\"wait\",\"seconds\":0.5}\n"
+      "{\"do\":\"tap\",\"target\":\"HomeView/Btn_StartGame\"}\n"
+      "{\"do\":\"tap\",\"at\":[10,20.5]}\n"
+      "{\"do\":\"press\",\"at\":[1,2]}\n"
+      "{\"do\":\"move\",\"to\":[3,4],\"steps\":5}\n"
+      "{\"do\":\"release\"}\n"
+      "{\"do\":\"drag\",\"target\":\"Knob\",\"by\":[0,-40],\"steps\":4}\n"
+      "{\"do\":\"key\",\"key\":\"back\"}\n"
+      "{\"do\":\"clock\",\"set\":\"2026-12-24T00:00:05+01:00\"}\n"
+      "{\"do\":\"clock\",\"advance\":-30}\n"
+      "{\"do\":\"ad\",\"answer\":\"AdsSucc\"}\n"
+      "{\"do\":\"expect\",\"target\":\"txt_Wave\",\"text\":\"Wave 1/3\"}\n"
+      "{\"do\":\"expect\",\"target\":\"txt_Wave\",\"textMatches\":\"Wave \\\\d/3\"}\n"
+      "{\"do\":\"expect\",\"target\":\"HintView\",\"active\":false}\n"
+      "{\"do\":\"expect\",\"log\":\"start\"}\n"
+      "{\"do\":\"dump\",\"file\":\"a.json\"}\n"
+      "{\"do\":\"screenshot\",\"file\":\"a.png\"}\n"
+      "{\"do\":\"quit\"}";
+  const am::Script s = MustParse(text);
+  ASSERT_EQ(s.commands.size(), 19u);
+  std::vector<int> lines;
+  for (const auto& c : s.commands) lines.push_back(c.line);
+  EXPECT_EQ(lines, (std::vector<int>{3, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16, 17, 18, 19, 20, 21, 22}));
+
+  EXPECT_EQ(std::get<am::Frames>(s.commands[0].action).n, 3);
+  EXPECT_DOUBLE_EQ(std::get<am::Wait>(s.commands[1].action).seconds, 0.5);
+  EXPECT_EQ(std::get<am::Tap>(s.commands[2].action).target, "HomeView/Btn_StartGame");
+  EXPECT_EQ(std::get<am::Tap>(s.commands[3].action).at, glm::vec2(10, 20.5f));
+  EXPECT_EQ(std::get<am::Move>(s.commands[5].action).steps, 5);
+  const auto& drag = std::get<am::Drag>(s.commands[7].action);
+  EXPECT_EQ(drag.by, glm::vec2(0, -40));
+  EXPECT_EQ(drag.steps, 4);
+  EXPECT_EQ(engine::FormatDateTime(std::get<am::ClockSet>(s.commands[9].action).at), "2026-12-24T00:00:05+01:00");
+  EXPECT_DOUBLE_EQ(std::get<am::ClockAdvance>(s.commands[10].action).seconds, -30);
+  EXPECT_EQ(std::get<am::AdAnswer>(s.commands[11].action).answer, "AdsSucc");
+  const auto& matches = std::get<am::ExpectUi>(s.commands[13].action);
+  EXPECT_EQ(matches.kind, am::ExpectUi::Kind::TextMatches);
+  EXPECT_TRUE(std::regex_match("Wave 2/3", matches.pattern));
+  const auto& inactive = std::get<am::ExpectUi>(s.commands[14].action);
+  EXPECT_EQ(inactive.kind, am::ExpectUi::Kind::Active);
+  EXPECT_FALSE(inactive.active);
+  EXPECT_EQ(std::get<am::ExpectLog>(s.commands[15].action).text, "start");
+}
+
+TEST(AutomationParse, StepsDefaultToOne) {
+  const am::Script s = MustParse("{\"do\":\"press\",\"at\":[0,0]}\n{\"do\":\"move\",\"to\":[1,1]}\n{\"do\":\"release\"}\n"
+                                 "{\"do\":\"drag\",\"target\":\"X\",\"by\":[1,0]}");
+  EXPECT_EQ(std::get<am::Move>(s.commands[1].action).steps, 1);
+  EXPECT_EQ(std::get<am::Drag>(s.commands[3].action).steps, 1);
+}
+
+TEST(AutomationParse, MalformedLinesNameTheirLine) {
+  struct Case {
+    const char* name;
+    const char* line;
+    const char* mentions;
+  };
+  const Case cases[] = {
+      {"unknown command", R"({"do":"tapp","at":[1,1]})", "unknown command \"tapp\""},
+      {"not json", R"({"do":"frames",)", "not a JSON object"},
+      {"array", R"(["frames",1])", "JSON object"},
+      {"no do", R"({"n":3})", "missing \"do\""},
+      {"do not text", R"({"do":3})", "missing \"do\""},
+      {"unknown key", R"({"do":"frames","n":3,"count":2})", "unknown key \"count\""},
+      {"frames missing n", R"({"do":"frames"})", "missing \"n\""},
+      {"frames fraction", R"({"do":"frames","n":1.5})", "whole number"},
+      {"frames negative", R"({"do":"frames","n":-1})", "at least 0"},
+      {"wait negative", R"({"do":"wait","seconds":-1})", "out of range"},
+      {"wait text", R"({"do":"wait","seconds":"1"})", "must be a number"},
+      {"tap both", R"({"do":"tap","target":"A","at":[1,1]})", "exactly one of"},
+      {"tap neither", R"({"do":"tap"})", "exactly one of"},
+      {"tap empty target", R"({"do":"tap","target":""})", "must not be empty"},
+      {"point of three", R"({"do":"tap","at":[1,2,3]})", "[x, y]"},
+      {"point of text", R"({"do":"press","at":["1","2"]})", "[x, y]"},
+      {"zero steps", R"({"do":"move","to":[1,1],"steps":0})", "at least 1"},
+      {"other key", R"({"do":"key","key":"enter"})", "unknown key \"enter\""},
+      {"clock both", R"({"do":"clock","set":"2026-01-01T00:00:00Z","advance":1})", "exactly one of"},
+      {"clock bad date", R"({"do":"clock","set":"tomorrow"})", "not a date-time"},
+      {"expect two checks", R"({"do":"expect","target":"A","text":"x","active":true})", "exactly one of"},
+      {"expect no check", R"({"do":"expect","target":"A"})", "exactly one of"},
+      {"expect active text", R"({"do":"expect","target":"A","active":"yes"})", "true or false"},
+      {"expect bad regex", R"({"do":"expect","target":"A","textMatches":"(("})", "regular expression"},
+      {"expect log and target", R"({"do":"expect","log":"x","target":"A"})", "stands alone"},
+      {"dump no file", R"({"do":"dump"})", "missing \"file\""},
+      {"screenshot empty file", R"({"do":"screenshot","file":""})", "must not be empty"},
+      {"release without press", R"({"do":"release"})", "not down"},
+      {"quit with a key", R"({"do":"quit","now":true})", "unknown key"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    am::ParseError error;
+    const std::string text = std::string("# header\n{\"do\":\"frames\",\"n\":1}\n") + c.line + "\n{\"do\":\"quit\"}\n";
+    EXPECT_FALSE(am::ParseScript(text, "t.jsonl", &error));
+    EXPECT_EQ(error.line, 3);
+    EXPECT_NE(error.message.find(c.mentions), std::string::npos) << error.message;
+  }
+}
+
+TEST(AutomationParse, PointerMustBeReleasedBeforeANewPress) {
+  for (const char* second : {R"({"do":"press","at":[1,1]})", R"({"do":"tap","at":[1,1]})",
+                             R"({"do":"drag","target":"A","by":[1,1]})"}) {
+    SCOPED_TRACE(second);
+    am::ParseError error;
+    EXPECT_FALSE(am::ParseScript(std::string("{\"do\":\"press\",\"at\":[0,0]}\n") + second, "t", &error));
+    EXPECT_EQ(error.line, 2);
+  }
+}
+
+TEST(AutomationParse, WaitCoversTheSecondsInWholeFrames) {
+  struct Case {
+    double seconds, step;
+    std::int64_t frames;
+  };
+  const Case cases[] = {{0, 1.0 / 60, 0},   {0.5, 1.0 / 60, 30}, {1, 1.0 / 60, 60},      {1.0 / 60, 1.0 / 60, 1},
+                        {0.001, 1.0 / 60, 1}, {0.05, 0.05, 1},    {0.051, 0.05, 2},       {3, 0.1, 30}};
+  for (const Case& c : cases) EXPECT_EQ(am::FramesForSeconds(c.seconds, c.step), c.frames) << c.seconds << " at " << c.step;
+}
+
+// --- running in-process ---------------------------------------------------
+
+// Records what each frame's input held.
+struct FrameNote {
+  std::int64_t frame;
+  std::vector<engine::PointerEvent> pointer;
+  bool back;
+  std::string clock;
+};
+
+class InputProbe : public engine::Component {
+ public:
+  std::vector<FrameNote>* notes = nullptr;
+  void Update() override {
+    const auto& in = gameObject()->world().input();
+    notes->push_back({engine::Time::frameCount(), in.pointerEvents(), in.GetKeyDown(engine::Key::Back),
+                      engine::FormatDateTime(gameObject()->world().deviceClock().Now())});
+  }
+};
+
+class RunnerTest : public TestWorld {
+ protected:
+  void SetUp() override {
+    TestWorld::SetUp();
+    loop = std::make_unique<holdout::MainLoop>(world(), platform, holdout::LoopSettings{});
+    world().CreateObject("Probe")->AddComponent<InputProbe>()->notes = &notes;
+  }
+  void TearDown() override {
+    loop.reset();
+    TestWorld::TearDown();
+  }
+  am::RunResult Run(const std::string& text, am::RunnerOptions options = {}) {
+    am::Runner runner(world(), *loop, options);
+    return runner.Run(MustParse(text));
+  }
+
+  engine::NullPlatform platform;
+  std::unique_ptr<holdout::MainLoop> loop;
+  std::vector<FrameNote> notes;
+};
+
+TEST_F(RunnerTest, EachCommandCostsItsDocumentedFrames) {
+  const auto r = Run(
+      "{\"do\":\"frames\",\"n\":2}\n"               // frames 1-2
+      "{\"do\":\"tap\",\"at\":[10,20]}\n"           // 3 down, 4 up
+      "{\"do\":\"clock\",\"advance\":5}\n"          // no frame
+      "{\"do\":\"ad\",\"answer\":\"x\"}\n"          // no frame
+      "{\"do\":\"press\",\"at\":[0,0]}\n"           // 5 down
+      "{\"do\":\"move\",\"to\":[30,60],\"steps\":3}\n"  // 6, 7, 8
+      "{\"do\":\"release\"}\n"                      // 9 up at the last point
+      "{\"do\":\"key\",\"key\":\"back\"}\n"         // 10
+      "{\"do\":\"wait\",\"seconds\":0.05}\n"        // 11, 12, 13
+      "{\"do\":\"dump\",\"file\":\"" + (dataDir() / "d.json").string() + "\"}\n");
+  ASSERT_EQ(r.exitCode, 0) << r.message;
+  EXPECT_EQ(r.frames, 13);
+  ASSERT_EQ(notes.size(), 13u);
+  using A = engine::PointerAction;
+  struct Want {
+    std::int64_t frame;
+    std::vector<std::pair<A, glm::vec2>> pointer;
+    bool back;
+  };
+  const Want want[] = {{1, {}, false},
+                       {2, {}, false},
+                       {3, {{A::Down, {10, 20}}}, false},
+                       {4, {{A::Up, {10, 20}}}, false},
+                       {5, {{A::Down, {0, 0}}}, false},
+                       {6, {{A::Move, {10, 20}}}, false},
+                       {7, {{A::Move, {20, 40}}}, false},
+                       {8, {{A::Move, {30, 60}}}, false},
+                       {9, {{A::Up, {30, 60}}}, false},
+                       {10, {}, true},
+                       {11, {}, false},
+                       {12, {}, false},
+                       {13, {}, false}};
+  for (size_t i = 0; i < notes.size(); ++i) {
+    SCOPED_TRACE("frame " + std::to_string(i + 1));
+    EXPECT_EQ(notes[i].frame, want[i].frame);
+    EXPECT_EQ(notes[i].back, want[i].back);
+    ASSERT_EQ(notes[i].pointer.size(), want[i].pointer.size());
+    for (size_t k = 0; k < notes[i].pointer.size(); ++k) {
+      EXPECT_EQ(notes[i].pointer[k].action, want[i].pointer[k].first);
+      EXPECT_NEAR(notes[i].pointer[k].position.x, want[i].pointer[k].second.x, 1e-4);
+      EXPECT_NEAR(notes[i].pointer[k].position.y, want[i].pointer[k].second.y, 1e-4);
+    }
+  }
+}
+
+TEST_F(RunnerTest, DeviceClockFollowsGameTimeFromWhatTheScriptSets) {
+  const auto r = Run(
+      "{\"do\":\"frames\",\"n\":1}\n"
+      "{\"do\":\"clock\",\"set\":\"2026-12-24T00:00:05+01:00\"}\n"
+      "{\"do\":\"frames\",\"n\":60}\n"
+      "{\"do\":\"clock\",\"advance\":3600}\n"
+      "{\"do\":\"frames\",\"n\":1}\n"
+      "{\"do\":\"clock\",\"advance\":-7200}\n"
+      "{\"do\":\"frames\",\"n\":3599}\n");
+  ASSERT_EQ(r.exitCode, 0) << r.message;
+  EXPECT_EQ(notes[0].clock, engine::FormatDateTime(holdout::DefaultSimulatedClockStart().AddSeconds(1.0 / 60)));
+  EXPECT_EQ(notes[1].clock, "2026-12-24T00:00:05.0166667+01:00");
+  EXPECT_EQ(notes[60].clock, "2026-12-24T00:00:06+01:00");
+  EXPECT_EQ(notes[61].clock, "2026-12-24T01:00:06.0166667+01:00");
+  // A minute of frames lands on the whole second: nothing drifts frame by frame.
+  EXPECT_EQ(notes.back().clock, "2026-12-23T23:01:06+01:00");
+}
+
+class LogSource : public engine::Component {
+ public:
+  void Update() override {
+    if (engine::Time::frameCount() == 2) {
+      engine::Log::Warn("wave alpha begins");
+      engine::Log::Warn("wave beta begins");
+    }
+  }
+};
+
+TEST_F(RunnerTest, LogExpectationsLookOnlyPastTheLastMatch) {
+  world().CreateObject("Logger")->AddComponent<LogSource>();
+  const std::string frames = "{\"do\":\"frames\",\"n\":3}\n";
+  EXPECT_EQ(Run(frames + R"({"do":"expect","log":"alpha"})" "\n" R"({"do":"expect","log":"beta"})").exitCode, 0);
+
+  Restart();
+  loop = std::make_unique<holdout::MainLoop>(world(), platform, holdout::LoopSettings{});
+  world().CreateObject("Logger")->AddComponent<LogSource>();
+  engine::Log::ClearCapture();
+  const auto r = Run(frames + R"({"do":"expect","log":"beta"})" "\n" R"({"do":"expect","log":"alpha"})" "\n"
+                     R"({"do":"frames","n":1})");
+  EXPECT_EQ(r.exitCode, 1);
+  EXPECT_EQ(r.line, 3);
+  EXPECT_NE(r.message.find("t.jsonl:3: expect failed"), std::string::npos) << r.message;
+  EXPECT_NE(r.message.find("\"alpha\""), std::string::npos) << r.message;
+  EXPECT_EQ(r.frames, 3) << "nothing runs after a failed expect";
+}
+
+TEST_F(RunnerTest, AbsentUiObjectFailsAnExpectAndATap) {
+  const auto expect = Run(R"({"do":"expect","target":"HomeView/txt_Gold","text":"100"})");
+  EXPECT_EQ(expect.exitCode, 1);
+  EXPECT_NE(expect.message.find("no UI object \"HomeView/txt_Gold\""), std::string::npos) << expect.message;
+  const auto tap = Run(R"({"do":"tap","target":"Btn_Missing"})");
+  EXPECT_EQ(tap.exitCode, 1);
+  EXPECT_EQ(tap.frames, 0);
+}
+
+TEST_F(RunnerTest, HeadlessScreenshotFailsClearly) {
+  world().AddSystem<engine::NullRenderer>();
+  const auto r = Run("{\"do\":\"frames\",\"n\":1}\n{\"do\":\"screenshot\",\"file\":\"" +
+                     (dataDir() / "s.png").string() + "\"}");
+  EXPECT_EQ(r.exitCode, 1);
+  EXPECT_NE(r.message.find("draws no pixels"), std::string::npos) << r.message;
+  EXPECT_FALSE(std::filesystem::exists(dataDir() / "s.png"));
+}
+
+TEST_F(RunnerTest, QuitStopsTheScript) {
+  const auto r = Run("{\"do\":\"frames\",\"n\":2}\n{\"do\":\"quit\"}\n{\"do\":\"frames\",\"n\":5}");
+  EXPECT_EQ(r.exitCode, 0);
+  EXPECT_EQ(notes.size(), 2u);
+}
+
+class Quitter : public engine::Component {
+ public:
+  void Update() override {
+    if (engine::Time::frameCount() == 5) gameObject()->world().RequestQuit();
+  }
+};
+
+TEST_F(RunnerTest, TheGameQuittingEndsTheRunAndFailsWhenCommandsRemain) {
+  world().CreateObject("Quitter")->AddComponent<Quitter>();
+  const auto last = Run("{\"do\":\"frames\",\"n\":10}\n{\"do\":\"quit\"}");
+  EXPECT_EQ(last.exitCode, 0) << last.message;
+  EXPECT_EQ(last.frames, 5);
+
+  Restart();
+  loop = std::make_unique<holdout::MainLoop>(world(), platform, holdout::LoopSettings{});
+  world().CreateObject("Quitter")->AddComponent<Quitter>();
+  const auto early = Run("{\"do\":\"frames\",\"n\":10}\n{\"do\":\"expect\",\"log\":\"x\"}");
+  EXPECT_EQ(early.exitCode, 1);
+  EXPECT_NE(early.message.find("quit before the script ended"), std::string::npos) << early.message;
+}
+
+TEST_F(RunnerTest, FrameLimitStopsARunawayScript) {
+  am::RunnerOptions options;
+  options.frameLimit = 30;
+  const auto r = Run("{\"do\":\"wait\",\"seconds\":10}", options);
+  EXPECT_EQ(r.exitCode, 1);
+  EXPECT_EQ(r.frames, 30);
+  EXPECT_NE(r.message.find("frame limit"), std::string::npos);
+}
+
+TEST_F(RunnerTest, AdAnswersQueueForTheDesktopHostInOrder) {
+  auto& answers = holdout::DesktopHostAnswers::Instance();
+  answers.SetDefaultAnswer(std::string(holdout::DesktopHostAnswers::kFailure));
+  ASSERT_EQ(Run("{\"do\":\"ad\",\"answer\":\"AdsSucc\"}\n{\"do\":\"ad\",\"answer\":\"never\"}").exitCode, 0);
+  EXPECT_EQ(answers.TakeForRequest(), "AdsSucc");
+  const std::string second = answers.TakeForRequest();
+  EXPECT_TRUE(holdout::DesktopHostAnswers::IsNever(second));
+  EXPECT_EQ(answers.TakeForRequest(), "AdsFail") << "then the command line's default";
+  answers.Queue("late");
+  Restart();
+  EXPECT_FALSE(holdout::DesktopHostAnswers::Instance().hasQueued()) << "a new World starts clean";
+  EXPECT_EQ(holdout::DesktopHostAnswers::Instance().defaultAnswer(), "AdsSucc");
+}
+
+class Dice : public engine::Component {
+ public:
+  std::vector<int> rolls;
+  void Awake() override {
+    gameObject()->world().RegisterDumpSection("dice", [this] {
+      nlohmann::ordered_json j;
+      j["rolls"] = rolls;
+      j["count"] = rolls.size();
+      return j;
+    });
+  }
+  void Update() override {
+    if (engine::Time::frameCount() % 10 == 0) rolls.push_back(engine::Random::Int(0, 1000));
+  }
+};
+
+TEST_F(RunnerTest, DumpHoldsFrameTimeClockAndSectionsInAFixedOrder) {
+  world().CreateObject("Dice")->AddComponent<Dice>();
+  const auto file = dataDir() / "nested" / "d.json";
+  ASSERT_EQ(Run("{\"do\":\"frames\",\"n\":30}\n{\"do\":\"dump\",\"file\":\"" + file.string() + "\"}").exitCode, 0);
+  const auto dump = nlohmann::ordered_json::parse(ReadWholeFile(file));
+  std::vector<std::string> keys;
+  for (auto it = dump.begin(); it != dump.end(); ++it) keys.push_back(it.key());
+  EXPECT_EQ(keys, (std::vector<std::string>{"frame", "time", "deviceClock", "ui", "sections"}));
+  EXPECT_EQ(dump["frame"], 30);
+  EXPECT_NEAR(dump["time"].get<double>(), 0.5, 1e-9);
+  EXPECT_EQ(dump["deviceClock"], "2026-01-01T12:00:00.5+00:00");
+  EXPECT_EQ(dump["sections"]["dice"]["rolls"].size(), 3u);
+}
+
+TEST_F(RunnerTest, RelativeOutputFilesGoUnderTheOutputFolder) {
+  am::RunnerOptions options;
+  options.outputDir = dataDir() / "out";
+  ASSERT_EQ(Run("{\"do\":\"dump\",\"file\":\"a/b.json\"}", options).exitCode, 0);
+  EXPECT_TRUE(std::filesystem::exists(dataDir() / "out" / "a" / "b.json"));
+  const auto blocked = Run("{\"do\":\"dump\",\"file\":\"" + (dataDir() / "out" / "a").string() + "\"}", options);
+  EXPECT_EQ(blocked.exitCode, 1) << "a folder is in the way";
+  EXPECT_NE(blocked.message.find("cannot write"), std::string::npos);
+}
+
+TEST_F(RunnerTest, ScriptFileErrorsAreMalformed) {
+  const auto missing = am::RunScriptFile(dataDir() / "none.jsonl", world(), *loop, {});
+  EXPECT_EQ(missing.exitCode, 2);
+  std::ofstream(dataDir() / "bad.jsonl") << "{\"do\":\"frames\",\"n\":1}\n{\"do\":\"jump\"}\n";
+  const auto bad = am::RunScriptFile(dataDir() / "bad.jsonl", world(), *loop, {});
+  EXPECT_EQ(bad.exitCode, 2);
+  EXPECT_NE(bad.message.find("bad.jsonl:2: unknown command \"jump\""), std::string::npos) << bad.message;
+  EXPECT_TRUE(notes.empty()) << "a malformed script runs no frame";
+}
+
+}  // namespace

@@ -406,4 +406,91 @@ TEST_F(RunnerTest, ScriptFileErrorsAreMalformed) {
   EXPECT_TRUE(notes.empty()) << "a malformed script runs no frame";
 }
 
+// --- the real executable --------------------------------------------------
+
+class AutomationExecutable : public ::testing::Test {
+ protected:
+  void SetUp() override { dir = holdout::testing::MakeTempDir("auto"); }
+  void TearDown() override { std::filesystem::remove_all(dir); }
+  std::filesystem::path Write(const std::string& name, const std::string& text) {
+    std::ofstream(dir / name) << text;
+    return dir / name;
+  }
+  holdout::testing::ProcessResult Run(const std::filesystem::path& script, std::vector<std::string> extra = {},
+                                      const std::string& dataName = "data") {
+    std::vector<std::string> args = {"--headless", "--script", script.string(), "--data-dir",
+                                     (dir / dataName).string(), "--screenshot-dir", (dir / "out").string()};
+    args.insert(args.end(), extra.begin(), extra.end());
+    return RunGame(args);
+  }
+  std::filesystem::path dir;
+};
+
+TEST_F(AutomationExecutable, ExitCodesFollowTheScript) {
+  struct Case {
+    const char* name;
+    const char* script;
+    int exit;
+    const char* mentions;
+  };
+  const Case cases[] = {
+      {"passes", "{\"do\":\"frames\",\"n\":3}\n{\"do\":\"expect\",\"log\":\"seed 1\"}\n", 0, "done, 2 commands in 3 frames"},
+      {"malformed", "{\"do\":\"frames\",\"n\":3}\n\n{\"do\":\"hop\"}\n", 2, "s.jsonl:3: unknown command \"hop\""},
+      {"failed expect", "{\"do\":\"frames\",\"n\":1}\n{\"do\":\"expect\",\"log\":\"no such line\"}\n", 1,
+       "s.jsonl:2: expect failed: no log line containing \"no such line\""},
+      {"headless screenshot", "{\"do\":\"frames\",\"n\":1}\n{\"do\":\"screenshot\",\"file\":\"a.png\"}\n", 1,
+       "draws no pixels"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const auto r = Run(Write("s.jsonl", c.script));
+    EXPECT_EQ(r.exitCode, c.exit) << r.err;
+    EXPECT_NE((r.out + r.err).find(c.mentions), std::string::npos) << r.out << r.err;
+  }
+  EXPECT_FALSE(std::filesystem::exists(dir / "out" / "a.png"));
+}
+
+TEST_F(AutomationExecutable, FrameLimitBoundsAScript) {
+  const auto r = Run(Write("s.jsonl", "{\"do\":\"wait\",\"seconds\":60}\n"), {"--frames", "20"});
+  EXPECT_EQ(r.exitCode, 1);
+  EXPECT_NE(r.err.find("frame limit of 20"), std::string::npos) << r.err;
+}
+
+TEST_F(AutomationExecutable, SameSeedGivesByteIdenticalDumpsAndAnotherSeedDoesNot) {
+  const auto script = Write("s.jsonl",
+                            "{\"do\":\"clock\",\"set\":\"2026-12-24T00:00:05+01:00\"}\n"
+                            "{\"do\":\"wait\",\"seconds\":2.5}\n"
+                            "{\"do\":\"dump\",\"file\":\"d.json\"}\n");
+  std::string dumps[3];
+  const char* seeds[3] = {"5", "5", "6"};
+  for (int i = 0; i < 3; ++i) {
+    const auto r = Run(script, {"--seed", seeds[i]}, "data" + std::to_string(i));
+    ASSERT_EQ(r.exitCode, 0) << r.err;
+    dumps[i] = ReadWholeFile(dir / "out" / "d.json");
+    std::filesystem::remove(dir / "out" / "d.json");
+  }
+  ASSERT_FALSE(dumps[0].empty());
+  EXPECT_EQ(dumps[0], dumps[1]);
+  EXPECT_NE(dumps[0], dumps[2]) << "the dump must reflect the seeded state";
+  const auto dump = nlohmann::json::parse(dumps[0]);
+  EXPECT_EQ(dump["frame"], 150);
+  EXPECT_EQ(dump["deviceClock"], "2026-12-24T00:00:07.5+01:00");
+}
+
+TEST(AutomationEndToEnd, EveryScriptInE2ePasses) {
+  const auto e2e = holdout::testing::FixturesDir().parent_path() / "e2e";
+  int scripts = 0;
+  for (const auto& entry : std::filesystem::directory_iterator(e2e)) {
+    if (entry.path().extension() != ".jsonl") continue;
+    ++scripts;
+    SCOPED_TRACE(entry.path().filename().string());
+    const auto dir = holdout::testing::MakeTempDir("e2e");
+    const auto r = RunGame({"--headless", "--script", entry.path().string(), "--data-dir", (dir / "data").string(),
+                            "--screenshot-dir", (dir / "out").string(), "--frames", "216000"});
+    EXPECT_EQ(r.exitCode, 0) << r.err;
+    std::filesystem::remove_all(dir);
+  }
+  EXPECT_GT(scripts, 0) << "no scripts found in " << e2e;
+}
+
 }  // namespace

@@ -399,7 +399,7 @@ RunResult Runner::Run(const Script& script) {
   for (size_t i = 0; i < cmds.size(); ++i) {
     const Command& cmd = cmds[i];
     if (std::holds_alternative<Quit>(cmd.action))
-      return {kExitOk, cmd.line, Located(script.name, cmd.line, "quit"), frames_};
+      return {kExitOk, cmd.line, Located(script.name, cmd.line, "quit after " + std::to_string(frames_) + " frames"), frames_};
     try {
       Execute(cmd);
     } catch (const Stop& stop) {

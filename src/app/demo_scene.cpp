@@ -1,6 +1,9 @@
 #include "app/demo_scene.h"
 
 #include <cstdio>
+#include <vector>
+
+#include "engine/core/random.h"
 
 namespace holdout {
 namespace {
@@ -15,6 +18,7 @@ class DemoStats : public engine::Component {
  public:
   int repeats = 0;
   int ticks = 0;
+  std::vector<int> rolls;  // one draw of the seeded random source per timer call
 };
 
 engine::Routine Countdown(int* ticks) {
@@ -31,8 +35,26 @@ DemoScene::DemoScene(engine::World& world) : world_(world) {
   root_ = engine::ObjectRef(root);
   auto* stats = root->AddComponent<DemoStats>();
   for (int i = 0; i < 5; ++i) world.CreateObject("Spinner" + std::to_string(i), root)->AddComponent<DemoSpinner>();
-  world.timers().Repeat(0.5, [stats] { ++stats->repeats; }, root_);
+  world.timers().Repeat(
+      0.5,
+      [stats] {
+        ++stats->repeats;
+        stats->rolls.push_back(engine::Random::Int(0, 1000));
+      },
+      root_);
   stats->StartCoroutine(Countdown(&stats->ticks));
+  const engine::ObjectRef ref = root_;
+  world.RegisterDumpSection("demo", [ref] {
+    nlohmann::ordered_json j;
+    engine::GameObject* r = ref.get();
+    auto* st = r ? r->GetComponent<DemoStats>() : nullptr;
+    if (!st) return j;
+    j["timerCalls"] = st->repeats;
+    j["routineSteps"] = st->ticks;
+    j["rolls"] = st->rolls;
+    j["yaw"] = r->childCount() > 0 ? r->GetChild(0)->transform().localEulerAngles.y : 0.f;
+    return j;
+  });
 }
 
 std::string DemoScene::Summary() const {

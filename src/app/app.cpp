@@ -2,6 +2,7 @@
 
 #include <SDL.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <fstream>
@@ -13,6 +14,7 @@
 #include "app/automation.h"
 #include "app/demo_scene.h"
 #include "app/desktop_host_answers.h"
+#include "app/frontend.h"
 #include "app/main_loop.h"
 #include "app/register_game.h"
 #include "engine/core/log.h"
@@ -102,16 +104,26 @@ int RunApp(const AppOptions& options, const AppHooks& hooks, std::ostream& out, 
   engine::Log::Init({options.logLevel, dataDir / "holdout.log", script.has_value()});
   engine::Log::ClearCapture();
 
-  const bool windowed = !options.headless;
-  if (windowed) engine::Log::Warn("this build has no window backend yet; running headless");
+  const bool wantsPixels =
+      script && std::any_of(script->commands.begin(), script->commands.end(), [](const automation::Command& c) {
+        return std::holds_alternative<automation::Screenshot>(c.action);
+      });
+  FrontendRequest request;
+  request.window = !options.headless;
+  request.offscreenPixels = options.headless && wantsPixels;
+  request.screen = options.screen;
+  request.windowScale = options.windowScale;
+  request.dataDir = dataDir;
+  std::string note;
+  const std::unique_ptr<Frontend> frontend = Frontend::Create(request, &note);
+  if (!note.empty()) engine::Log::Warn(note);
 
   const std::uint64_t seed = PickSeed(options);
-  engine::NullPlatform platform(options.screen, dataDir);
   int exitCode = 0;
   {
-    engine::World world(engine::WorldOptions{assetRoot, dataDir, seed, options.screen});
+    engine::World world(engine::WorldOptions{assetRoot, dataDir, seed, frontend->platform().DrawableSize()});
     RegisterGameComponents();
-    world.AddSystem<engine::NullRenderer>();
+    frontend->AttachRenderer(world);
     DesktopHostAnswers::Instance().SetDefaultAnswer(AdAnswerFor(options.adResult));
     engine::Log::Info("holdout " + std::string(kVersion) + ": seed " + std::to_string(seed) + ", data " +
                       dataDir.string());
@@ -128,11 +140,12 @@ int RunApp(const AppOptions& options, const AppHooks& hooks, std::ostream& out, 
     }
 
     LoopSettings loop;
-    loop.fixedStep = true;
+    loop.fixedStep = options.fixedStep();
     loop.step = options.step();
     loop.frameLimit = options.frames;
-    if (!script && !loop.frameLimit && demo) loop.frameLimit = DemoScene::kHeadlessFrames;
-    MainLoop mainLoop(world, platform, loop);
+    // Without a window nobody can close the run, so a free headless run ends by itself.
+    if (!script && !loop.frameLimit && !frontend->hasWindow()) loop.frameLimit = DemoScene::kHeadlessFrames;
+    MainLoop mainLoop(world, frontend->platform(), loop);
 
     if (script) {
       automation::RunnerOptions runnerOptions;

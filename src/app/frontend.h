@@ -1,0 +1,41 @@
+#pragma once
+// The platform and renderer a run uses: null ones headless, SDL and GLES in a
+// window, or SDL's offscreen driver when a headless script needs pixels. The
+// Frontend owns the platform; the renderer it adds belongs to the World. Build the
+// Frontend before the World and destroy it after.
+#include <filesystem>
+#include <memory>
+#include <string>
+
+#include "app/app_options.h"
+#include "engine/core/world.h"
+#include "engine/platform/platform.h"
+
+namespace holdout {
+
+struct FrontendRequest {
+  bool window = false;         // a visible window
+  bool offscreenPixels = false;  // headless, but with a renderer that draws (screenshots)
+  glm::ivec2 screen{640, 1136};
+  std::optional<float> windowScale;
+  std::filesystem::path dataDir;
+};
+
+class Frontend {
+ public:
+  // Never fails: when a window or offscreen context cannot be had, it falls back to
+  // the null platform and renderer and says why in `note`.
+  static std::unique_ptr<Frontend> Create(const FrontendRequest& request, std::string* note);
+  virtual ~Frontend() = default;
+
+  engine::IPlatform& platform() { return *platform_; }
+  // Adds the renderer system to a fresh World.
+  virtual void AttachRenderer(engine::World& world) = 0;
+  virtual bool drawsPixels() const = 0;
+  bool hasWindow() const { return platform_->hasWindow(); }
+
+ protected:
+  std::unique_ptr<engine::IPlatform> platform_;
+};
+
+}  // namespace holdout

@@ -73,7 +73,8 @@ TEST(AutomationParse, ReadsEveryCommandAndKeepsLineNumbers) {
   EXPECT_EQ(std::get<am::AdAnswer>(s.commands[11].action).answer, "AdsSucc");
   const auto& matches = std::get<am::ExpectUi>(s.commands[13].action);
   EXPECT_EQ(matches.kind, am::ExpectUi::Kind::TextMatches);
-  EXPECT_TRUE(std::regex_match("Wave 2/3", matches.pattern));
+  EXPECT_TRUE(matches.pattern.Matches("Wave 2/3"));
+  EXPECT_FALSE(matches.pattern.Matches("Wave 2/3 left")) << "the whole text must match";
   const auto& inactive = std::get<am::ExpectUi>(s.commands[14].action);
   EXPECT_EQ(inactive.kind, am::ExpectUi::Kind::Active);
   EXPECT_FALSE(inactive.active);

@@ -161,11 +161,10 @@ Action ParseAction(const json& j, bool* held) {
     } else if (f.Has("textMatches")) {
       e.kind = ExpectUi::Kind::TextMatches;
       e.text = f.Text("textMatches", true);
-      try {
-        e.pattern = std::regex(e.text, std::regex::ECMAScript);
-      } catch (const std::regex_error& err) {
-        f.Throw("\"textMatches\" is not a valid regular expression: " + std::string(err.what()));
-      }
+      std::string why;
+      auto pattern = TextPattern::Compile(e.text, &why);
+      if (!pattern) f.Throw("\"textMatches\" is not a valid regular expression: " + why);
+      e.pattern = *pattern;
     } else {
       e.kind = ExpectUi::Kind::Active;
       e.active = f.Flag("active");
@@ -374,7 +373,7 @@ void Runner::CheckUi(const ExpectUi& e, const Command& cmd) {
   if (!text) Fail(cmd, "expect failed: " + Quote(e.target) + " has no Text widget");
   if (e.kind == ExpectUi::Kind::Text && *text != e.text)
     Fail(cmd, "expect failed: " + Quote(e.target) + " text expected " + Quote(e.text) + ", found " + Quote(*text));
-  if (e.kind == ExpectUi::Kind::TextMatches && !std::regex_match(*text, e.pattern))
+  if (e.kind == ExpectUi::Kind::TextMatches && !e.pattern.Matches(*text))
     Fail(cmd, "expect failed: " + Quote(e.target) + " text expected to match " + Quote(e.text) + ", found " +
                   Quote(*text));
 }

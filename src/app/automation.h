@@ -7,7 +7,6 @@
 #include <cstdint>
 #include <filesystem>
 #include <optional>
-#include <regex>
 #include <string>
 #include <string_view>
 #include <variant>
@@ -16,6 +15,7 @@
 #include <glm/vec2.hpp>
 
 #include "app/main_loop.h"
+#include "app/text_pattern.h"
 #include "engine/core/world.h"
 #include "engine/time/device_clock.h"
 
@@ -51,7 +51,7 @@ struct ExpectUi {
   std::string target;
   Kind kind = Kind::Text;
   std::string text;    // Text: the exact text; TextMatches: the pattern as written
-  std::regex pattern;  // TextMatches
+  TextPattern pattern;  // TextMatches
   bool active = true;  // Active
 };
 struct ExpectLog { std::string text; };

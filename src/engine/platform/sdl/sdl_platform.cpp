@@ -19,7 +19,8 @@ void Fail(PlatformError kind, const std::string& text, PlatformError* error, std
 std::unique_ptr<SdlPlatform> SdlPlatform::Create(const SdlPlatformOptions& options, PlatformError* error,
                                                  std::string* message) {
   if (error) *error = PlatformError::None;
-  if (!options.videoDriver.empty()) SDL_SetHint(SDL_HINT_VIDEODRIVER, options.videoDriver.c_str());
+  if (!options.videoDriver.empty())
+    SDL_SetHintWithPriority(SDL_HINT_VIDEODRIVER, options.videoDriver.c_str(), SDL_HINT_OVERRIDE);
   SDL_SetHint(SDL_HINT_ORIENTATIONS, "Portrait PortraitUpsideDown");
   // One pointer: no mouse events made from touches, no touches made from the mouse.
   SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0");

@@ -1,0 +1,713 @@
+#include "bench/showcase.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <fstream>
+#include <iterator>
+
+#include <stb/stb_truetype.h>
+
+#include "engine/core/log.h"
+#include "engine/core/random.h"
+#include "engine/render/gles/gles_renderer.h"
+
+namespace engine::showcase {
+
+namespace {
+
+constexpr float kBakedPixels = 40.f;
+constexpr int kSdfPadding = 5;
+constexpr float kCameraFov = 60.f;
+constexpr float kLineZ = 0.8f;    // figures turn back to the far end here
+constexpr float kFarZ = 30.f;
+
+// Until the engine's scene components arrive, the showcase tags its own objects.
+class ShowcaseMesh final : public Component {
+ public:
+  PrimitiveKind kind = PrimitiveKind::Box;
+  glm::vec4 color{1.f};
+};
+
+class ShowcaseWalker final : public Component {
+ public:
+  float speed = 1.f, phase = 0.f;
+  ObjectRef leftLeg, rightLeg, leftArm, rightArm, torso;
+  void Update() override {
+    const float dt = Time::deltaTime();
+    Transform& t = transform();
+    t.localPosition.z -= speed * dt;
+    if (t.localPosition.z < kLineZ) t.localPosition.z += kFarZ - kLineZ;
+    phase += dt * speed * 4.2f;
+    const float swing = std::sin(phase) * 28.f;
+    if (leftLeg) leftLeg->transform().localEulerAngles.x = swing;
+    if (rightLeg) rightLeg->transform().localEulerAngles.x = -swing;
+    // Arms reach forward and sway out of step with the legs.
+    if (leftArm) leftArm->transform().localEulerAngles.x = -75.f + std::sin(phase + 1.3f) * 8.f;
+    if (rightArm) rightArm->transform().localEulerAngles.x = -80.f - std::sin(phase + 0.4f) * 8.f;
+    if (torso) torso->transform().localEulerAngles.z = std::sin(phase * 0.5f) * 6.f;
+  }
+};
+
+struct Particle {
+  glm::vec3 position, velocity;
+  float age = 0, life = 1;
+  float size0 = 0.3f, size1 = 0.6f;
+  glm::vec4 color0{1.f}, color1{1.f, 1.f, 1.f, 0.f};
+  float gravity = 0, rotation = 0, spin = 0;
+  SpriteShape shape = SpriteShape::Soft;
+  bool additive = true;
+};
+
+glm::vec4 Mix(glm::vec4 a, glm::vec4 b, float t) { return a + (b - a) * t; }
+
+}  // namespace
+
+struct Showcase::Impl {
+  std::vector<Ref<ShowcaseMesh>> meshes;
+  ObjectRef camera, effects;
+  std::vector<Particle> particles;
+  double fireAccum = 0, smokeAccum = 0, nextSparks = 0.5, nextExplosion = 1.0, nextShot = 0;
+  double flashUntil = -1;
+  glm::vec3 firePos{1.7f, 1.1f, 11.f};
+  glm::vec3 muzzleLocal{0.072f, -0.1f, 0.84f};
+
+  void Spawn(const Particle& p) {
+    if (particles.size() < 3000) particles.push_back(p);
+  }
+  void Step(float dt, double time, const std::vector<FigureInfo>& figures) {
+    fireAccum += dt * 45;
+    for (; fireAccum >= 1; fireAccum -= 1) {
+      Particle p;
+      p.position = firePos + glm::vec3(Random::Range(-0.2f, 0.2f), 0, Random::Range(-0.2f, 0.2f));
+      p.velocity = {Random::Range(-0.15f, 0.15f), Random::Range(1.0f, 1.8f), Random::Range(-0.15f, 0.15f)};
+      p.life = Random::Range(0.5f, 0.9f);
+      p.size0 = 0.55f;
+      p.size1 = 0.15f;
+      p.color0 = {1.f, 0.85f, 0.4f, 1.f};
+      p.color1 = {1.f, 0.3f, 0.05f, 0.2f};
+      Spawn(p);
+    }
+    smokeAccum += dt * 9;
+    for (; smokeAccum >= 1; smokeAccum -= 1) {
+      Particle p;
+      p.position = firePos + glm::vec3(0, 0.8f, 0);
+      p.velocity = {Random::Range(0.1f, 0.35f), Random::Range(0.7f, 1.1f), Random::Range(-0.1f, 0.1f)};
+      p.life = Random::Range(2.5f, 3.5f);
+      p.size0 = 0.5f;
+      p.size1 = 2.2f;
+      p.color0 = {0.22f, 0.2f, 0.2f, 0.55f};
+      p.color1 = {0.35f, 0.33f, 0.34f, 0.f};
+      p.additive = false;
+      p.spin = Random::Range(-40.f, 40.f);
+      Spawn(p);
+    }
+    if (time >= nextSparks && !figures.empty()) {
+      nextSparks = time + 0.7;
+      const FigureInfo& f = figures[size_t(Random::Int(0, int(figures.size())))];
+      if (GameObject* torso = f.torso.get()) {
+        const glm::vec3 at = torso->transform().position() + glm::vec3(0, 0.1f, -0.2f);
+        for (int i = 0; i < 14; ++i) {
+          Particle p;
+          p.position = at;
+          p.velocity = {Random::Range(-2.5f, 2.5f), Random::Range(0.5f, 3.f), Random::Range(-2.5f, 0.5f)};
+          p.life = Random::Range(0.25f, 0.45f);
+          p.size0 = 0.12f;
+          p.size1 = 0.04f;
+          p.gravity = 9.f;
+          p.color0 = {1.f, 0.95f, 0.6f, 1.f};
+          p.color1 = {1.f, 0.5f, 0.1f, 0.f};
+          Spawn(p);
+        }
+      }
+    }
+    if (time >= nextExplosion) {
+      nextExplosion = time + 3.0;
+      const glm::vec3 at{Random::Range(-4.f, 4.f), 0.4f, Random::Range(12.f, 22.f)};
+      for (int i = 0; i < 40; ++i) {
+        Particle p;
+        p.position = at;
+        const glm::vec3 dir{Random::Range(-1.f, 1.f), Random::Range(0.f, 1.f), Random::Range(-1.f, 1.f)};
+        p.velocity = dir * Random::Range(2.f, 5.f);
+        p.life = Random::Range(0.4f, 0.9f);
+        p.size0 = 0.9f;
+        p.size1 = 2.4f;
+        p.gravity = -0.5f;
+        p.color0 = {1.f, 0.75f, 0.3f, 1.f};
+        p.color1 = {0.6f, 0.12f, 0.02f, 0.f};
+        Spawn(p);
+      }
+      for (int i = 0; i < 12; ++i) {
+        Particle p;
+        p.position = at + glm::vec3(0, 0.5f, 0);
+        p.velocity = {Random::Range(-0.8f, 0.8f), Random::Range(0.8f, 1.6f), Random::Range(-0.8f, 0.8f)};
+        p.life = Random::Range(1.8f, 2.6f);
+        p.size0 = 1.2f;
+        p.size1 = 3.2f;
+        p.color0 = {0.16f, 0.14f, 0.14f, 0.6f};
+        p.color1 = {0.3f, 0.28f, 0.28f, 0.f};
+        p.additive = false;
+        Spawn(p);
+      }
+      Particle flash;
+      flash.position = at + glm::vec3(0, 0.3f, 0);
+      flash.life = 0.18f;
+      flash.size0 = 4.f;
+      flash.size1 = 6.f;
+      flash.shape = SpriteShape::Flash;
+      flash.color0 = {1.f, 0.9f, 0.6f, 1.f};
+      flash.color1 = {1.f, 0.6f, 0.2f, 0.f};
+      Spawn(flash);
+    }
+    if (time >= nextShot) {
+      nextShot = time + 0.14;
+      flashUntil = time + 0.06;
+    }
+    for (Particle& p : particles) {
+      p.age += dt;
+      p.velocity.y -= p.gravity * dt;
+      p.position += p.velocity * dt;
+      p.rotation += p.spin * dt;
+    }
+    particles.erase(std::remove_if(particles.begin(), particles.end(),
+                                   [](const Particle& p) { return p.age >= p.life; }),
+                    particles.end());
+  }
+};
+
+namespace {
+
+class ShowcaseEffects final : public Component {
+ public:
+  Showcase::Impl* impl = nullptr;
+  const std::vector<FigureInfo>* figures = nullptr;
+  void Update() override {
+    if (impl) impl->Step(Time::deltaTime(), Time::time(), *figures);
+  }
+};
+
+GameObject* Part(World& world, Showcase::Impl& impl, const char* name, GameObject* parent, PrimitiveKind kind,
+                 glm::vec3 position, glm::vec3 scale, glm::vec4 color, glm::vec3 euler = {0, 0, 0}) {
+  GameObject* o = world.CreateObject(name, parent);
+  o->transform().localPosition = position;
+  o->transform().localScale = scale;
+  o->transform().localEulerAngles = euler;
+  auto* m = o->AddComponent<ShowcaseMesh>();
+  m->kind = kind;
+  m->color = color;
+  impl.meshes.push_back(m);
+  return o;
+}
+
+GameObject* Joint(World& world, const char* name, GameObject* parent, glm::vec3 position) {
+  GameObject* o = world.CreateObject(name, parent);
+  o->transform().localPosition = position;
+  return o;
+}
+
+std::vector<unsigned char> ReadFile(const char* path) {
+  std::ifstream in(path, std::ios::binary);
+  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+// A distance-field atlas of printable ASCII from a Debian font, as an engine Font.
+std::shared_ptr<Font> BakeFont(std::vector<unsigned char>& rgba, glm::ivec2& size) {
+  auto font = std::make_shared<Font>();
+  font->name = "showcase";
+  font->texturePath = kFontTexture;
+  font->distanceField = true;
+  font->baseSize = int(kBakedPixels);
+  size = {512, 256};
+  rgba.assign(size_t(size.x * size.y * 4), 0);
+  for (size_t i = 0; i < rgba.size(); i += 4) rgba[i] = rgba[i + 1] = rgba[i + 2] = 255;
+  std::vector<unsigned char> ttf;
+  for (const char* path : {"/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf",
+                           "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf"}) {
+    ttf = ReadFile(path);
+    if (!ttf.empty()) break;
+  }
+  stbtt_fontinfo info;
+  if (ttf.empty() || !stbtt_InitFont(&info, ttf.data(), 0)) {
+    Log::Error("showcase: no font found under /usr/share/fonts/truetype/dejavu; text is not drawn");
+    return font;
+  }
+  const float scale = stbtt_ScaleForPixelHeight(&info, kBakedPixels);
+  int ascent = 0, descent = 0, gap = 0;
+  stbtt_GetFontVMetrics(&info, &ascent, &descent, &gap);
+  font->lineHeight = int(std::lround((ascent - descent + gap) * scale));
+  std::vector<CharacterInfo> chars;
+  int penX = 1, penY = 1, rowH = 0;
+  for (int cp = 32; cp < 127; ++cp) {
+    int w = 0, h = 0, xoff = 0, yoff = 0;
+    unsigned char* sdf =
+        stbtt_GetCodepointSDF(&info, scale, cp, kSdfPadding, 128, 128.f / kSdfPadding, &w, &h, &xoff, &yoff);
+    int advance = 0, lsb = 0;
+    stbtt_GetCodepointHMetrics(&info, cp, &advance, &lsb);
+    if (penX + w + 1 > size.x) {
+      penX = 1;
+      penY += rowH + 1;
+      rowH = 0;
+    }
+    if (sdf && penY + h + 1 <= size.y) {
+      for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x) rgba[size_t(((penY + y) * size.x + penX + x) * 4 + 3)] = sdf[y * w + x];
+    }
+    CharacterInfo ci;
+    ci.index = cp;
+    ci.uv = {float(penX) / size.x, float(size.y - penY - h) / size.y, float(w) / size.x, float(h) / size.y};
+    ci.uvBottomLeft = {ci.uv.x, ci.uv.y};
+    ci.uvBottomRight = {ci.uv.x + ci.uv.width, ci.uv.y};
+    ci.uvTopLeft = {ci.uv.x, ci.uv.y + ci.uv.height};
+    ci.uvTopRight = {ci.uv.x + ci.uv.width, ci.uv.y + ci.uv.height};
+    ci.minX = xoff;
+    ci.maxX = xoff + w;
+    ci.maxY = -yoff;
+    ci.minY = -yoff - h;
+    ci.advance = int(std::lround(advance * scale));
+    ci.glyphWidth = w;
+    ci.glyphHeight = h;
+    chars.push_back(ci);
+    if (sdf) stbtt_FreeSDF(sdf, nullptr);
+    penX += w + 1;
+    rowH = std::max(rowH, h);
+  }
+  font->SetCharacterInfo(std::move(chars));
+  return font;
+}
+
+// Left half: a rounded panel for nine-slicing; right half: a disc.
+std::vector<unsigned char> MakeUiAtlas(glm::ivec2& size) {
+  size = {128, 64};
+  std::vector<unsigned char> rgba(size_t(size.x * size.y * 4), 255);
+  auto coverage = [](float d) { return std::clamp(0.5f - d, 0.f, 1.f); };
+  for (int y = 0; y < 64; ++y)
+    for (int x = 0; x < 128; ++x) {
+      float a;
+      const float px = float(x % 64) + 0.5f, py = float(y) + 0.5f;
+      if (x < 64) {
+        const float r = 14.f, lo = 1.f + r, hi = 63.f - r;
+        const float dx = std::max({lo - px, 0.f, px - hi}), dy = std::max({lo - py, 0.f, py - hi});
+        a = coverage(std::sqrt(dx * dx + dy * dy) - r);
+      } else {
+        a = coverage(std::hypot(px - 32.f, py - 32.f) - 31.f);
+      }
+      rgba[size_t((y * size.x + x) * 4 + 3)] = (unsigned char)(a * 255.f + 0.5f);
+    }
+  return rgba;
+}
+
+}  // namespace
+
+Showcase::Showcase(World& world) : impl_(std::make_unique<Impl>()) {
+  font_ = BakeFont(fontPixels_, fontSize_);
+  uiPixels_ = MakeUiAtlas(uiSize_);
+  BuildMap(world);
+  BuildFigures(world);
+  GameObject* fx = world.CreateObject("Effects");
+  auto* e = fx->AddComponent<ShowcaseEffects>();
+  e->impl = impl_.get();
+  e->figures = &figures_;
+  impl_->effects = fx;
+}
+
+Showcase::~Showcase() {
+  if (GameObject* fx = impl_->effects.get()) {
+    if (auto* e = fx->GetComponent<ShowcaseEffects>()) e->impl = nullptr;
+  }
+}
+
+void Showcase::BuildMap(World& world) {
+  Impl& im = *impl_;
+  GameObject* cam = world.CreateObject("Main Camera");
+  cam->transform().localPosition = {0.f, 2.5f, -4.5f};
+  cam->transform().localEulerAngles = {11.f, 0.f, 0.f};
+  im.camera = cam;
+  // The gun in hand, parented to the camera.
+  const glm::vec4 gunMetal{0.16f, 0.17f, 0.19f, 1.f};
+  GameObject* gun = world.CreateObject("Gun", cam);
+  gun->transform().localPosition = {0.085f, -0.115f, 0.62f};
+  gun->transform().localEulerAngles = {-3.f, -5.f, 0.f};
+  Part(world, im, "GunBody", gun, PrimitiveKind::Box, {0.f, 0.f, 0.f}, {0.032f, 0.045f, 0.17f}, gunMetal);
+  Part(world, im, "GunBarrel", gun, PrimitiveKind::Cylinder, {0.f, 0.01f, 0.13f}, {0.014f, 0.06f, 0.014f},
+       {0.1f, 0.1f, 0.11f, 1.f}, {90.f, 0.f, 0.f});
+  Part(world, im, "GunGrip", gun, PrimitiveKind::Box, {0.f, -0.045f, -0.05f}, {0.026f, 0.065f, 0.032f},
+       {0.3f, 0.22f, 0.14f, 1.f}, {-15.f, 0.f, 0.f});
+
+  GameObject* map = world.CreateObject("Map");
+  Part(world, im, "Ground", map, PrimitiveKind::Plane, {0.f, 0.f, 24.f}, {4.f, 1.f, 7.f},
+       {0.33f, 0.36f, 0.24f, 1.f});
+  Part(world, im, "Road", map, PrimitiveKind::Plane, {0.f, 0.005f, 24.f}, {0.6f, 1.f, 7.f},
+       {0.36f, 0.33f, 0.3f, 1.f});
+  for (int i = 0; i < 14; ++i)  // lane marks
+    Part(world, im, "Mark", map, PrimitiveKind::Box, {0.f, 0.012f, 2.f + i * 4.f}, {0.12f, 0.01f, 1.4f},
+         {0.58f, 0.54f, 0.44f, 1.f});
+  // The defended line: sandbags across the road.
+  for (int i = -4; i <= 4; ++i)
+    Part(world, im, "Sandbag", map, PrimitiveKind::Box, {i * 0.85f, 0.22f, -1.6f}, {0.8f, 0.42f, 0.45f},
+         {0.55f, 0.48f, 0.34f, 1.f}, {0.f, float((i * 37) % 9 - 4), 0.f});
+  // Walls on both sides, with pillars.
+  for (int side : {-1, 1}) {
+    Part(world, im, "Wall", map, PrimitiveKind::Box, {side * 5.6f, 1.1f, 24.f}, {0.5f, 2.2f, 60.f},
+         {0.46f, 0.29f, 0.24f, 1.f});
+    for (int i = 0; i < 9; ++i)
+      Part(world, im, "Pillar", map, PrimitiveKind::Box, {side * 5.35f, 1.3f, i * 6.f}, {0.7f, 2.6f, 0.7f},
+           {0.4f, 0.38f, 0.36f, 1.f});
+    for (int i = 0; i < 6; ++i) {
+      const float z = 4.f + i * 8.f;
+      Part(world, im, "Trunk", map, PrimitiveKind::Cylinder, {side * 7.f, 1.2f, z}, {0.35f, 1.2f, 0.35f},
+           {0.33f, 0.23f, 0.15f, 1.f});
+      Part(world, im, "Crown", map, PrimitiveKind::Sphere, {side * 7.f, 3.1f, z}, {2.6f, 2.4f, 2.6f},
+           {0.2f, 0.32f, 0.2f, 1.f});
+    }
+    // Street lamps.
+    for (int i = 0; i < 4; ++i) {
+      const float z = 6.f + i * 10.f;
+      Part(world, im, "Lamp", map, PrimitiveKind::Cylinder, {side * 4.9f, 1.8f, z}, {0.1f, 1.8f, 0.1f},
+           {0.2f, 0.2f, 0.22f, 1.f});
+      Part(world, im, "LampHead", map, PrimitiveKind::Sphere, {side * 4.9f, 3.7f, z}, {0.35f, 0.35f, 0.35f},
+           {1.f, 0.85f, 0.55f, 1.f});
+    }
+  }
+  // Crates, barrels and a wreck.
+  const glm::vec3 crates[] = {{-4.8f, 0.45f, 5.f}, {-4.2f, 0.45f, 5.6f}, {-4.5f, 1.3f, 5.3f}, {4.6f, 0.45f, 14.f},
+                              {5.1f, 0.45f, 15.f}, {-5.f, 0.45f, 19.f}, {4.8f, 0.45f, 25.f}};
+  for (const glm::vec3& c : crates)
+    Part(world, im, "Crate", map, PrimitiveKind::Box, c, {0.9f, 0.9f, 0.9f}, {0.52f, 0.4f, 0.24f, 1.f},
+         {0.f, c.z * 13.f, 0.f});
+  const glm::vec3 barrels[] = {{1.7f, 0.5f, 11.f}, {3.9f, 0.5f, 9.5f}, {-5.3f, 0.5f, 11.f}, {-3.8f, 0.5f, 27.f}};
+  for (const glm::vec3& b : barrels)
+    Part(world, im, "Barrel", map, PrimitiveKind::Cylinder, b, {0.6f, 0.5f, 0.6f}, {0.55f, 0.16f, 0.12f, 1.f});
+  GameObject* car = Part(world, im, "Car", map, PrimitiveKind::Box, {-2.6f, 0.55f, 17.f}, {1.8f, 0.8f, 4.f},
+                         {0.25f, 0.3f, 0.36f, 1.f}, {0.f, 20.f, 0.f});
+  Part(world, im, "CarTop", car, PrimitiveKind::Box, {0.f, 0.8f, -0.05f}, {0.85f, 0.8f, 0.55f},
+       {0.2f, 0.24f, 0.3f, 1.f});
+  for (float wx : {-0.5f, 0.5f})
+    for (float wz : {-0.32f, 0.32f})
+      Part(world, im, "Wheel", car, PrimitiveKind::Cylinder, {wx, -0.45f, wz}, {0.2f, 0.05f, 0.2f},
+           {0.08f, 0.08f, 0.08f, 1.f}, {0.f, 0.f, 90.f});
+  // Ruins at the far end, fading into the fog.
+  for (int i = 0; i < 7; ++i)
+    Part(world, im, "Ruin", map, PrimitiveKind::Box, {-12.f + i * 4.f, 3.f + (i % 3) * 1.5f, 50.f + (i % 2) * 4.f},
+         {3.5f, 6.f + (i % 3) * 3.f, 3.f}, {0.3f, 0.3f, 0.34f, 1.f});
+  Part(world, im, "Sign", map, PrimitiveKind::Quad, {-5.3f, 2.f, 8.f}, {1.6f, 1.f, 1.f}, {0.8f, 0.7f, 0.2f, 1.f},
+       {0.f, 90.f, 0.f});
+}
+
+void Showcase::BuildFigures(World& world) {
+  Impl& im = *impl_;
+  const glm::vec4 skin{0.45f, 0.58f, 0.34f, 1.f};
+  const glm::vec4 shirts[] = {{0.6f, 0.17f, 0.14f, 1.f}, {0.24f, 0.34f, 0.52f, 1.f}, {0.5f, 0.38f, 0.22f, 1.f},
+                              {0.42f, 0.42f, 0.4f, 1.f}};
+  const glm::vec4 pants{0.2f, 0.2f, 0.26f, 1.f};
+  GameObject* group = world.CreateObject("Figures");
+  for (int i = 0; i < 30; ++i) {
+    char name[32];
+    std::snprintf(name, sizeof name, "Figure%d", i);
+    GameObject* root = world.CreateObject(name, group);
+    const int row = i / 6, col = i % 6;
+    root->transform().localPosition = {-4.2f + col * 1.7f + Random::Range(-0.4f, 0.4f), 0.f,
+                                       4.f + row * 5.2f + Random::Range(-1.f, 1.f)};
+    root->transform().localEulerAngles = {0.f, 180.f + Random::Range(-10.f, 10.f), 0.f};
+    const glm::vec4 shirt = shirts[i % 4];
+    // Joints carry no scale, so limbs keep their own proportions.
+    GameObject* spine = Joint(world, "Spine", root, {0.f, 1.f, 0.f});
+    GameObject* torso = Part(world, im, "Torso", spine, PrimitiveKind::Box, {0.f, 0.32f, 0.f},
+                             {0.52f, 0.62f, 0.3f}, shirt);
+    Part(world, im, "Head", spine, PrimitiveKind::Sphere, {0.f, 0.84f, 0.04f}, {0.34f, 0.36f, 0.34f}, skin);
+    Part(world, im, "Hips", root, PrimitiveKind::Box, {0.f, 0.93f, 0.f}, {0.46f, 0.18f, 0.28f}, pants);
+    auto* w = root->AddComponent<ShowcaseWalker>();
+    w->speed = Random::Range(0.6f, 1.1f);
+    w->phase = Random::Range(0.f, 6.28f);
+    w->torso = spine;
+    for (int side : {-1, 1}) {
+      GameObject* hip = Joint(world, side < 0 ? "LeftHip" : "RightHip", root, {side * 0.13f, 0.92f, 0.f});
+      Part(world, im, "Leg", hip, PrimitiveKind::Capsule, {0.f, -0.44f, 0.f}, {0.17f, 0.44f, 0.17f}, pants);
+      GameObject* shoulder =
+          Joint(world, side < 0 ? "LeftShoulder" : "RightShoulder", spine, {side * 0.34f, 0.54f, 0.f});
+      Part(world, im, "Arm", shoulder, PrimitiveKind::Capsule, {0.f, -0.3f, 0.f}, {0.13f, 0.3f, 0.13f}, skin);
+      (side < 0 ? w->leftLeg : w->rightLeg) = hip;
+      (side < 0 ? w->leftArm : w->rightArm) = shoulder;
+    }
+    figures_.push_back({root, torso, shirt});
+  }
+}
+
+float Showcase::LayoutScale(glm::ivec2 screen) {
+  return std::min(float(screen.x) / kLayout.x, float(screen.y) / kLayout.y);
+}
+
+glm::vec2 Showcase::LayoutOrigin(glm::ivec2 screen) {
+  const float s = LayoutScale(screen);
+  return (glm::vec2(screen) - kLayout * s) * 0.5f;
+}
+
+glm::vec4 Showcase::TopPanelRect(glm::ivec2 screen) const {
+  const float s = LayoutScale(screen);
+  const glm::vec2 o = LayoutOrigin(screen);
+  return {o.x, o.y + 1060.f * s, 640.f * s, 76.f * s};
+}
+
+void Showcase::Attach(GlesRenderer& renderer) {
+  renderer.SetTexture(kFontTexture, fontSize_.x, fontSize_.y, fontPixels_.data(), true);
+  renderer.SetTexture(kUiTexture, uiSize_.x, uiSize_.y, uiPixels_.data(), false);
+  renderer.SetFrameSource([this](World& world, FrameData& frame) { Collect(world, frame); });
+}
+
+void Showcase::Collect(World& world, FrameData& frame) {
+  const glm::ivec2 screen = world.input().screenSize();
+  GameObject* cam = impl_->camera.get();
+  if (!cam) return;
+  SceneView& v = frame.scene;
+  const float aspect = screen.y > 0 ? float(screen.x) / float(screen.y) : 1.f;
+  v = MakeSceneView(cam->transform().localToWorldMatrix(), kCameraFov, aspect, 0.1f, 120.f);
+  v.lightDirection = glm::normalize(glm::vec3(0.45f, -0.55f, 0.7f));
+  v.lightColor = {1.f, 0.78f, 0.58f};
+  v.ambient = {0.36f, 0.34f, 0.44f};
+  v.fogColor = {0.62f, 0.44f, 0.42f};
+  v.fogStart = 12.f;
+  v.fogEnd = 58.f;
+  v.skyTop = {0.14f, 0.16f, 0.34f};
+  v.skyHorizon = {0.86f, 0.52f, 0.38f};
+  v.skyBottom = {0.3f, 0.24f, 0.26f};
+  v.clearColor = v.skyBottom;
+
+  frame.meshes.reserve(impl_->meshes.size());
+  for (const Ref<ShowcaseMesh>& r : impl_->meshes) {
+    const ShowcaseMesh* m = r.get();
+    if (!m || !m->gameObject()->activeInHierarchy()) continue;
+    frame.meshes.push_back({m->kind, m->transform().localToWorldMatrix(), m->color});
+  }
+  for (const Particle& p : impl_->particles) {
+    const float t = std::clamp(p.age / p.life, 0.f, 1.f);
+    const float size = p.size0 + (p.size1 - p.size0) * t;
+    frame.sprites.push_back({p.position, {size, size}, Mix(p.color0, p.color1, t), p.rotation, p.shape, p.additive});
+  }
+  if (world.time() < impl_->flashUntil) {
+    const glm::vec3 muzzle = cam->transform().TransformPoint(impl_->muzzleLocal);
+    frame.sprites.push_back({muzzle, {0.45f, 0.45f}, {1.f, 0.85f, 0.5f, 1.f}, float(world.frameCount() * 37 % 90),
+                             SpriteShape::Flash, true});
+  }
+  BuildUi(frame, v, screen, world.time());
+}
+
+namespace {
+
+// Pixel-space helpers over one draw list; layout units in, screen pixels out.
+class UiWriter {
+ public:
+  UiWriter(UiDrawList& ui, const Font& font, glm::ivec2 screen)
+      : ui_(ui), font_(font), s_(Showcase::LayoutScale(screen)), o_(Showcase::LayoutOrigin(screen)) {}
+  int widgets = 0;
+
+  glm::vec2 P(glm::vec2 layout) const { return o_ + layout * s_; }
+  glm::vec2 ToLayout(glm::vec2 pixels) const { return (pixels - o_) / s_; }
+
+  // Nine-sliced rounded panel.
+  void Panel(glm::vec2 min, glm::vec2 max, glm::vec4 color, float corner = 12.f) {
+    ++widgets;
+    const glm::vec2 a = P(min), b = P(max);
+    const float c = std::min({corner * s_, (b.x - a.x) * 0.5f, (b.y - a.y) * 0.5f});
+    const float xs[4] = {a.x, a.x + c, b.x - c, b.x};
+    const float ys[4] = {a.y, a.y + c, b.y - c, b.y};
+    const float us[4] = {0.f, 15.f / 128.f, 49.f / 128.f, 64.f / 128.f};
+    const float vs[4] = {0.f, 15.f / 64.f, 49.f / 64.f, 1.f};
+    for (int j = 0; j < 3; ++j)
+      for (int i = 0; i < 3; ++i)
+        ui_.AddQuad(kUiTexture, {xs[i], ys[j]}, {xs[i + 1], ys[j + 1]}, {us[i], vs[j]}, {us[i + 1], vs[j + 1]},
+                    color);
+  }
+  void Rect(glm::vec2 min, glm::vec2 max, glm::vec4 color) {
+    ++widgets;
+    ui_.AddQuad(kUiTexture, P(min), P(max), {32.f / 128.f, 0.5f}, {32.f / 128.f, 0.5f}, color);
+  }
+  void Circle(glm::vec2 center, float radius, glm::vec4 color) {
+    ++widgets;
+    ui_.AddQuad(kUiTexture, P(center - radius), P(center + radius), {0.5f, 0.f}, {1.f, 1.f}, color);
+  }
+  float Measure(const std::string& text, float size) const {
+    float w = 0;
+    for (unsigned char ch : text)
+      if (const CharacterInfo* ci = font_.Find(ch)) w += float(ci->advance);
+    return w * size / kBakedPixels;
+  }
+  // `align`: 0 left, 0.5 centre, 1 right of `at` (baseline).
+  glm::vec4 Text(const std::string& text, glm::vec2 at, float size, glm::vec4 color, float align = 0.f,
+                 float outline = 0.22f, glm::vec4 outlineColor = {0.05f, 0.05f, 0.06f, 1.f}) {
+    ++widgets;
+    const float k = size / kBakedPixels;
+    float pen = at.x - Measure(text, size) * align;
+    const float start = pen;
+    UiBatch* b = &ui_.BatchFor(kFontTexture, UiMaterial::SdfText);
+    if (b->indexCount > 0 && (b->outlineColor != outlineColor || b->outlineWidth != outline))
+      b = &ui_.NewBatch(kFontTexture, UiMaterial::SdfText);
+    b->outlineColor = outlineColor;
+    b->outlineWidth = outline;
+    for (unsigned char ch : text) {
+      const CharacterInfo* ci = font_.Find(ch);
+      if (!ci) continue;
+      if (ci->glyphWidth > 0) {
+        const glm::vec2 mn = P({pen + ci->minX * k, at.y + ci->minY * k});
+        const glm::vec2 mx = P({pen + ci->maxX * k, at.y + ci->maxY * k});
+        ui_.AddQuad(kFontTexture, mn, mx, ci->uvBottomLeft, ci->uvTopRight, color, UiMaterial::SdfText);
+      }
+      pen += ci->advance * k;
+    }
+    return {start, at.y - size * 0.25f, pen - start, size};
+  }
+  void Hole(glm::vec2 min, glm::vec2 max, glm::vec4 color, glm::vec2 center, float radius) {
+    ++widgets;
+    UiBatch& b = ui_.NewBatch(kUiTexture, UiMaterial::HoleMask);
+    b.holeCenter = P(center);
+    b.holeRadius = radius * s_;
+    ui_.AddQuad(kUiTexture, P(min), P(max), {32.f / 128.f, 0.5f}, {32.f / 128.f, 0.5f}, color,
+                UiMaterial::HoleMask);
+  }
+
+ private:
+  UiDrawList& ui_;
+  const Font& font_;
+  float s_;
+  glm::vec2 o_;
+};
+
+}  // namespace
+
+void Showcase::BuildUi(FrameData& frame, const SceneView& view, glm::ivec2 screen, double time) {
+  UiWriter w(frame.ui, *font_, screen);
+  const glm::vec4 white{1.f}, red{0.9f, 0.2f, 0.16f, 1.f}, dark{0.08f, 0.09f, 0.1f, 0.75f};
+  const glm::vec4 green{0.35f, 0.8f, 0.3f, 1.f}, cyan{0.35f, 0.8f, 0.95f, 1.f}, grey{0.6f, 0.62f, 0.66f, 1.f};
+  char buf[64];
+
+  // Health bars and damage numbers over the figures, far ones first.
+  struct Tag {
+    glm::vec2 at;
+    float depth;
+    int index;
+  };
+  std::vector<Tag> tags;
+  for (size_t i = 0; i < figures_.size(); ++i) {
+    GameObject* root = figures_[i].root.get();
+    if (!root) continue;
+    const glm::vec3 top = root->transform().position() + glm::vec3(0, 2.25f, 0);
+    const glm::vec3 sp = ProjectToScreen(view, top, screen);
+    if (sp.z <= 0.5f) continue;
+    tags.push_back({w.ToLayout({sp.x, sp.y}), sp.z, int(i)});
+  }
+  std::sort(tags.begin(), tags.end(), [](const Tag& a, const Tag& b) { return a.depth > b.depth; });
+  for (const Tag& t : tags) {
+    const float k = std::clamp(8.f / t.depth, 0.45f, 1.2f);
+    const float health = 0.25f + 0.75f * float((t.index * 7) % 10) / 9.f;
+    w.Rect(t.at + glm::vec2(-30, 0) * k, t.at + glm::vec2(30, 7) * k, dark);
+    w.Rect(t.at + glm::vec2(-29, 1) * k, t.at + glm::vec2(-29 + 58 * health, 6) * k, health > 0.4f ? green : red);
+  }
+  for (const Tag& t : tags) {
+    const float k = std::clamp(8.f / t.depth, 0.45f, 1.2f);
+    std::snprintf(buf, sizeof buf, "Lv.%d", 1 + t.index % 9);
+    w.Text(buf, t.at + glm::vec2(0, 11) * k, 18.f * k, white, 0.5f);
+    // A damage number rising from each figure on its own cycle.
+    const float cycle = float(std::fmod(time * 0.8 + t.index * 0.37, 1.0));
+    std::snprintf(buf, sizeof buf, "-%d", 40 + (t.index * 53) % 160);
+    glm::vec4 c = t.index % 5 == 0 ? kAccent : glm::vec4(1.f, 0.35f, 0.3f, 1.f);
+    c.w = 1.f - cycle * cycle;
+    w.Text(buf, t.at + glm::vec2(24, 18 + cycle * 40) * k, 24.f * k, c, 0.f, 0.22f, {0.05f, 0.05f, 0.06f, c.w});
+  }
+
+  // Top bar: currencies and the wave counter.
+  const glm::vec4 top = TopPanelRect(screen);
+  (void)top;
+  w.Panel({0, 1060}, {640, 1136}, kPanelColor, 10.f);
+  const glm::vec4 coin{1.f, 0.8f, 0.2f, 1.f};
+  const char* amounts[] = {"12.5K", "340", "7"};
+  const glm::vec4 coins[] = {coin, cyan, red};
+  for (int i = 0; i < 3; ++i) {
+    const float x = 24.f + i * 150.f;
+    w.Panel({x, 1072}, {x + 132, 1106}, dark, 16.f);
+    w.Circle({x + 16, 1089}, 15.f, coins[i]);
+    w.Circle({x + 16, 1089}, 7.f, {1.f, 1.f, 1.f, 0.5f});
+    w.Text(amounts[i], {x + 40, 1079}, 24.f, white);
+    w.Circle({x + 120, 1089}, 10.f, kAccent);
+  }
+  w.Panel({470, 1068}, {630, 1112}, kAccent, 10.f);
+  w.Text("PAUSE", {550, 1080}, 22.f, white, 0.5f);
+  titleBox_ = w.Text(kTitle, {320, 1016}, 34.f, white, 0.5f, 0.25f);
+  for (int i = 0; i < 5; ++i) {
+    w.Circle({34.f + i * 36.f, 1036}, 14.f, i < 4 ? red : glm::vec4(0.3f, 0.3f, 0.3f, 0.8f));
+    w.Circle({30.f + i * 36.f, 1040}, 4.f, {1.f, 1.f, 1.f, 0.45f});
+  }
+
+  // Missions on the right.
+  w.Panel({448, 640}, {630, 1000}, {0.12f, 0.13f, 0.15f, 0.8f}, 12.f);
+  w.Text("MISSIONS", {539, 972}, 22.f, kAccent, 0.5f);
+  const char* missions[] = {"Kill 50", "Win 3", "Use item", "Revive", "Headshot", "Boss", "Grenade", "Video"};
+  for (int i = 0; i < 8; ++i) {
+    const float y = 920.f - i * 36.f;
+    w.Panel({456, y}, {622, y + 32}, {0.2f, 0.22f, 0.25f, 0.9f}, 8.f);
+    w.Circle({472, y + 16}, 10.f, i % 2 ? cyan : kAccent);
+    w.Text(missions[i], {488, y + 17}, 16.f, white);
+    const float progress = float((i * 3 + 2) % 8) / 7.f;
+    w.Rect({488, y + 5}, {588, y + 11}, {0.05f, 0.05f, 0.05f, 0.8f});
+    w.Rect({488, y + 5}, {488 + 100 * progress, y + 11}, kAccent);
+    std::snprintf(buf, sizeof buf, "%d/7", (i * 3 + 2) % 8);
+    w.Text(buf, {616, y + 5}, 14.f, grey, 1.f, 0.18f);
+  }
+
+  // Kill feed on the left.
+  w.Panel({10, 640}, {200, 820}, {0.1f, 0.11f, 0.12f, 0.55f}, 10.f);
+  for (int i = 0; i < 8; ++i) {
+    std::snprintf(buf, sizeof buf, "Zombie %02d down +%d", (i * 7 + 3) % 30, 10 + i * 5);
+    w.Text(buf, {20, 800.f - i * 21}, 15.f, i == 0 ? kAccent : white, 0.f, 0.18f);
+  }
+
+  // A scope window: a dark panel with a see-through hole.
+  w.Hole({20, 860}, {180, 1000}, {0.05f, 0.06f, 0.07f, 0.85f}, {100, 930}, 52.f);
+  w.Circle({100, 930}, 3.f, red);
+
+  // Buff icons with timers.
+  for (int i = 0; i < 8; ++i) {
+    const float x = 40.f + i * 50.f;
+    w.Circle({x, 590}, 18.f, {0.1f, 0.1f, 0.12f, 0.7f});
+    w.Circle({x, 590}, 12.f, i % 3 == 0 ? kAccent : i % 3 == 1 ? cyan : green);
+    std::snprintf(buf, sizeof buf, "%ds", 10 - i);
+    w.Text(buf, {x, 560}, 14.f, white, 0.5f, 0.2f);
+  }
+
+  // Crosshair.
+  const glm::vec2 c{320, 520};
+  for (const glm::vec4& bar : {glm::vec4(-22, -2, -8, 2), glm::vec4(8, -2, 22, 2), glm::vec4(-2, -22, 2, -8),
+                               glm::vec4(-2, 8, 2, 22)})
+    w.Rect(c + glm::vec2(bar.x, bar.y), c + glm::vec2(bar.z, bar.w), {1.f, 1.f, 1.f, 0.9f});
+  w.Circle(c, 3.f, red);
+
+  // Weapon bar and items at the bottom.
+  w.Panel({0, 0}, {640, 150}, kPanelColor, 14.f);
+  const char* guns[] = {"PISTOL", "RIFLE", "SHOTGUN", "SMG"};
+  for (int i = 0; i < 4; ++i) {
+    const float x = 14.f + i * 112.f;
+    w.Panel({x, 14}, {x + 104, 136}, i == 1 ? glm::vec4(0.35f, 0.27f, 0.12f, 1.f) : dark, 10.f);
+    w.Rect({x + 16, 78}, {x + 88, 96}, i == 1 ? kAccent : grey);
+    w.Rect({x + 22, 62}, {x + 36, 80}, i == 1 ? kAccent : grey);
+    w.Text(guns[i], {x + 52, 40}, 17.f, white, 0.5f);
+    std::snprintf(buf, sizeof buf, "%d/%d", 30 - i * 6, 90);
+    w.Text(buf, {x + 52, 20}, 15.f, i == 1 ? kAccent : grey, 0.5f, 0.18f);
+    w.Text(std::to_string(i + 1), {x + 12, 114}, 16.f, grey, 0.f, 0.18f);
+  }
+  const char* items[] = {"3", "1", "2"};
+  for (int i = 0; i < 3; ++i) {
+    const glm::vec2 at{480.f + i * 56.f, 190.f};
+    w.Circle(at, 25.f, {0.1f, 0.1f, 0.12f, 0.85f});
+    w.Circle(at, 17.f, i == 0 ? green : i == 1 ? red : grey);
+    w.Text(items[i], at + glm::vec2(16, -26), 18.f, white, 0.5f);
+  }
+  // Aiming pad.
+  w.Circle({110, 230}, 64.f, {1.f, 1.f, 1.f, 0.12f});
+  w.Circle({110, 230}, 26.f, {1.f, 1.f, 1.f, 0.3f});
+  w.Text("AIM", {110, 224}, 16.f, white, 0.5f, 0.2f);
+
+  // Status ticker.
+  w.Panel({150, 160}, {420, 196}, {0.1f, 0.1f, 0.12f, 0.7f}, 12.f);
+  std::snprintf(buf, sizeof buf, "Reload %.1fs   Score %d", 1.5 - std::fmod(time, 1.5), 1200 + int(time * 10));
+  w.Text(buf, {285, 172}, 17.f, white, 0.5f, 0.2f);
+  widgetCount_ = w.widgets;
+}
+
+}  // namespace engine::showcase

@@ -1,0 +1,447 @@
+#include "engine/physics/physics.h"
+
+#include <algorithm>
+#include <cmath>
+#include <string>
+
+#include "engine/core/game_object.h"
+#include "engine/core/log.h"
+#include "engine/resources/json_util.h"
+
+namespace engine {
+namespace {
+
+constexpr float kEps = 1e-7f;
+
+std::uint64_t g_nextCreationIndex = 0;
+
+std::uint64_t PairKey(Id id) { return (static_cast<std::uint64_t>(id.index) << 32) | id.generation; }
+
+float MaxAbs(vec3 v) { return std::max({std::abs(v.x), std::abs(v.y), std::abs(v.z)}); }
+
+void SetBounds(WorldShape& s) {
+  switch (s.shape) {
+    case ColliderShape::Box: {
+      vec3 e(0.f);
+      for (int i = 0; i < 3; ++i) e += glm::abs(s.axes[i]) * s.halfExtents[i];
+      s.boundsMin = s.center - e;
+      s.boundsMax = s.center + e;
+      break;
+    }
+    case ColliderShape::Sphere:
+      s.boundsMin = s.center - vec3(s.radius);
+      s.boundsMax = s.center + vec3(s.radius);
+      break;
+    case ColliderShape::Capsule:
+      s.boundsMin = glm::min(s.a, s.b) - vec3(s.radius);
+      s.boundsMax = glm::max(s.a, s.b) + vec3(s.radius);
+      break;
+  }
+}
+
+vec3 ClosestOnSegment(vec3 p, vec3 a, vec3 b) {
+  const vec3 ab = b - a;
+  const float len2 = glm::dot(ab, ab);
+  if (len2 < kEps) return a;
+  return a + ab * std::clamp(glm::dot(p - a, ab) / len2, 0.f, 1.f);
+}
+
+float SegmentSegmentDistance(vec3 p1, vec3 q1, vec3 p2, vec3 q2) {
+  const vec3 d1 = q1 - p1, d2 = q2 - p2, r = p1 - p2;
+  const float a = glm::dot(d1, d1), e = glm::dot(d2, d2), f = glm::dot(d2, r);
+  float s = 0.f, t = 0.f;
+  if (a <= kEps && e <= kEps) return glm::length(p1 - p2);
+  if (a <= kEps) {
+    t = std::clamp(f / e, 0.f, 1.f);
+  } else {
+    const float c = glm::dot(d1, r);
+    if (e <= kEps) {
+      s = std::clamp(-c / a, 0.f, 1.f);
+    } else {
+      const float b = glm::dot(d1, d2);
+      const float denom = a * e - b * b;
+      s = denom > kEps ? std::clamp((b * f - c * e) / denom, 0.f, 1.f) : 0.f;
+      t = (b * s + f) / e;
+      if (t < 0.f) {
+        t = 0.f;
+        s = std::clamp(-c / a, 0.f, 1.f);
+      } else if (t > 1.f) {
+        t = 1.f;
+        s = std::clamp((b - c) / a, 0.f, 1.f);
+      }
+    }
+  }
+  return glm::length((p1 + d1 * s) - (p2 + d2 * t));
+}
+
+float PointBoxDistance(vec3 p, const WorldShape& box) {
+  const vec3 local = glm::transpose(box.axes) * (p - box.center);
+  const vec3 clamped = glm::clamp(local, -box.halfExtents, box.halfExtents);
+  return glm::length(local - clamped);
+}
+
+// Distance from a point to a convex set is convex along a line, so a golden-section
+// search over the segment finds the closest approach.
+float SegmentBoxDistance(vec3 a, vec3 b, const WorldShape& box) {
+  constexpr float kInvPhi = 0.6180339887f;
+  float lo = 0.f, hi = 1.f;
+  float x1 = hi - kInvPhi * (hi - lo), x2 = lo + kInvPhi * (hi - lo);
+  float f1 = PointBoxDistance(a + (b - a) * x1, box), f2 = PointBoxDistance(a + (b - a) * x2, box);
+  for (int i = 0; i < 40 && f1 > 0.f && f2 > 0.f; ++i) {
+    if (f1 < f2) {
+      hi = x2;
+      x2 = x1;
+      f2 = f1;
+      x1 = hi - kInvPhi * (hi - lo);
+      f1 = PointBoxDistance(a + (b - a) * x1, box);
+    } else {
+      lo = x1;
+      x1 = x2;
+      f1 = f2;
+      x2 = lo + kInvPhi * (hi - lo);
+      f2 = PointBoxDistance(a + (b - a) * x2, box);
+    }
+  }
+  return std::min({f1, f2, PointBoxDistance(a, box), PointBoxDistance(b, box)});
+}
+
+bool BoxBox(const WorldShape& A, const WorldShape& B) {
+  const vec3 ea = A.halfExtents, eb = B.halfExtents;
+  float R[3][3], AbsR[3][3];
+  for (int i = 0; i < 3; ++i)
+    for (int j = 0; j < 3; ++j) {
+      R[i][j] = glm::dot(A.axes[i], B.axes[j]);
+      AbsR[i][j] = std::abs(R[i][j]) + 1e-6f;
+    }
+  const vec3 d = B.center - A.center;
+  const float t[3] = {glm::dot(d, A.axes[0]), glm::dot(d, A.axes[1]), glm::dot(d, A.axes[2])};
+  for (int i = 0; i < 3; ++i) {
+    const float rb = eb[0] * AbsR[i][0] + eb[1] * AbsR[i][1] + eb[2] * AbsR[i][2];
+    if (std::abs(t[i]) > ea[i] + rb) return false;
+  }
+  for (int j = 0; j < 3; ++j) {
+    const float ra = ea[0] * AbsR[0][j] + ea[1] * AbsR[1][j] + ea[2] * AbsR[2][j];
+    if (std::abs(t[0] * R[0][j] + t[1] * R[1][j] + t[2] * R[2][j]) > ra + eb[j]) return false;
+  }
+  for (int i = 0; i < 3; ++i) {
+    const int i1 = (i + 1) % 3, i2 = (i + 2) % 3;
+    for (int j = 0; j < 3; ++j) {
+      const int j1 = (j + 1) % 3, j2 = (j + 2) % 3;
+      const float ra = ea[i1] * AbsR[i2][j] + ea[i2] * AbsR[i1][j];
+      const float rb = eb[j1] * AbsR[i][j2] + eb[j2] * AbsR[i][j1];
+      if (std::abs(t[i2] * R[i1][j] - t[i1] * R[i2][j]) > ra + rb) return false;
+    }
+  }
+  return true;
+}
+
+// Smallest t >= 0 at which the ray (unit direction) enters the sphere; false if it
+// misses or starts inside.
+bool RaySphere(const Ray& ray, vec3 c, float r, float* t) {
+  const vec3 m = ray.origin - c;
+  const float b = glm::dot(m, ray.direction);
+  const float cc = glm::dot(m, m) - r * r;
+  if (cc <= 0.f) return false;
+  if (b > 0.f) return false;
+  const float disc = b * b - cc;
+  if (disc < 0.f) return false;
+  *t = std::max(0.f, -b - std::sqrt(disc));
+  return true;
+}
+
+}  // namespace
+
+// --- Collider ---------------------------------------------------------------
+
+Collider::Collider() : creationIndex_(g_nextCreationIndex++) {}
+
+Collider::~Collider() {
+  if (system_) system_->Remove(this);
+}
+
+void Collider::Configure(const nlohmann::json& s) {
+  isTrigger = json::Bool(s, "isTrigger", isTrigger);
+  center = json::Vec3(s, "center", center);
+}
+
+void Collider::Awake() {
+  if (!system_) Physics::Get(gameObject()->world()).Add(this);
+}
+
+void Collider::OnDestroy() {
+  if (system_) system_->Remove(this);
+}
+
+WorldShape BoxCollider::worldShape() const {
+  const Transform& t = transform();
+  WorldShape s;
+  s.shape = ColliderShape::Box;
+  s.center = t.TransformPoint(center);
+  s.axes = glm::mat3_cast(t.rotation());
+  s.halfExtents = glm::abs(size * t.lossyScale()) * 0.5f;
+  SetBounds(s);
+  return s;
+}
+
+void BoxCollider::Configure(const nlohmann::json& s) {
+  Collider::Configure(s);
+  size = json::Vec3(s, "size", size);
+}
+
+WorldShape SphereCollider::worldShape() const {
+  const Transform& t = transform();
+  WorldShape s;
+  s.shape = ColliderShape::Sphere;
+  s.center = t.TransformPoint(center);
+  s.radius = std::abs(radius) * MaxAbs(t.lossyScale());
+  SetBounds(s);
+  return s;
+}
+
+void SphereCollider::Configure(const nlohmann::json& s) {
+  Collider::Configure(s);
+  radius = json::Float(s, "radius", radius);
+}
+
+WorldShape CapsuleCollider::worldShape() const {
+  const Transform& t = transform();
+  const int axis = std::clamp(direction, 0, 2);
+  const vec3 scale = glm::abs(t.lossyScale());
+  float across = 0.f;
+  for (int i = 0; i < 3; ++i)
+    if (i != axis) across = std::max(across, scale[i]);
+  vec3 unit(0.f);
+  unit[axis] = 1.f;
+  WorldShape s;
+  s.shape = ColliderShape::Capsule;
+  s.center = t.TransformPoint(center);
+  s.radius = std::abs(radius) * across;
+  const float halfSegment = std::max(0.f, std::abs(height) * scale[axis] * 0.5f - s.radius);
+  const vec3 dir = t.rotation() * unit;
+  s.a = s.center - dir * halfSegment;
+  s.b = s.center + dir * halfSegment;
+  SetBounds(s);
+  return s;
+}
+
+void CapsuleCollider::Configure(const nlohmann::json& s) {
+  Collider::Configure(s);
+  radius = json::Float(s, "radius", radius);
+  height = json::Float(s, "height", height);
+  auto it = s.find("direction");
+  if (it != s.end()) {
+    if (it->is_number_integer() && it->get<int>() >= 0 && it->get<int>() <= 2) {
+      direction = it->get<int>();
+    } else if (it->is_string() && (*it == "X" || *it == "Y" || *it == "Z")) {
+      direction = it->get<std::string>()[0] - 'X';
+    } else {
+      Log::Warn("CapsuleCollider: direction " + it->dump() + " is not 0, 1, 2 or \"X\", \"Y\", \"Z\"; Y used");
+      direction = 1;
+    }
+  }
+}
+
+// --- Physics ----------------------------------------------------------------
+
+Physics& Physics::Get() { return Get(*World::Current()); }
+
+Physics& Physics::Get(World& world) {
+  if (Physics* p = world.GetSystem<Physics>()) return *p;
+  return world.AddSystem<Physics>();
+}
+
+void Physics::Add(Collider* c) {
+  c->system_ = this;
+  auto it = std::upper_bound(colliders_.begin(), colliders_.end(), c, [](const Collider* x, const Collider* y) {
+    return x->creationIndex_ < y->creationIndex_;
+  });
+  colliders_.insert(it, c);
+}
+
+void Physics::Remove(Collider* c) {
+  c->system_ = nullptr;
+  colliders_.erase(std::remove(colliders_.begin(), colliders_.end(), c), colliders_.end());
+}
+
+bool Physics::Raycast(const WorldShape& s, const Ray& rayIn, float maxDistance, RaycastHit* hit) {
+  const float dlen = glm::length(rayIn.direction);
+  if (dlen < kEps) return false;
+  Ray ray{rayIn.origin, rayIn.direction / dlen};
+  float t = 0.f;
+  vec3 normal(0.f);
+  switch (s.shape) {
+    case ColliderShape::Sphere:
+      if (!RaySphere(ray, s.center, s.radius, &t)) return false;
+      normal = glm::normalize(ray.GetPoint(t) - s.center);
+      break;
+    case ColliderShape::Box: {
+      const mat3 inv = glm::transpose(s.axes);
+      const vec3 o = inv * (ray.origin - s.center);
+      const vec3 d = inv * ray.direction;
+      float tmin = -std::numeric_limits<float>::infinity(), tmax = std::numeric_limits<float>::infinity();
+      int enterAxis = -1;
+      float enterSign = 0.f;
+      for (int i = 0; i < 3; ++i) {
+        const float h = s.halfExtents[i];
+        if (std::abs(d[i]) < kEps) {
+          if (o[i] < -h || o[i] > h) return false;
+          continue;
+        }
+        float t1 = (-h - o[i]) / d[i], t2 = (h - o[i]) / d[i];
+        float sign = -1.f;
+        if (t1 > t2) {
+          std::swap(t1, t2);
+          sign = 1.f;
+        }
+        if (t1 > tmin) {
+          tmin = t1;
+          enterAxis = i;
+          enterSign = sign;
+        }
+        tmax = std::min(tmax, t2);
+        if (tmin > tmax) return false;
+      }
+      if (tmin < 0.f || enterAxis < 0) return false;  // behind, or the origin is inside
+      t = tmin;
+      normal = s.axes[enterAxis] * enterSign;
+      break;
+    }
+    case ColliderShape::Capsule: {
+      if (glm::length(ray.origin - ClosestOnSegment(ray.origin, s.a, s.b)) <= s.radius) return false;
+      float best = std::numeric_limits<float>::infinity();
+      float tc;
+      if (RaySphere(ray, s.a, s.radius, &tc)) best = tc;
+      if (RaySphere(ray, s.b, s.radius, &tc)) best = std::min(best, tc);
+      const vec3 ab = s.b - s.a;
+      const float len = glm::length(ab);
+      if (len > kEps) {
+        const vec3 u = ab / len;
+        const vec3 m = ray.origin - s.a;
+        const vec3 dp = ray.direction - u * glm::dot(ray.direction, u);
+        const vec3 mp = m - u * glm::dot(m, u);
+        const float A = glm::dot(dp, dp), B = 2.f * glm::dot(mp, dp), C = glm::dot(mp, mp) - s.radius * s.radius;
+        const float disc = B * B - 4.f * A * C;
+        if (A > kEps && disc >= 0.f) {
+          tc = (-B - std::sqrt(disc)) / (2.f * A);
+          const float along = glm::dot(m + ray.direction * tc, u);
+          if (tc >= 0.f && along >= 0.f && along <= len) best = std::min(best, tc);
+        }
+      }
+      if (!std::isfinite(best)) return false;
+      t = best;
+      const vec3 p = ray.GetPoint(t);
+      normal = glm::normalize(p - ClosestOnSegment(p, s.a, s.b));
+      break;
+    }
+  }
+  if (t > maxDistance) return false;
+  if (hit) {
+    hit->distance = t;
+    hit->point = ray.GetPoint(t);
+    hit->normal = normal;
+  }
+  return true;
+}
+
+bool Physics::Overlap(const WorldShape& x, const WorldShape& y) {
+  for (int i = 0; i < 3; ++i)
+    if (x.boundsMax[i] < y.boundsMin[i] || y.boundsMax[i] < x.boundsMin[i]) return false;
+  if (x.shape > y.shape) return Overlap(y, x);  // Box < Sphere < Capsule
+  switch (x.shape) {
+    case ColliderShape::Box:
+      switch (y.shape) {
+        case ColliderShape::Box:
+          return BoxBox(x, y);
+        case ColliderShape::Sphere:
+          return PointBoxDistance(y.center, x) <= y.radius;
+        case ColliderShape::Capsule:
+          return SegmentBoxDistance(y.a, y.b, x) <= y.radius;
+      }
+      break;
+    case ColliderShape::Sphere:
+      if (y.shape == ColliderShape::Sphere) return glm::length(x.center - y.center) <= x.radius + y.radius;
+      return glm::length(x.center - ClosestOnSegment(x.center, y.a, y.b)) <= x.radius + y.radius;
+    case ColliderShape::Capsule:
+      return SegmentSegmentDistance(x.a, x.b, y.a, y.b) <= x.radius + y.radius;
+  }
+  return false;
+}
+
+std::vector<RaycastHit> Physics::RaycastAll(const Ray& ray, float maxDistance) {
+  std::vector<RaycastHit> hits;
+  // Snapshot: the list is only read here, but shapes are computed per collider.
+  for (Collider* c : colliders_) {
+    if (!c->participates()) continue;
+    RaycastHit hit;
+    if (Raycast(c->worldShape(), ray, maxDistance, &hit)) {
+      hit.collider = c;
+      hits.push_back(hit);
+    }
+  }
+  return hits;
+}
+
+void Physics::DetectTriggers() {
+  entries_.clear();
+  bool anyTrigger = false;
+  for (Collider* c : colliders_) {
+    if (!c->participates()) continue;
+    const GameObject* root = c->gameObject();
+    while (root->parent()) root = root->parent();
+    entries_.push_back({Ref<Collider>(c), c->worldShape(), root, PairKey(c->id()), c->isTrigger});
+    anyTrigger |= c->isTrigger;
+  }
+  std::set<std::pair<std::uint64_t, std::uint64_t>> current;
+  struct Enter {
+    size_t first, second;  // entry indices, first created first
+  };
+  std::vector<Enter> enters;
+  if (anyTrigger) {
+    // Sweep along x: only neighbours whose x extents overlap are tested.
+    order_.resize(entries_.size());
+    for (size_t i = 0; i < order_.size(); ++i) order_[i] = i;
+    std::sort(order_.begin(), order_.end(), [this](size_t a, size_t b) {
+      return entries_[a].shape.boundsMin.x < entries_[b].shape.boundsMin.x ||
+             (entries_[a].shape.boundsMin.x == entries_[b].shape.boundsMin.x && a < b);
+    });
+    for (size_t oi = 0; oi < order_.size(); ++oi) {
+      const Entry& ei = entries_[order_[oi]];
+      for (size_t oj = oi + 1; oj < order_.size(); ++oj) {
+        const Entry& ej = entries_[order_[oj]];
+        if (ej.shape.boundsMin.x > ei.shape.boundsMax.x) break;
+        if (!ei.trigger && !ej.trigger) continue;
+        if (ei.root == ej.root) continue;
+        if (!Overlap(ei.shape, ej.shape)) continue;
+        const size_t lo = std::min(order_[oi], order_[oj]), hi = std::max(order_[oi], order_[oj]);
+        const auto key = std::make_pair(entries_[lo].key, entries_[hi].key);
+        current.insert(key);
+        if (!pairs_.count(key)) enters.push_back({lo, hi});
+      }
+    }
+  }
+  pairs_.swap(current);
+  // Deliver in creation order of the pair, so runs repeat exactly.
+  std::sort(enters.begin(), enters.end(),
+            [](const Enter& a, const Enter& b) { return a.first != b.first ? a.first < b.first : a.second < b.second; });
+  std::vector<std::pair<Ref<Collider>, Ref<Collider>>> events;
+  events.reserve(enters.size());
+  for (const Enter& e : enters) events.emplace_back(entries_[e.first].ref, entries_[e.second].ref);
+  for (auto& [a, b] : events) {
+    for (int side = 0; side < 2; ++side) {
+      Collider* self = (side == 0 ? a : b).get();
+      Collider* other = (side == 0 ? b : a).get();
+      if (!self || !other || !self->participates() || !other->participates()) break;
+      std::vector<Ref<Component>> receivers;
+      for (const auto& comp : self->gameObject()->components()) receivers.emplace_back(comp.get());
+      const Ref<Collider> otherRef = other;
+      for (Ref<Component>& r : receivers) {
+        Component* comp = r.get();
+        Collider* o = otherRef.get();
+        if (!o) break;
+        if (comp && comp->isActiveAndEnabled()) comp->OnTriggerEnter(*o);
+      }
+    }
+  }
+}
+
+}  // namespace engine

@@ -1,0 +1,139 @@
+#pragma once
+// Colliders (box, sphere, capsule) on scene objects, ray queries and trigger
+// detection. Colliders follow their object's transform every query and take part
+// only while active and enabled; they register with the World's Physics system
+// (created on first use) when they first become active and leave it when
+// destroyed. Hits carry weak collider handles: check them before use, since a hit
+// kept across frames may name a collider that has gone.
+#include <cstdint>
+#include <limits>
+#include <set>
+#include <utility>
+#include <vector>
+
+#include "engine/core/component.h"
+#include "engine/core/handle.h"
+#include "engine/core/math.h"
+#include "engine/core/world.h"
+
+namespace engine {
+
+class Physics;
+
+enum class ColliderShape { Box, Sphere, Capsule };
+
+// A collider's shape placed in the world for one query.
+struct WorldShape {
+  ColliderShape shape = ColliderShape::Box;
+  vec3 center{0.f};      // box and sphere centre; capsule segment midpoint
+  mat3 axes{1.f};        // box axes (orthonormal columns)
+  vec3 halfExtents{0.f}; // box
+  vec3 a{0.f}, b{0.f};   // capsule segment ends
+  float radius = 0.f;    // sphere, capsule
+  vec3 boundsMin{0.f}, boundsMax{0.f};
+};
+
+class Collider : public Component {
+ public:
+  Collider();
+  ~Collider() override;
+
+  bool isTrigger = false;
+  vec3 center{0.f};  // local space
+
+  virtual ColliderShape shape() const = 0;
+  // The shape as placed by the object's transform (position, rotation, scale).
+  virtual WorldShape worldShape() const = 0;
+  // Active in hierarchy, enabled and not being destroyed.
+  bool participates() const { return isActiveAndEnabled(); }
+  // Increases with every collider created; the order of RaycastAll results.
+  std::uint64_t creationIndex() const { return creationIndex_; }
+
+  // {"isTrigger": false, "center": [x, y, z]} plus the shape's own keys.
+  void Configure(const nlohmann::json& settings) override;
+  void Awake() override;
+  void OnDestroy() override;
+
+ private:
+  friend class Physics;
+  std::uint64_t creationIndex_;
+  Physics* system_ = nullptr;
+};
+
+class BoxCollider : public Collider {
+ public:
+  vec3 size{1.f};
+  ColliderShape shape() const override { return ColliderShape::Box; }
+  WorldShape worldShape() const override;
+  void Configure(const nlohmann::json& settings) override;  // + "size"
+};
+
+class SphereCollider : public Collider {
+ public:
+  float radius = 0.5f;  // scaled by the largest axis of the object's scale
+  ColliderShape shape() const override { return ColliderShape::Sphere; }
+  WorldShape worldShape() const override;
+  void Configure(const nlohmann::json& settings) override;  // + "radius"
+};
+
+class CapsuleCollider : public Collider {
+ public:
+  float radius = 0.5f;
+  float height = 2.f;  // end to end, caps included
+  int direction = 1;   // local axis: 0 X, 1 Y, 2 Z
+  ColliderShape shape() const override { return ColliderShape::Capsule; }
+  WorldShape worldShape() const override;
+  // + "radius", "height", "direction" (0/1/2 or "X"/"Y"/"Z")
+  void Configure(const nlohmann::json& settings) override;
+};
+
+struct RaycastHit {
+  Ref<Collider> collider;  // weak: reads as none once the collider is destroyed
+  vec3 point{0.f};
+  float distance = 0.f;
+  vec3 normal{0.f};
+};
+
+class Physics : public WorldSystem {
+ public:
+  // The current World's physics, added to it on first use.
+  static Physics& Get();
+  static Physics& Get(World& world);
+
+  // Every participating collider the ray enters within maxDistance, triggers
+  // included, in collider creation order (not by distance). A collider that
+  // contains the ray's origin is not reported. The ray direction need not be unit.
+  std::vector<RaycastHit> RaycastAll(const Ray& ray, float maxDistance = std::numeric_limits<float>::infinity());
+  // Participating colliders in creation order.
+  const std::vector<Collider*>& colliders() const { return colliders_; }
+
+  // When a trigger and another collider start to overlap, OnTriggerEnter reaches
+  // the enabled components of both objects, once, until the two separate. Colliders
+  // under the same root object never trigger each other (parts of one body).
+  void DetectTriggers() override;
+  size_t overlappingPairCount() const { return pairs_.size(); }
+
+  // Shape tests, exposed for tests and tools.
+  static bool Overlap(const WorldShape& x, const WorldShape& y);
+  static bool Raycast(const WorldShape& s, const Ray& ray, float maxDistance, RaycastHit* hit);
+
+ private:
+  friend class Collider;
+  void Add(Collider* c);
+  void Remove(Collider* c);
+
+  std::vector<Collider*> colliders_;  // sorted by creationIndex
+  std::set<std::pair<std::uint64_t, std::uint64_t>> pairs_;
+  // Scratch reused every frame.
+  struct Entry {
+    Ref<Collider> ref;
+    WorldShape shape;
+    const GameObject* root;
+    std::uint64_t key;
+    bool trigger;
+  };
+  std::vector<Entry> entries_;
+  std::vector<size_t> order_;
+};
+
+}  // namespace engine

@@ -1,0 +1,182 @@
+#pragma once
+// GLSL ES 3.00 sources of the renderer's programs. Lighting is computed per vertex
+// (faces are flat anyway); fog per fragment from the eye offset, because long boxes
+// (walls, roads) have too few vertices for fog to be interpolated.
+
+namespace engine::shaders {
+
+inline constexpr const char* kMeshVs = R"(#version 300 es
+layout(location = 0) in vec3 aPosition;
+layout(location = 1) in vec3 aNormal;
+layout(location = 2) in vec4 aWorld0;
+layout(location = 3) in vec4 aWorld1;
+layout(location = 4) in vec4 aWorld2;
+layout(location = 5) in vec4 aWorld3;
+layout(location = 6) in vec4 aColor;
+uniform mat4 uViewProj;
+uniform vec3 uEye;
+uniform vec3 uLightDir;
+uniform vec3 uLightColor;
+uniform vec3 uAmbient;
+out vec4 vColor;
+out vec3 vEyeOffset;
+void main() {
+  mat4 world = mat4(aWorld0, aWorld1, aWorld2, aWorld3);
+  vec4 wp = world * vec4(aPosition, 1.0);
+  vec3 n = normalize(transpose(inverse(mat3(world))) * aNormal);
+  float diffuse = max(dot(n, -uLightDir), 0.0);
+  vec3 lit = aColor.rgb * (uAmbient + uLightColor * diffuse);
+  vColor = vec4(lit, aColor.a);
+  vEyeOffset = wp.xyz - uEye;
+  gl_Position = uViewProj * wp;
+}
+)";
+
+inline constexpr const char* kMeshFs = R"(#version 300 es
+precision mediump float;
+in vec4 vColor;
+in highp vec3 vEyeOffset;
+uniform vec3 uFogColor;
+uniform vec2 uFog;  // start, 1 / (end - start); y = 0 disables fog
+out vec4 fragColor;
+void main() {
+  float fog = clamp((length(vEyeOffset) - uFog.x) * uFog.y, 0.0, 1.0);
+  fragColor = vec4(mix(vColor.rgb, uFogColor, fog), vColor.a);
+}
+)";
+
+// One triangle over the whole screen at the far plane; drawn after the opaque
+// geometry so only uncovered pixels run it.
+inline constexpr const char* kSkyVs = R"(#version 300 es
+uniform mat4 uInvViewProj;
+out vec4 vRay;
+void main() {
+  vec2 p = vec2(float((gl_VertexID & 1) * 4 - 1), float((gl_VertexID >> 1) * 4 - 1));
+  vRay = uInvViewProj * vec4(p, 1.0, 1.0);
+  gl_Position = vec4(p, 1.0, 1.0);
+}
+)";
+
+inline constexpr const char* kSkyFs = R"(#version 300 es
+precision mediump float;
+in vec4 vRay;
+uniform vec3 uEye;
+uniform vec3 uTop;
+uniform vec3 uHorizon;
+uniform vec3 uBottom;
+uniform vec3 uLightDir;
+uniform vec3 uLightColor;
+out vec4 fragColor;
+void main() {
+  vec3 dir = normalize(vRay.xyz - uEye * vRay.w);
+  float t = dir.y;
+  vec3 c = t >= 0.0 ? mix(uHorizon, uTop, pow(t, 0.55)) : mix(uHorizon, uBottom, min(1.0, -t * 6.0));
+  float sun = max(dot(dir, -uLightDir), 0.0);
+  c += uLightColor * (pow(sun, 256.0) * 0.9 + pow(sun, 12.0) * 0.18);
+  fragColor = vec4(c, 1.0);
+}
+)";
+
+inline constexpr const char* kSpriteVs = R"(#version 300 es
+layout(location = 0) in vec3 aPosition;
+layout(location = 1) in vec2 aUv;
+layout(location = 2) in vec4 aColor;
+layout(location = 3) in vec2 aKind;  // shape, additive
+uniform mat4 uViewProj;
+out vec2 vUv;
+out vec4 vColor;
+flat out vec2 vKind;
+void main() {
+  vUv = aUv;
+  vColor = aColor;
+  vKind = aKind;
+  gl_Position = uViewProj * vec4(aPosition, 1.0);
+}
+)";
+
+// Premultiplied output so additive and covering sprites share one blend state.
+inline constexpr const char* kSpriteFs = R"(#version 300 es
+precision mediump float;
+in vec2 vUv;
+in vec4 vColor;
+flat in vec2 vKind;
+out vec4 fragColor;
+void main() {
+  vec2 p = vUv * 2.0 - 1.0;
+  float r = length(p);
+  float a;
+  if (vKind.x < 0.5) {
+    a = 1.0 - smoothstep(0.0, 1.0, r);
+    a *= a;
+  } else {
+    float core = 1.0 - smoothstep(0.0, 0.45, r);
+    float rays = max(1.0 - abs(p.x) * 8.0, 0.0) + max(1.0 - abs(p.y) * 8.0, 0.0);
+    a = clamp(core + rays * (1.0 - r), 0.0, 1.0);
+  }
+  a *= vColor.a;
+  fragColor = vec4(vColor.rgb * a, vKind.y > 0.5 ? 0.0 : a);
+}
+)";
+
+inline constexpr const char* kUiVs = R"(#version 300 es
+layout(location = 0) in vec2 aPosition;
+layout(location = 1) in vec2 aUv;
+layout(location = 2) in vec4 aColor;
+uniform vec2 uScreen;
+out vec2 vUv;
+out vec4 vColor;
+void main() {
+  vUv = aUv;
+  vColor = aColor;
+  gl_Position = vec4(aPosition / uScreen * 2.0 - 1.0, 0.0, 1.0);
+}
+)";
+
+inline constexpr const char* kUiSpriteFs = R"(#version 300 es
+precision mediump float;
+in vec2 vUv;
+in vec4 vColor;
+uniform sampler2D uTexture;
+out vec4 fragColor;
+void main() { fragColor = texture(uTexture, vUv) * vColor; }
+)";
+
+inline constexpr const char* kUiTextFs = R"(#version 300 es
+precision mediump float;
+in vec2 vUv;
+in vec4 vColor;
+uniform sampler2D uTexture;
+uniform float uAlphaChannel;  // 1: distance in alpha, 0: in red
+uniform vec4 uOutlineColor;
+uniform float uOutline;
+out vec4 fragColor;
+void main() {
+  vec4 t = texture(uTexture, vUv);
+  float d = mix(t.r, t.a, uAlphaChannel);
+  float w = max(fwidth(d) * 0.75, 1e-3);
+  float fill = smoothstep(0.5 - w, 0.5 + w, d);
+  float edge = 0.5 - uOutline;
+  float shape = smoothstep(edge - w, edge + w, d);
+  vec4 outline = vec4(uOutlineColor.rgb, uOutlineColor.a * vColor.a);
+  vec4 c = mix(outline, vColor, fill);
+  fragColor = vec4(c.rgb, c.a * shape);
+}
+)";
+
+inline constexpr const char* kUiHoleFs = R"(#version 300 es
+precision mediump float;
+in vec2 vUv;
+in vec4 vColor;
+uniform sampler2D uTexture;
+uniform vec2 uHoleCenter;
+uniform float uHoleRadius;
+out vec4 fragColor;
+void main() {
+  vec4 c = texture(uTexture, vUv) * vColor;
+  float d = distance(gl_FragCoord.xy, uHoleCenter);
+  c.a *= smoothstep(uHoleRadius - 1.0, uHoleRadius + 1.0, d);
+  fragColor = c;
+}
+)";
+
+}  // namespace engine::shaders

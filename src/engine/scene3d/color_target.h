@@ -1,0 +1,17 @@
+#pragma once
+// A graphic whose colour (rgba, alpha included) animation clips and tweens may
+// drive. Implemented by components that draw with a colour (mesh renderers,
+// billboards, UI graphics); found on an object with GetComponent<IColorTarget>().
+// Implementers must be Components; the interface holds no state of its own.
+#include "engine/core/math.h"
+
+namespace engine {
+
+class IColorTarget {
+ public:
+  virtual ~IColorTarget() = default;
+  virtual vec4 GetColor() = 0;
+  virtual void SetColor(vec4 color) = 0;
+};
+
+}  // namespace engine

@@ -1,0 +1,158 @@
+#pragma once
+// What the renderer draws, described as components: primitive meshes, the
+// directional light, scene-wide lighting and fog (RenderSettings), billboards and
+// particle emitters. These hold data only (particles also simulate themselves on
+// the game clock so that every run is the same); the renderer reads them and must
+// never change them. They live and die with their objects like any component.
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "engine/core/component.h"
+#include "engine/core/math.h"
+#include "engine/scene3d/color_target.h"
+
+namespace engine {
+
+// Unit primitives in the object's local space, scaled by its transform:
+// Box 1x1x1 centred; Sphere diameter 1; Capsule and Cylinder radius 0.5, height 2
+// along local Y; Plane 1x1 in XZ facing +Y; Quad 1x1 in XY facing -Z.
+enum class PrimitiveKind { Box, Sphere, Capsule, Cylinder, Plane, Quad };
+
+bool ParsePrimitiveKind(std::string_view name, PrimitiveKind* out);
+const char* PrimitiveKindName(PrimitiveKind kind);
+
+class MeshRenderer : public Component, public IColorTarget {
+ public:
+  PrimitiveKind kind = PrimitiveKind::Box;
+  vec4 color{1.f, 1.f, 1.f, 1.f};
+  // Drawn at full colour, unaffected by light and fog (muzzle glow, markers).
+  bool emissive = false;
+
+  vec4 GetColor() override { return color; }
+  void SetColor(vec4 c) override { color = c; }
+  // {"kind": "Box", "color": [r,g,b,a] | "#RRGGBB", "emissive": false}
+  void Configure(const nlohmann::json& settings) override;
+};
+
+class Light : public Component {
+ public:
+  // Shines along the object's forward axis.
+  vec3 color{1.f, 0.96f, 0.9f};
+  float intensity = 1.f;
+
+  vec3 direction() const;
+  // {"color": [r,g,b], "intensity": 1}
+  void Configure(const nlohmann::json& settings) override;
+};
+
+// Scene-wide lighting, fog and sky. One per World; reset at World teardown.
+struct RenderSettings {
+  vec3 ambientColor{0.35f, 0.32f, 0.38f};
+  bool fog = true;
+  vec3 fogColor{0.42f, 0.36f, 0.40f};
+  float fogStart = 20.f;
+  float fogEnd = 120.f;
+  vec3 skyTopColor{0.16f, 0.18f, 0.30f};
+  vec3 skyBottomColor{0.78f, 0.48f, 0.36f};
+
+  static RenderSettings& Current();
+  static void Reset();
+  // Keys as the field names: "ambientColor", "fog", "fogColor", "fogStart", ...
+  void Apply(const nlohmann::json& settings);
+};
+
+// Lets a map template set the scene's RenderSettings when it becomes active.
+class RenderSettingsComponent : public Component {
+ public:
+  void Configure(const nlohmann::json& settings) override;
+  void OnEnable() override;
+
+ private:
+  RenderSettings settings_;
+};
+
+class Billboard : public Component, public IColorTarget {
+ public:
+  vec4 color{1.f, 1.f, 1.f, 1.f};
+  std::string texture;        // resource path of an image; empty = plain colour
+  vec2 size{1.f, 1.f};        // world units, before the object's scale
+  bool emissive = true;
+
+  vec4 GetColor() override { return color; }
+  void SetColor(vec4 c) override { color = c; }
+  // {"color": ..., "texture": "FX/flare", "size": [w, h], "emissive": true}
+  void Configure(const nlohmann::json& settings) override;
+};
+
+enum class ParticleKind { MuzzleFlash, Sparks, Explosion, Fire, Smoke };
+
+bool ParseParticleKind(std::string_view name, ParticleKind* out);
+
+struct Particle {
+  vec3 position{0.f};  // world space
+  vec3 velocity{0.f};
+  float age = 0.f;
+  float lifetime = 1.f;
+  float size = 0.1f;   // current, world units
+  vec4 color{1.f};     // current
+};
+
+// Emits simple particles from its object. Restarts whenever the object becomes
+// active (so deactivating and reactivating replays an effect). The simulation runs
+// in Update on the game clock with its own seeded random stream, so it never
+// disturbs the engine random source and replays identically.
+class ParticleEmitter : public Component {
+ public:
+  struct Settings {
+    ParticleKind kind = ParticleKind::Sparks;
+    float rate = 0.f;          // particles per second while emitting
+    int burst = 10;            // particles at play
+    float duration = 0.2f;     // seconds of emission after play
+    bool loop = false;         // emit for ever (duration ignored)
+    float lifetime = 0.4f;     // seconds
+    float lifetimeJitter = 0.25f;  // fraction of lifetime
+    float speed = 4.f;
+    float spread = 60.f;       // cone half-angle around the emit axis, degrees
+    bool worldUp = false;      // emit axis: world +Y (flames, smoke) instead of local forward
+    float gravity = -9.8f;     // world Y acceleration
+    float startSize = 0.08f;
+    float endSize = 0.02f;
+    vec4 startColor{1.f, 0.85f, 0.4f, 1.f};
+    vec4 endColor{1.f, 0.3f, 0.1f, 0.f};
+    int maxParticles = 256;
+  };
+
+  // Defaults that suit each kind; Configure starts from these.
+  static Settings Defaults(ParticleKind kind);
+
+  Settings settings;
+
+  void Play();
+  void Stop();  // no new particles; live ones finish
+  void Clear();
+  bool isEmitting() const { return emitting_; }
+  bool isAlive() const { return emitting_ || !particles_.empty(); }
+  const std::vector<Particle>& particles() const { return particles_; }
+  // Advances the simulation; Update calls it with the frame time.
+  void Simulate(float dt);
+
+  // {"kind": "Sparks", then any Settings field by name, colours as colours}
+  void Configure(const nlohmann::json& settings) override;
+  void OnEnable() override;
+  void Update() override;
+
+ private:
+  void Emit(int count);
+  float Rand01();
+
+  std::vector<Particle> particles_;
+  bool emitting_ = false;
+  float emitTime_ = 0.f;
+  float emitCarry_ = 0.f;
+  std::uint32_t rng_ = 1;
+  std::uint32_t plays_ = 0;
+};
+
+}  // namespace engine

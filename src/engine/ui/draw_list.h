@@ -1,0 +1,76 @@
+#pragma once
+// What the UI asks the renderer to draw this frame: screen-pixel triangles
+// (origin bottom-left, y up) in draw order, grouped into batches that share one
+// texture and one material. BuildDrawList walks the canvas's active graphics
+// depth-first (later siblings on top); the renderer only uploads and draws the
+// batches in order. A DrawList is a plain value: it holds no pointers into the
+// scene and may be kept after the objects change.
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include <glm/ext/vector_int2.hpp>
+
+#include "engine/core/handle.h"
+#include "engine/core/math.h"
+
+namespace engine {
+class GameObject;
+}
+
+namespace engine::ui {
+
+struct UIVertex {
+  vec2 position{0.f};  // screen pixels
+  vec2 uv{0.f};        // 0..1 texture units, origin bottom-left
+  vec4 color{1.f};     // straight (not premultiplied) alpha
+};
+
+enum class DrawMaterial {
+  Sprite,          // texture * vertex colour
+  Text,            // glyph atlas; outline and distance-field settings below
+  CircleHoleMask,  // vertex colour everywhere except inside the hole circle
+};
+
+struct DrawBatch {
+  DrawMaterial material = DrawMaterial::Sprite;
+  std::string materialName;  // the Image material's shader name, "" for the default
+  std::string texture;       // resource path of the texture; "" = plain white
+
+  // Text: glyph atlas is a signed distance field; outline drawn around glyphs.
+  bool distanceField = false;
+  vec4 outlineColor{0.f};
+  float outlineWidth = 0.f;  // screen pixels; 0 = no outline
+
+  // CircleHoleMask: the hole, already converted to screen pixels.
+  vec2 holeCenter{0.f};
+  float holeRadius = 0.f;
+
+  // Scissor from an enclosing RectMask2D (screen pixels).
+  bool clip = false;
+  Rect clipRect;
+
+  std::vector<UIVertex> vertices;
+  std::vector<std::uint32_t> indices;  // triangle list into `vertices`
+  std::vector<ObjectRef> sources;      // the objects drawn into this batch, in order
+};
+
+struct DrawList {
+  glm::ivec2 screenSize{0};
+  std::vector<DrawBatch> batches;
+
+  size_t triangleCount() const {
+    size_t n = 0;
+    for (const auto& b : batches) n += b.indices.size() / 3;
+    return n;
+  }
+};
+
+// The draw list of one canvas (the object carrying the Canvas component). Runs the
+// layout first if anything is dirty. An object that is not a canvas root is drawn
+// as one, on the current screen.
+DrawList BuildDrawList(GameObject* canvasRoot);
+// Every active canvas of the current World, lowest sortingOrder first.
+DrawList BuildDrawListAll();
+
+}  // namespace engine::ui

@@ -1,0 +1,199 @@
+// Camera projection, screen rays, the main camera, and the renderable descriptions
+// that templates configure.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+#include "engine/core/random.h"
+#include "engine/core/world.h"
+#include "engine/scene3d/camera.h"
+#include "engine/scene3d/renderables.h"
+#include "test_world.h"
+
+namespace {
+
+using engine::Camera;
+using engine::vec2;
+using engine::vec3;
+using holdout::testing::TestWorld;
+
+class CameraTest : public TestWorld {
+ protected:
+  Camera* MakeCamera(vec3 pos, vec3 euler, float fov = 60.f) {
+    auto* obj = world().CreateObject("Main Camera");
+    obj->transform().localPosition = pos;
+    obj->transform().localEulerAngles = euler;
+    auto* cam = obj->AddComponent<Camera>();
+    cam->fieldOfView = fov;
+    return cam;
+  }
+};
+
+struct RoundTripCase {
+  const char* name;
+  vec3 position;
+  vec3 euler;
+  float fov;
+  glm::ivec2 screen;
+  vec2 pixel;
+  float depth;
+};
+
+TEST_F(CameraTest, ScreenPointToRayThenWorldToScreenPointReturnsThePixel) {
+  const RoundTripCase cases[] = {
+      {"centre", {0, 0, 0}, {0, 0, 0}, 60, {640, 1136}, {320, 568}, 10},
+      {"bottom-left corner", {0, 1, 6}, {0, 0, 0}, 60, {640, 1136}, {0, 0}, 25},
+      {"pitched and turned", {3, 2, -4}, {12.5f, 190, 0}, 45, {640, 1136}, {500, 100}, 300},
+      {"rolled landscape", {-7, 0.5f, 2}, {-20, -35, 15}, 70, {1920, 1080}, {1800, 40}, 2},
+      {"off-centre near", {0, 0, 0}, {5, 0, 0}, 60, {640, 1136}, {10, 1100}, 0.5f},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    world().input().SetScreenSize(c.screen);
+    Camera* cam = MakeCamera(c.position, c.euler, c.fov);
+    const engine::Ray ray = cam->ScreenPointToRay(c.pixel);
+    EXPECT_NEAR(glm::length(ray.direction), 1.f, 1e-5f);
+    const vec3 screen = cam->WorldToScreenPoint(ray.GetPoint(c.depth));
+    EXPECT_NEAR(screen.x, c.pixel.x, 2e-3f * c.screen.x / 640.f);
+    EXPECT_NEAR(screen.y, c.pixel.y, 2e-3f * c.screen.y / 1136.f);
+    EXPECT_GT(screen.z, 0.f);
+    world().DestroyImmediate(cam->gameObject());
+  }
+}
+
+TEST_F(CameraTest, ScreenOriginIsBottomLeftAndDepthRunsAlongTheView) {
+  Camera* cam = MakeCamera({0, 0, 0}, {0, 0, 0});
+  // Up and right on screen are up and right in the world for an unrotated camera.
+  const vec3 above = cam->WorldToScreenPoint({0, 1, 10});
+  EXPECT_GT(above.y, 568.f);
+  EXPECT_NEAR(above.x, 320.f, 1e-3f);
+  EXPECT_NEAR(above.z, 10.f, 1e-5f);
+  const vec3 right = cam->WorldToScreenPoint({1, 0, 10});
+  EXPECT_GT(right.x, 320.f);
+  // The top edge of the screen is half the vertical field of view above the axis.
+  const engine::Ray top = cam->ScreenPointToRay({320, 1136});
+  EXPECT_NEAR(glm::degrees(std::atan2(top.direction.y, top.direction.z)), 30.f, 1e-3f);
+  // A camera turned right by 90 degrees looks along +X.
+  cam->transform().localEulerAngles = {0, 90, 0};
+  const engine::Ray ahead = cam->ScreenPointToRay({320, 568});
+  EXPECT_NEAR(ahead.direction.x, 1.f, 1e-5f);
+  // A point behind the camera has negative depth.
+  EXPECT_LT(cam->WorldToScreenPoint({-5, 0, 0}).z, 0.f);
+}
+
+TEST_F(CameraTest, ProjectionMatrixAgreesWithWorldToScreenPoint) {
+  Camera* cam = MakeCamera({1, 2, 3}, {10, 30, 0});
+  const vec3 p{4, 1, 20};
+  const glm::vec4 clip = cam->projectionMatrix() * cam->worldToCameraMatrix() * glm::vec4(p, 1);
+  const vec2 ndc = vec2(clip) / clip.w;
+  const vec3 screen = cam->WorldToScreenPoint(p);
+  EXPECT_NEAR((ndc.x + 1) * 0.5f * 640, screen.x, 1e-2f);
+  EXPECT_NEAR((ndc.y + 1) * 0.5f * 1136, screen.y, 1e-2f);
+}
+
+TEST_F(CameraTest, MainIsTheTaggedOrFirstActiveEnabledCamera) {
+  EXPECT_EQ(Camera::main(), nullptr);
+  Camera* a = MakeCamera({}, {});
+  Camera* b = MakeCamera({}, {});
+  EXPECT_EQ(Camera::main(), a);
+  a->gameObject()->SetActive(false);
+  EXPECT_EQ(Camera::main(), b);
+  a->gameObject()->SetActive(true);
+  a->SetEnabled(false);
+  EXPECT_EQ(Camera::main(), b);
+  a->SetEnabled(true);
+  Camera* c = MakeCamera({}, {});
+  c->tagMain = true;
+  EXPECT_EQ(Camera::main(), c);
+  world().DestroyImmediate(c->gameObject());
+  world().DestroyImmediate(a->gameObject());
+  EXPECT_EQ(Camera::main(), b);
+}
+
+TEST_F(CameraTest, TemplateSettingsConfigureRenderables) {
+  auto* obj = world().CreateObject("Thing");
+  auto* mesh = static_cast<engine::MeshRenderer*>(obj->AddComponentByName("MeshRenderer"));
+  ASSERT_NE(mesh, nullptr);
+  mesh->Configure(nlohmann::json{{"kind", "Capsule"}, {"color", "#F1AB3C"}, {"emissive", true}});
+  EXPECT_EQ(mesh->kind, engine::PrimitiveKind::Capsule);
+  EXPECT_NEAR(mesh->color.x, 0xF1 / 255.f, 1e-4f);
+  EXPECT_TRUE(mesh->emissive);
+  mesh->Configure(nlohmann::json{{"kind", "Teapot"}});
+  EXPECT_EQ(mesh->kind, engine::PrimitiveKind::Box);
+
+  auto* cam = static_cast<Camera*>(obj->AddComponentByName("Camera"));
+  cam->Configure(nlohmann::json{{"fieldOfView", 40}, {"nearClipPlane", 0.1}, {"main", true}});
+  EXPECT_FLOAT_EQ(cam->fieldOfView, 40.f);
+  EXPECT_FLOAT_EQ(cam->nearClipPlane, 0.1f);
+  EXPECT_TRUE(cam->tagMain);
+
+  auto* rs = world().CreateObject("Lighting");
+  rs->SetActive(false);
+  rs->AddComponentByName("RenderSettings")->Configure(nlohmann::json{{"fogStart", 5}, {"fogEnd", 50}});
+  EXPECT_FLOAT_EQ(engine::RenderSettings::Current().fogEnd, 120.f);
+  rs->SetActive(true);
+  EXPECT_FLOAT_EQ(engine::RenderSettings::Current().fogStart, 5.f);
+  EXPECT_FLOAT_EQ(engine::RenderSettings::Current().fogEnd, 50.f);
+}
+
+TEST_F(CameraTest, RenderSettingsResetWithTheWorld) {
+  engine::RenderSettings::Current().fogEnd = 7.f;
+  Restart();
+  EXPECT_FLOAT_EQ(engine::RenderSettings::Current().fogEnd, 120.f);
+}
+
+TEST_F(CameraTest, ParticlesReplayIdenticallyAndRestartOnActivation) {
+  auto* obj = world().CreateObject("Sparks");
+  obj->SetActive(false);
+  auto* fx = obj->AddComponent<engine::ParticleEmitter>();
+  fx->Configure(nlohmann::json{{"kind", "Sparks"}, {"burst", 12}, {"lifetime", 0.5}, {"lifetimeJitter", 0}});
+  EXPECT_TRUE(fx->particles().empty());
+  obj->SetActive(true);
+  ASSERT_EQ(fx->particles().size(), 12u);
+  const auto born = fx->particles();
+  Step(6);
+  const auto first = fx->particles();
+  ASSERT_EQ(first.size(), 12u);
+  for (size_t i = 0; i < first.size(); ++i) {
+    EXPECT_NEAR(first[i].velocity.y, born[i].velocity.y - 9.8f * 0.1f, 1e-4f);  // gravity pulls down
+    EXPECT_LT(first[i].size, born[i].size);
+  }
+  StepSeconds(0.5);
+  EXPECT_TRUE(fx->particles().empty());
+  EXPECT_FALSE(fx->isAlive());
+  // Reactivating replays the effect from its start.
+  obj->SetActive(false);
+  obj->SetActive(true);
+  EXPECT_EQ(fx->particles().size(), 12u);
+}
+
+TEST_F(CameraTest, ParticleStreamDoesNotDisturbTheEngineRandomSource) {
+  const std::uint32_t expected = [] {
+    engine::Random::Seed(99);
+    return engine::Random::NextU32();
+  }();
+  engine::Random::Seed(99);
+  auto* obj = world().CreateObject("Boom");
+  obj->AddComponent<engine::ParticleEmitter>()->Configure(nlohmann::json{{"kind", "Explosion"}});
+  obj->SetActive(false);
+  obj->SetActive(true);
+  Step(3);
+  EXPECT_EQ(engine::Random::NextU32(), expected);
+}
+
+TEST_F(CameraTest, LoopingEmitterKeepsARateWithinItsCap) {
+  auto* obj = world().CreateObject("Fire");
+  auto* fx = obj->AddComponent<engine::ParticleEmitter>();
+  fx->Configure(nlohmann::json{{"kind", "Fire"}, {"rate", 60}, {"lifetime", 10}, {"maxParticles", 50}});
+  fx->Play();
+  StepSeconds(0.5);
+  EXPECT_NEAR(static_cast<double>(fx->particles().size()), 30.0, 1.0);
+  StepSeconds(2);
+  EXPECT_EQ(fx->particles().size(), 50u);
+  EXPECT_TRUE(fx->isEmitting());
+}
+
+}  // namespace

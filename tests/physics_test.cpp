@@ -1,0 +1,433 @@
+// Colliders, ray queries and trigger detection.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+#include "engine/core/world.h"
+#include "engine/physics/physics.h"
+#include "test_world.h"
+
+namespace {
+
+using engine::BoxCollider;
+using engine::CapsuleCollider;
+using engine::Collider;
+using engine::GameObject;
+using engine::Physics;
+using engine::Ray;
+using engine::SphereCollider;
+using engine::vec3;
+using holdout::testing::TestWorld;
+
+// Records every trigger entry its object receives as "object<-other".
+class TriggerLog : public engine::Component {
+ public:
+  std::vector<std::string>* log = nullptr;
+  void OnTriggerEnter(Collider& other) override {
+    log->push_back(gameObject()->name() + "<-" + other.gameObject()->name());
+  }
+};
+
+class PhysicsTest : public TestWorld {
+ protected:
+  GameObject* Make(const char* name, vec3 pos, GameObject* parent = nullptr) {
+    GameObject* o = world().CreateObject(name, parent);
+    o->transform().localPosition = pos;
+    return o;
+  }
+  template <class T>
+  T* With(GameObject* o) {
+    return o->AddComponent<T>();
+  }
+  std::vector<std::string> Names(const std::vector<engine::RaycastHit>& hits) {
+    std::vector<std::string> out;
+    for (const auto& h : hits) out.push_back(h.collider ? h.collider->gameObject()->name() : "<gone>");
+    return out;
+  }
+  TriggerLog* Listen(GameObject* o) {
+    auto* l = o->AddComponent<TriggerLog>();
+    l->log = &triggers;
+    return l;
+  }
+  std::vector<std::string> triggers;
+};
+
+// A zombie-like figure: a capsule body on the root and a sphere head above it.
+GameObject* MakeZombie(engine::World& w, const char* name, vec3 pos) {
+  GameObject* z = w.CreateObject(name);
+  z->transform().localPosition = pos;
+  auto* body = z->AddComponent<CapsuleCollider>();
+  body->center = {0, 0.9f, 0};
+  body->height = 1.8f;
+  body->radius = 0.35f;
+  GameObject* head = w.CreateObject("Head", z);
+  head->transform().localPosition = {0, 1.7f, 0};
+  head->AddComponent<SphereCollider>()->radius = 0.2f;
+  return z;
+}
+
+TEST_F(PhysicsTest, RayThroughTwoZombiesAndATriggerReturnsAllInCreationOrder) {
+  // Created far to near, so creation order is the reverse of distance order.
+  MakeZombie(world(), "Far", {0, 0, 30});
+  GameObject* line = Make("CrossLine", {0, 1, 20});
+  auto* wall = With<BoxCollider>(line);
+  wall->size = {20, 2, 0.2f};
+  wall->isTrigger = true;
+  MakeZombie(world(), "Near", {0, 0, 10});
+  // Head height meets each body's top cap and its head, and the trigger.
+  const Ray ray{{0, 1.7f, 0}, {0, 0, 1}};
+  const auto hits = Physics::Get().RaycastAll(ray, 500);
+  ASSERT_EQ(Names(hits), (std::vector<std::string>{"Far", "Head", "CrossLine", "Near", "Head"}));
+  EXPECT_EQ(hits[1].collider->gameObject()->parent()->name(), "Far");
+  EXPECT_EQ(hits[4].collider->gameObject()->parent()->name(), "Near");
+  const float cap = std::sqrt(0.35f * 0.35f - 0.25f * 0.25f);  // cap centre at 1.45, radius 0.35
+  EXPECT_NEAR(hits[0].distance, 30 - cap, 1e-4f);
+  EXPECT_NEAR(hits[1].distance, 29.8f, 1e-4f);
+  EXPECT_NEAR(hits[2].distance, 19.9f, 1e-4f);
+  EXPECT_NEAR(hits[3].distance, 10 - cap, 1e-4f);
+  EXPECT_NEAR(hits[4].distance, 9.8f, 1e-4f);
+  EXPECT_NEAR(hits[4].point.z, 9.8f, 1e-4f);
+  EXPECT_NEAR(hits[4].normal.z, -1.f, 1e-4f);
+  EXPECT_TRUE(hits[2].collider->isTrigger);
+  // Chest height meets the two bodies and the trigger.
+  const auto chest = Physics::Get().RaycastAll({{0, 1, 0}, {0, 0, 1}}, 500);
+  EXPECT_EQ(Names(chest), (std::vector<std::string>{"Far", "CrossLine", "Near"}));
+}
+
+TEST_F(PhysicsTest, RaycastAllSkipsWhatItCannotReach) {
+  auto box = [&](const char* name, vec3 pos) {
+    GameObject* o = Make(name, pos);
+    With<BoxCollider>(o);
+    return o;
+  };
+  box("at100", {0, 0, 100});
+  box("at499", {0, 0, 499});
+  box("at501", {0, 0, 501});
+  box("behind", {0, 0, -10});
+  box("aside", {5, 0, 50});
+  box("inactive", {0, 0, 60})->SetActive(false);
+  box("disabled", {0, 0, 70})->GetComponent<Collider>()->SetEnabled(false);
+  GameObject* doomed = box("destroyed", {0, 0, 80});
+  box("around origin", {0, 0, 0});
+  world().DestroyImmediate(doomed);
+  struct Case {
+    const char* name;
+    float maxDistance;
+    std::vector<std::string> expected;
+  };
+  const Case cases[] = {
+      {"500-unit limit", 500, {"at100", "at499"}},
+      {"short", 99, {}},
+      {"exactly at the face", 99.5f, {"at100"}},
+      {"unlimited", std::numeric_limits<float>::infinity(), {"at100", "at499", "at501"}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(Names(Physics::Get().RaycastAll({{0, 0, 0}, {0, 0, 1}}, c.maxDistance)), c.expected);
+  }
+}
+
+TEST_F(PhysicsTest, ShapesFollowPositionRotationAndScale) {
+  struct Case {
+    const char* name;
+    std::function<void(GameObject*)> build;
+    float distance;  // along +Z from the origin; < 0 for a miss
+  };
+  const Case cases[] = {
+      {"box stretched along z",
+       [](GameObject* o) {
+         o->transform().localScale = {1, 1, 3};
+         o->AddComponent<BoxCollider>()->size = {2, 2, 2};
+       },
+       7},
+      {"box turned 45 degrees", [](GameObject* o) {
+         o->transform().localEulerAngles = {0, 45, 0};
+         o->AddComponent<BoxCollider>()->size = {2, 2, 2};
+       },
+       10 - std::sqrt(2.f)},
+      {"box centre offset by local x, then turned", [](GameObject* o) {
+         o->transform().localEulerAngles = {0, 90, 0};  // local +X is world -Z
+         o->AddComponent<BoxCollider>()->center = {2, 0, 0};
+       },
+       7.5f},
+      {"sphere scaled by its largest axis", [](GameObject* o) {
+         o->transform().localScale = {1, 4, 1};
+         o->AddComponent<SphereCollider>();
+       },
+       8},
+      {"capsule along z", [](GameObject* o) {
+         auto* c = o->AddComponent<CapsuleCollider>();
+         c->direction = 2;
+         c->height = 4;
+       },
+       8},
+      {"upright capsule from the side", [](GameObject* o) { o->AddComponent<CapsuleCollider>(); }, 9.5f},
+      {"capsule along x missed above its body", [](GameObject* o) {
+         o->transform().localPosition.y -= 0.6f;
+         o->AddComponent<CapsuleCollider>()->direction = 0;
+       },
+       -1},
+      {"capsule lying along z hit on its cap", [](GameObject* o) {
+         o->transform().localEulerAngles = {90, 0, 0};  // local +Y turns to world -Z... either way along z
+         o->AddComponent<CapsuleCollider>()->height = 3;
+       },
+       8.5f},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    GameObject* o = Make(c.name, {0, 0, 10});
+    c.build(o);
+    const auto hits = Physics::Get().RaycastAll({{0, 0, 0}, {0, 0, 1}}, 500);
+    if (c.distance < 0) {
+      EXPECT_TRUE(hits.empty());
+    } else {
+      ASSERT_EQ(hits.size(), 1u);
+      EXPECT_NEAR(hits[0].distance, c.distance, 1e-4f);
+    }
+    world().DestroyImmediate(o);
+  }
+}
+
+TEST_F(PhysicsTest, ChildColliderFollowsItsParentsScaleAndMoves) {
+  GameObject* parent = Make("Parent", {0, 0, 0});
+  parent->transform().localScale = vec3(2);
+  GameObject* child = Make("Child", {0, 0, 5}, parent);
+  With<BoxCollider>(child);
+  auto first = Physics::Get().RaycastAll({{0, 0, 0}, {0, 0, 1}}, 500);
+  ASSERT_EQ(first.size(), 1u);
+  EXPECT_NEAR(first[0].distance, 9.f, 1e-4f);
+  parent->transform().localPosition = {0, 0, 10};
+  auto moved = Physics::Get().RaycastAll({{0, 0, 0}, {0, 0, 1}}, 500);
+  ASSERT_EQ(moved.size(), 1u);
+  EXPECT_NEAR(moved[0].distance, 19.f, 1e-4f);
+}
+
+TEST_F(PhysicsTest, HitsKeptAcrossADestroyReadAsNone) {
+  GameObject* o = Make("Target", {0, 0, 10});
+  With<SphereCollider>(o);
+  const auto hits = Physics::Get().RaycastAll({{0, 0, 0}, {0, 0, 1}}, 500);
+  ASSERT_EQ(hits.size(), 1u);
+  world().Destroy(o);
+  Step();
+  EXPECT_FALSE(hits[0].collider);
+  EXPECT_TRUE(Physics::Get().RaycastAll({{0, 0, 0}, {0, 0, 1}}, 500).empty());
+}
+
+TEST_F(PhysicsTest, ShapeOverlaps) {
+  auto box = [](vec3 c, vec3 half, vec3 euler = {}) {
+    engine::WorldShape s;
+    s.shape = engine::ColliderShape::Box;
+    s.center = c;
+    s.axes = engine::EulerToMatrix(euler);
+    s.halfExtents = half;
+    vec3 e(0);
+    for (int i = 0; i < 3; ++i) e += glm::abs(s.axes[i]) * half[i];
+    s.boundsMin = c - e;
+    s.boundsMax = c + e;
+    return s;
+  };
+  auto sphere = [](vec3 c, float r) {
+    engine::WorldShape s;
+    s.shape = engine::ColliderShape::Sphere;
+    s.center = c;
+    s.radius = r;
+    s.boundsMin = c - vec3(r);
+    s.boundsMax = c + vec3(r);
+    return s;
+  };
+  auto capsule = [](vec3 a, vec3 b, float r) {
+    engine::WorldShape s;
+    s.shape = engine::ColliderShape::Capsule;
+    s.a = a;
+    s.b = b;
+    s.center = (a + b) * 0.5f;
+    s.radius = r;
+    s.boundsMin = glm::min(a, b) - vec3(r);
+    s.boundsMax = glm::max(a, b) + vec3(r);
+    return s;
+  };
+  struct Case {
+    const char* name;
+    engine::WorldShape x, y;
+    bool overlap;
+  };
+  const Case cases[] = {
+      {"boxes apart", box({0, 0, 0}, vec3(1)), box({2.1f, 0, 0}, vec3(1)), false},
+      {"boxes touching", box({0, 0, 0}, vec3(1)), box({1.99f, 0, 0}, vec3(1)), true},
+      // Bounds overlap, but the turned box's corner stops short of the face.
+      {"turned box short of a face", box({0, 0, 0}, vec3(1)), box({2.3f, 2.3f, 0}, vec3(1), {0, 0, 45}), false},
+      {"turned box corner inside", box({0, 0, 0}, vec3(1)), box({2.3f, 0, 0}, vec3(1), {0, 0, 45}), true},
+      {"sphere near box corner", box({0, 0, 0}, vec3(1)), sphere({1.6f, 1.6f, 0}, 0.8f), false},
+      {"sphere on box face", box({0, 0, 0}, vec3(1)), sphere({1.7f, 0, 0}, 0.8f), true},
+      {"spheres", sphere({0, 0, 0}, 1), sphere({0, 1.9f, 0}, 1), true},
+      {"spheres apart", sphere({0, 0, 0}, 1), sphere({0, 2.1f, 0}, 1), false},
+      {"capsule through box", box({0, 0, 0}, vec3(1)), capsule({-5, 0, 0}, {5, 0, 0}, 0.1f), true},
+      {"capsule past box corner", box({0, 0, 0}, vec3(1)), capsule({-5, 2.5f, 0}, {5, -2.5f, 4}, 0.1f), false},
+      {"capsule grazing box edge", box({0, 0, 0}, vec3(1)), capsule({-5, 1.3f, 0}, {5, 1.3f, 0}, 0.35f), true},
+      {"capsule and sphere", capsule({0, 0, 0}, {0, 4, 0}, 0.5f), sphere({0.9f, 2, 0}, 0.5f), true},
+      {"crossed capsules", capsule({-2, 0, 0}, {2, 0, 0}, 0.2f), capsule({0, -2, 0.35f}, {0, 2, 0.35f}, 0.2f), true},
+      {"skew capsules apart", capsule({-2, 0, 0}, {2, 0, 0}, 0.2f), capsule({0, -2, 0.5f}, {0, 2, 0.5f}, 0.2f),
+       false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(Physics::Overlap(c.x, c.y), c.overlap);
+    EXPECT_EQ(Physics::Overlap(c.y, c.x), c.overlap);
+  }
+}
+
+TEST_F(PhysicsTest, MovingBoxEnteringATriggerFiresOnceOnBothObjects) {
+  GameObject* line = Make("CrossLine", {0, 0, 0});
+  auto* wall = With<BoxCollider>(line);
+  wall->size = {10, 2, 0.2f};
+  wall->isTrigger = true;
+  Listen(line);
+  GameObject* mover = Make("Walker", {0, 0, 5});
+  With<BoxCollider>(mover);
+  Listen(mover);
+  // Walks through the line at 3 units per second: inside for several frames.
+  for (int i = 0; i < 200; ++i) {
+    mover->transform().Translate({0, 0, -3.f * static_cast<float>(holdout::testing::kStep)});
+    Step();
+  }
+  EXPECT_EQ(triggers, (std::vector<std::string>{"CrossLine<-Walker", "Walker<-CrossLine"}));
+  // Walking back through enters again.
+  triggers.clear();
+  mover->transform().localPosition = {0, 0, 0};
+  Step();
+  EXPECT_EQ(triggers.size(), 2u);
+}
+
+TEST_F(PhysicsTest, InactiveDisabledAndDestroyedCollidersDropOut) {
+  GameObject* zone = Make("Zone", {0, 0, 0});
+  auto* trig = With<SphereCollider>(zone);
+  trig->isTrigger = true;
+  trig->radius = 2;
+  GameObject* a = Make("A", {0, 0, 1});
+  With<SphereCollider>(a);
+  Listen(a);
+  Step();
+  EXPECT_EQ(triggers, (std::vector<std::string>{"A<-Zone"}));
+  EXPECT_EQ(Physics::Get().overlappingPairCount(), 1u);
+
+  struct Case {
+    const char* name;
+    std::function<void()> leave, back;
+  };
+  const Case cases[] = {
+      {"object deactivated", [&] { a->SetActive(false); }, [&] { a->SetActive(true); }},
+      {"collider disabled", [&] { trig->SetEnabled(false); }, [&] { trig->SetEnabled(true); }},
+      {"parent deactivated",
+       [&] {
+         zone->SetActive(false);
+       },
+       [&] { zone->SetActive(true); }},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    triggers.clear();
+    c.leave();
+    Step();
+    EXPECT_EQ(Physics::Get().overlappingPairCount(), 0u);
+    EXPECT_TRUE(triggers.empty());
+    c.back();
+    Step();
+    EXPECT_EQ(triggers, (std::vector<std::string>{"A<-Zone"}));
+  }
+  triggers.clear();
+  world().DestroyImmediate(zone);
+  Step();
+  EXPECT_EQ(Physics::Get().overlappingPairCount(), 0u);
+  EXPECT_TRUE(triggers.empty());
+}
+
+// Destroys its own object from inside the callback.
+class SelfDestroyer : public engine::Component {
+ public:
+  int hits = 0;
+  void OnTriggerEnter(Collider&) override {
+    ++hits;
+    gameObject()->world().DestroyImmediate(gameObject());
+  }
+};
+
+TEST_F(PhysicsTest, DestroyingDuringTriggerDeliveryIsSafe) {
+  GameObject* zone = Make("Zone", {0, 0, 0});
+  auto* trig = With<BoxCollider>(zone);
+  trig->isTrigger = true;
+  trig->size = vec3(4);
+  Listen(zone);
+  std::vector<engine::ObjectRef> movers;
+  for (int i = 0; i < 3; ++i) {
+    GameObject* m = Make("M", {0, 0, 0});
+    With<SphereCollider>(m);
+    m->AddComponent<SelfDestroyer>();
+    movers.emplace_back(m);
+  }
+  Step();
+  Step();
+  for (auto& m : movers) EXPECT_FALSE(m);
+  EXPECT_EQ(triggers, (std::vector<std::string>{"Zone<-M", "Zone<-M", "Zone<-M"}));
+}
+
+TEST_F(PhysicsTest, PartsOfOneBodyDoNotTriggerEachOther) {
+  GameObject* zombie = MakeZombie(world(), "Zombie", {0, 0, 0});
+  GameObject* sensor = Make("Sensor", {0, 0.5f, 0}, zombie);
+  auto* t = With<BoxCollider>(sensor);
+  t->isTrigger = true;
+  Listen(zombie);
+  Listen(sensor);
+  Step(3);
+  EXPECT_TRUE(triggers.empty());
+  // But another body does.
+  GameObject* line = Make("CrossLine", {0, 0.5f, 0});
+  With<BoxCollider>(line)->size = {10, 1, 0.1f};
+  Step();
+  EXPECT_EQ(triggers, (std::vector<std::string>{"Sensor<-CrossLine"}));
+}
+
+TEST_F(PhysicsTest, TriggersOverlappingTriggersFire) {
+  GameObject* a = Make("A", {0, 0, 0});
+  With<SphereCollider>(a)->isTrigger = true;
+  Listen(a);
+  GameObject* b = Make("B", {0, 0, 0.5f});
+  With<SphereCollider>(b)->isTrigger = true;
+  Listen(b);
+  Step();
+  EXPECT_EQ(triggers, (std::vector<std::string>{"A<-B", "B<-A"}));
+}
+
+TEST_F(PhysicsTest, CollidersWorkWithoutSetUpAndFromTemplates) {
+  // No one added the system: the first collider did.
+  EXPECT_EQ(world().GetSystem<Physics>(), nullptr);
+  GameObject* o = Make("FromTemplate", {0, 0, 10});
+  auto* cap = static_cast<CapsuleCollider*>(o->AddComponentByName("CapsuleCollider"));
+  ASSERT_NE(cap, nullptr);
+  cap->Configure(nlohmann::json{{"isTrigger", true}, {"center", {0, 1, 0}}, {"radius", 0.25}, {"height", 3},
+                                {"direction", "Z"}});
+  EXPECT_TRUE(cap->isTrigger);
+  EXPECT_EQ(cap->direction, 2);
+  EXPECT_FLOAT_EQ(cap->radius, 0.25f);
+  ASSERT_NE(world().GetSystem<Physics>(), nullptr);
+  EXPECT_EQ(&Physics::Get(), world().GetSystem<Physics>());
+  const auto hits = Physics::Get().RaycastAll({{0, 1, 0}, {0, 0, 1}}, 500);
+  ASSERT_EQ(hits.size(), 1u);
+  EXPECT_NEAR(hits[0].distance, 8.5f, 1e-4f);
+  cap->Configure(nlohmann::json{{"direction", 7}});
+  EXPECT_EQ(cap->direction, 1);
+
+  // Inactive at creation: joins when activated, still in creation order.
+  GameObject* early = Make("Early", {0, 1, 20});
+  early->SetActive(false);
+  With<BoxCollider>(early);
+  GameObject* late = Make("Late", {0, 1, 30});
+  With<BoxCollider>(late);
+  early->SetActive(true);
+  EXPECT_EQ(Names(Physics::Get().RaycastAll({{0, 0.9f, 0}, {0, 0, 1}}, 500)),
+            (std::vector<std::string>{"FromTemplate", "Early", "Late"}));
+}
+
+}  // namespace

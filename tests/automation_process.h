@@ -38,6 +38,9 @@ inline ProcessResult RunGame(const std::vector<std::string>& args, const std::ma
     const int e = ::open(errFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
     ::dup2(o, 1);
     ::dup2(e, 2);
+    // Hermetic: no sound card, GL caches in the throwaway folder.
+    ::setenv("SDL_AUDIODRIVER", "dummy", 1);
+    ::setenv("MESA_SHADER_CACHE_DIR", (dir / "mesa").c_str(), 1);
     for (const auto& [k, v] : env) ::setenv(k.c_str(), v.c_str(), 1);
     std::vector<char*> argv;
     std::string bin = HOLDOUT_GAME_BINARY;

@@ -439,8 +439,6 @@ TEST_F(AutomationExecutable, ExitCodesFollowTheScript) {
       {"malformed", "{\"do\":\"frames\",\"n\":3}\n\n{\"do\":\"hop\"}\n", 2, "s.jsonl:3: unknown command \"hop\""},
       {"failed expect", "{\"do\":\"frames\",\"n\":1}\n{\"do\":\"expect\",\"log\":\"no such line\"}\n", 1,
        "s.jsonl:2: expect failed: no log line containing \"no such line\""},
-      {"headless screenshot", "{\"do\":\"frames\",\"n\":1}\n{\"do\":\"screenshot\",\"file\":\"a.png\"}\n", 1,
-       "draws no pixels"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -448,7 +446,34 @@ TEST_F(AutomationExecutable, ExitCodesFollowTheScript) {
     EXPECT_EQ(r.exitCode, c.exit) << r.err;
     EXPECT_NE((r.out + r.err).find(c.mentions), std::string::npos) << r.out << r.err;
   }
-  EXPECT_FALSE(std::filesystem::exists(dir / "out" / "a.png"));
+}
+
+bool IsPng(const std::string& bytes) { return bytes.size() > 8 && bytes.compare(0, 8, "\x89PNG\r\n\x1a\n") == 0; }
+
+TEST_F(AutomationExecutable, HeadlessScreenshotsDrawOffscreenOrFailWithoutWritingAFile) {
+  const auto script = Write("s.jsonl", "{\"do\":\"frames\",\"n\":2}\n{\"do\":\"screenshot\",\"file\":\"shots/a.png\"}\n");
+  const auto drawn = Run(script);
+  ASSERT_EQ(drawn.exitCode, 0) << drawn.err;
+  EXPECT_TRUE(IsPng(ReadWholeFile(dir / "out" / "shots" / "a.png")));
+  std::filesystem::remove_all(dir / "out");
+
+  // With no GL to be had, the null renderer stays and the screenshot is refused.
+  const auto refused = RunGame({"--headless", "--script", script.string(), "--data-dir", (dir / "data").string(),
+                                "--screenshot-dir", (dir / "out").string()},
+                               {{"SDL_VIDEO_EGL_DRIVER", "/nonexistent/libEGL.so"}});
+  EXPECT_EQ(refused.exitCode, 1);
+  EXPECT_NE(refused.err.find("s.jsonl:2: screenshot"), std::string::npos) << refused.err;
+  EXPECT_NE(refused.err.find("draws no pixels"), std::string::npos) << refused.err;
+  EXPECT_FALSE(std::filesystem::exists(dir / "out" / "shots" / "a.png"));
+}
+
+TEST_F(AutomationExecutable, WindowedRunOnTheOffscreenDriverTakesScreenshots) {
+  const auto script = Write("s.jsonl", "{\"do\":\"wait\",\"seconds\":0.1}\n{\"do\":\"screenshot\",\"file\":\"w.png\"}\n");
+  const auto r = RunGame({"--script", script.string(), "--data-dir", (dir / "data").string(), "--screenshot-dir",
+                          (dir / "out").string()},
+                         {{"SDL_VIDEODRIVER", "offscreen"}});
+  ASSERT_EQ(r.exitCode, 0) << r.err;
+  EXPECT_TRUE(IsPng(ReadWholeFile(dir / "out" / "w.png")));
 }
 
 TEST_F(AutomationExecutable, FrameLimitBoundsAScript) {

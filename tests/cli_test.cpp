@@ -160,7 +160,7 @@ TEST_F(CliApp, AGameThatFailsToStartExitsOneWithItsReason) {
   o.assetRoot = holdout::testing::AssetRoot();
   o.dataDir = dir / "data";
   holdout::AppHooks hooks;
-  hooks.startGame = [](engine::World&, std::string* error) {
+  hooks.startGame = [](holdout::AppServices&, std::string* error) {
     *error = "Config/chapter: missing";
     return false;
   };
@@ -206,7 +206,7 @@ TEST_F(CliApp, ExecutableRejectsBadArgumentsWithExitTwo) {
 TEST_F(CliApp, HeadlessDataFolderFollowsXdgDataHome) {
   const auto r = RunGame({"--headless", "--frames", "1"}, {{"XDG_DATA_HOME", (dir / "xdg").string()}});
   EXPECT_EQ(r.exitCode, 0) << r.err;
-  EXPECT_TRUE(std::filesystem::exists(dir / "xdg" / "Holdout" / "holdout.log"));
+  EXPECT_TRUE(std::filesystem::exists(dir / "xdg" / "Holdout" / "headless" / "holdout.log"));
 }
 
 }  // namespace

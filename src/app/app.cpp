@@ -54,10 +54,22 @@ std::filesystem::path DefaultAssetRoot() {
 }
 
 std::filesystem::path DefaultHeadlessDataDir() {
-  if (const char* xdg = std::getenv("XDG_DATA_HOME"); xdg && *xdg) return std::filesystem::path(xdg) / "Holdout";
+  // Apart from the player's own folder, so a headless demo never touches their save.
+  if (const char* xdg = std::getenv("XDG_DATA_HOME"); xdg && *xdg)
+    return std::filesystem::path(xdg) / "Holdout" / "headless";
   if (const char* home = std::getenv("HOME"); home && *home)
-    return std::filesystem::path(home) / ".local" / "share" / "Holdout";
-  return std::filesystem::temp_directory_path() / "Holdout";
+    return std::filesystem::path(home) / ".local" / "share" / "Holdout" / "headless";
+  return std::filesystem::temp_directory_path() / "Holdout" / "headless";
+}
+
+std::filesystem::path DefaultWindowedDataDir() {
+  // The same folder the SDL platform reports as its pref path.
+  if (char* pref = SDL_GetPrefPath("Holdout", "Holdout")) {
+    std::filesystem::path dir = pref;
+    SDL_free(pref);
+    return dir;
+  }
+  return DefaultHeadlessDataDir().parent_path();
 }
 
 int RunApp(const AppOptions& options, const AppHooks& hooks, std::ostream& out, std::ostream& err) {
@@ -94,7 +106,8 @@ int RunApp(const AppOptions& options, const AppHooks& hooks, std::ostream& out, 
     }
   }
 
-  const std::filesystem::path dataDir = options.dataDir.empty() ? DefaultHeadlessDataDir() : options.dataDir;
+  const std::filesystem::path dataDir =
+      !options.dataDir.empty() ? options.dataDir : options.headless ? DefaultHeadlessDataDir() : DefaultWindowedDataDir();
   std::filesystem::create_directories(dataDir, ec);
   if (!std::filesystem::is_directory(dataDir, ec)) {
     err << "holdout: cannot create the data folder " << dataDir.string() << "\n";
@@ -131,7 +144,8 @@ int RunApp(const AppOptions& options, const AppHooks& hooks, std::ostream& out, 
     std::optional<DemoScene> demo;
     if (hooks.startGame) {
       std::string error;
-      if (!hooks.startGame(world, &error)) {
+      AppServices services{world, frontend->platform(), frontend->audio()};
+      if (!hooks.startGame(services, &error)) {
         err << "holdout: the game did not start: " << error << "\n";
         return 1;
       }

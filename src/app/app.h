@@ -17,7 +17,10 @@ int RunApp(const AppOptions& options, const AppHooks& hooks, std::ostream& out, 
 
 // <exe dir>/assets.
 std::filesystem::path DefaultAssetRoot();
-// The private data folder of headless runs: $XDG_DATA_HOME/Holdout, else ~/.local/share/Holdout.
+// The private data folder of headless runs: $XDG_DATA_HOME/Holdout/headless, else
+// ~/.local/share/Holdout/headless.
 std::filesystem::path DefaultHeadlessDataDir();
+// The private data folder of windowed runs: the platform's pref path.
+std::filesystem::path DefaultWindowedDataDir();
 
 }  // namespace holdout

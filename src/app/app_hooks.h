@@ -7,9 +7,18 @@
 #include <iosfwd>
 #include <string>
 
+#include "engine/audio/audio.h"
 #include "engine/core/world.h"
+#include "engine/platform/platform.h"
 
 namespace holdout {
+
+// What the run built, for the game to take at start-up. All of it outlives the World.
+struct AppServices {
+  engine::World& world;
+  engine::IPlatform& platform;  // vibration, pref path, window
+  engine::IAudio& audio;        // the sound backend for the game's sound manager
+};
 
 struct AppHooks {
   // `--check-data [--resources]`: checks the tables under the asset root, writes
@@ -17,7 +26,7 @@ struct AppHooks {
   std::function<int(const std::string& assetRoot, bool resources, std::ostream& out)> checkData;
   // Builds the game in a fresh World (data layer, first scene). False with `error`
   // filled stops the run with exit code 1.
-  std::function<bool(engine::World& world, std::string* error)> startGame;
+  std::function<bool(AppServices& services, std::string* error)> startGame;
   // `--showcase`: runs the asset viewer to its end and returns the exit code.
   std::function<int(const std::string& assetRoot)> showcase;
 };

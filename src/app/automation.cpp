@@ -348,7 +348,7 @@ void Runner::Execute(const Command& cmd) {
           auto* renderer = world_.GetSystem<engine::Renderer>();
           if (!renderer || !renderer->drawsPixels())
             Fail(cmd, "screenshot " + Quote(file.string()) +
-                          " not taken: this run draws no pixels (headless runs need an offscreen renderer)");
+                          " not taken: this run draws no pixels (no GL for an offscreen renderer)");
           if (world_.frameCount() == 0) Fail(cmd, "screenshot " + Quote(file.string()) + ": no frame drawn yet");
           if (!PrepareFolder(file) || !renderer->SaveScreenshot(file))
             Fail(cmd, "screenshot: cannot write " + Quote(file.string()));

@@ -4,6 +4,8 @@
 #include <vector>
 
 #include "engine/core/random.h"
+#include "engine/scene3d/camera.h"
+#include "engine/scene3d/renderables.h"
 
 namespace holdout {
 namespace {
@@ -34,7 +36,28 @@ DemoScene::DemoScene(engine::World& world) : world_(world) {
   engine::GameObject* root = world.CreateObject("DemoRoot");
   root_ = engine::ObjectRef(root);
   auto* stats = root->AddComponent<DemoStats>();
-  for (int i = 0; i < 5; ++i) world.CreateObject("Spinner" + std::to_string(i), root)->AddComponent<DemoSpinner>();
+  // A dusk view of five spinning boxes on a ground plane, for windowed runs.
+  const engine::vec4 colours[5] = {{0.95f, 0.67f, 0.24f, 1.f}, {0.75f, 0.2f, 0.2f, 1.f}, {0.35f, 0.55f, 0.4f, 1.f},
+                                   {0.4f, 0.45f, 0.6f, 1.f},   {0.8f, 0.8f, 0.75f, 1.f}};
+  for (int i = 0; i < 5; ++i) {
+    engine::GameObject* box = world.CreateObject("Spinner" + std::to_string(i), root);
+    box->AddComponent<DemoSpinner>();
+    box->transform().localPosition = {-4.f + 2.f * static_cast<float>(i), 0.75f, 6.f};
+    box->transform().localScale = engine::vec3(1.2f);
+    box->AddComponent<engine::MeshRenderer>()->color = colours[i];
+  }
+  engine::GameObject* ground = world.CreateObject("Ground", root);
+  ground->transform().localScale = {40.f, 1.f, 40.f};
+  auto* plane = ground->AddComponent<engine::MeshRenderer>();
+  plane->kind = engine::PrimitiveKind::Plane;
+  plane->color = {0.3f, 0.28f, 0.27f, 1.f};
+  engine::GameObject* eye = world.CreateObject("DemoCamera", root);
+  eye->transform().localPosition = {0.f, 3.f, -6.f};
+  eye->transform().localEulerAngles = {12.f, 0.f, 0.f};
+  eye->AddComponent<engine::Camera>();
+  engine::GameObject* sun = world.CreateObject("DemoLight", root);
+  sun->transform().localEulerAngles = {50.f, -30.f, 0.f};
+  sun->AddComponent<engine::Light>();
   world.timers().Repeat(
       0.5,
       [stats] {

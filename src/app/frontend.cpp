@@ -1,5 +1,11 @@
 #include "app/frontend.h"
 
+#include <cmath>
+
+#include "engine/audio/audio.h"
+#include "engine/audio/sdl/sdl_audio.h"
+#include "engine/platform/sdl/sdl_platform.h"
+#include "engine/render/gles/gles_renderer.h"
 #include "engine/render/renderer.h"
 
 namespace holdout {
@@ -9,16 +15,56 @@ class NullFrontend final : public Frontend {
  public:
   NullFrontend(glm::ivec2 screen, std::filesystem::path dataDir) {
     platform_ = std::make_unique<engine::NullPlatform>(screen, std::move(dataDir));
+    audio_ = std::make_unique<engine::NullAudio>();
   }
   void AttachRenderer(engine::World& world) override { world.AddSystem<engine::NullRenderer>(); }
   bool drawsPixels() const override { return false; }
+};
+
+class SdlFrontend final : public Frontend {
+ public:
+  SdlFrontend(std::unique_ptr<engine::SdlPlatform> platform, bool withSound) : sdl_(platform.get()) {
+    platform_ = std::move(platform);
+    if (withSound)
+      audio_ = std::make_unique<engine::SdlAudio>();
+    else
+      audio_ = std::make_unique<engine::NullAudio>();
+  }
+  ~SdlFrontend() override {
+    // The mixer goes before SDL's video and the GL context go.
+    audio_.reset();
+  }
+  void AttachRenderer(engine::World& world) override {
+    engine::SdlPlatform* sdl = sdl_;
+    world.AddSystem<engine::GlesRenderer>(world, [sdl] { sdl->SwapBuffers(); });
+  }
+  bool drawsPixels() const override { return true; }
+
+ private:
+  engine::SdlPlatform* sdl_;
 };
 
 }  // namespace
 
 std::unique_ptr<Frontend> Frontend::Create(const FrontendRequest& request, std::string* note) {
   if (request.window || request.offscreenPixels) {
-    if (note) *note = "this build has no window or GL backend; running headless with the null renderer";
+    engine::SdlPlatformOptions o;
+    o.size = request.screen;
+    if (request.window && request.windowScale)
+      o.size = {std::max(1, static_cast<int>(std::lround(request.screen.x * *request.windowScale))),
+                std::max(1, static_cast<int>(std::lround(request.screen.y * *request.windowScale)))};
+    o.dataDir = request.dataDir;
+    o.vsync = request.window;
+    if (request.offscreenPixels) {
+      o.videoDriver = "offscreen";
+      o.hidden = true;
+    }
+    std::string message;
+    if (auto sdl = engine::SdlPlatform::Create(o, nullptr, &message))
+      return std::make_unique<SdlFrontend>(std::move(sdl), request.window);
+    if (note)
+      *note = (request.window ? "no window (" : "no offscreen renderer (") + message +
+              "); running headless with the null renderer";
   }
   return std::make_unique<NullFrontend>(request.screen, request.dataDir);
 }

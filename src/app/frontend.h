@@ -2,12 +2,14 @@
 // The platform and renderer a run uses: null ones headless, SDL and GLES in a
 // window, or SDL's offscreen driver when a headless script needs pixels. The
 // Frontend owns the platform; the renderer it adds belongs to the World. Build the
-// Frontend before the World and destroy it after.
+// Frontend before the World and destroy it after. Until a window exists, the
+// offscreen and null fallbacks keep every run possible.
 #include <filesystem>
 #include <memory>
 #include <string>
 
 #include "app/app_options.h"
+#include "engine/audio/audio.h"
 #include "engine/core/world.h"
 #include "engine/platform/platform.h"
 
@@ -29,13 +31,17 @@ class Frontend {
   virtual ~Frontend() = default;
 
   engine::IPlatform& platform() { return *platform_; }
+  // The sound backend: SDL_mixer in a window, the recording null backend otherwise.
+  engine::IAudio& audio() { return *audio_; }
   // Adds the renderer system to a fresh World.
   virtual void AttachRenderer(engine::World& world) = 0;
   virtual bool drawsPixels() const = 0;
   bool hasWindow() const { return platform_->hasWindow(); }
 
  protected:
+  // Declared first so that it is destroyed last: the audio backend needs SDL.
   std::unique_ptr<engine::IPlatform> platform_;
+  std::unique_ptr<engine::IAudio> audio_;
 };
 
 }  // namespace holdout

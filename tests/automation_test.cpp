@@ -448,11 +448,18 @@ TEST_F(AutomationExecutable, ExitCodesFollowTheScript) {
   }
 }
 
+// Mesa's GL driver leaks a little at exit from a library that is unloaded by then,
+// which the sanitizer build cannot attribute or suppress; runs that load GL skip
+// the leak check (the headless runs keep it).
+const std::map<std::string, std::string> kGlEnv = {{"LSAN_OPTIONS", "detect_leaks=0"}};
+
 bool IsPng(const std::string& bytes) { return bytes.size() > 8 && bytes.compare(0, 8, "\x89PNG\r\n\x1a\n") == 0; }
 
 TEST_F(AutomationExecutable, HeadlessScreenshotsDrawOffscreenOrFailWithoutWritingAFile) {
   const auto script = Write("s.jsonl", "{\"do\":\"frames\",\"n\":2}\n{\"do\":\"screenshot\",\"file\":\"shots/a.png\"}\n");
-  const auto drawn = Run(script);
+  const auto drawn = RunGame({"--headless", "--script", script.string(), "--data-dir", (dir / "data").string(),
+                              "--screenshot-dir", (dir / "out").string()},
+                             kGlEnv);
   ASSERT_EQ(drawn.exitCode, 0) << drawn.err;
   EXPECT_TRUE(IsPng(ReadWholeFile(dir / "out" / "shots" / "a.png")));
   std::filesystem::remove_all(dir / "out");
@@ -471,7 +478,7 @@ TEST_F(AutomationExecutable, WindowedRunOnTheOffscreenDriverTakesScreenshots) {
   const auto script = Write("s.jsonl", "{\"do\":\"wait\",\"seconds\":0.1}\n{\"do\":\"screenshot\",\"file\":\"w.png\"}\n");
   const auto r = RunGame({"--script", script.string(), "--data-dir", (dir / "data").string(), "--screenshot-dir",
                           (dir / "out").string()},
-                         {{"SDL_VIDEODRIVER", "offscreen"}});
+                         {{"SDL_VIDEODRIVER", "offscreen"}, {"LSAN_OPTIONS", "detect_leaks=0"}});
   ASSERT_EQ(r.exitCode, 0) << r.err;
   EXPECT_TRUE(IsPng(ReadWholeFile(dir / "out" / "w.png")));
 }

@@ -2,6 +2,7 @@
 #include "engine/physics/physics.h"
 #include "engine/scene3d/camera.h"
 #include "engine/scene3d/renderables.h"
+#include "engine/ui/ui.h"
 
 namespace engine {
 
@@ -18,6 +19,8 @@ void RegisterEngineComponents() {
   ComponentRegistry::Register<RenderSettingsComponent>("RenderSettings");
   ComponentRegistry::Register<Billboard>("Billboard");
   ComponentRegistry::Register<ParticleEmitter>("ParticleEmitter");
+  // ui
+  ui::RegisterUiComponents();
 }
 
 }  // namespace engine

@@ -6,12 +6,16 @@
 #include <fstream>
 
 #include "app/automation.h"
+#include "app/automation_ui.h"
+#include "app/demo_widgets.h"
 #include "app/desktop_host_answers.h"
 #include "app/main_loop.h"
 #include "automation_process.h"
 #include "engine/core/log.h"
 #include "engine/core/random.h"
 #include "engine/render/renderer.h"
+#include "engine/resources/instantiate.h"
+#include "engine/ui/ui.h"
 #include "test_world.h"
 
 namespace {
@@ -407,6 +411,127 @@ TEST_F(RunnerTest, ScriptFileErrorsAreMalformed) {
   EXPECT_TRUE(notes.empty()) << "a malformed script runs no frame";
 }
 
+// --- the fixture UI scene, in-process ------------------------------------
+
+class UiRunnerTest : public TestWorld {
+ protected:
+  engine::WorldOptions Options() override {
+    auto o = TestWorld::Options();
+    o.assetRoot = holdout::testing::FixturesDir() / "automation";
+    return o;
+  }
+  void SetUp() override {
+    TestWorld::SetUp();
+    Build();
+  }
+  void TearDown() override {
+    loop.reset();
+    TestWorld::TearDown();
+  }
+  void Build() {
+    holdout::RegisterDemoComponents();
+    engine::ui::EventSystem::Ensure(world());
+    ASSERT_TRUE(engine::Instantiate("Scenes/Main"));
+    loop = std::make_unique<holdout::MainLoop>(world(), platform, holdout::LoopSettings{});
+  }
+  void Rebuild() {
+    loop.reset();
+    Restart();
+    Build();
+  }
+  am::RunResult Run(const std::string& text) {
+    am::Runner runner(world(), *loop, {});
+    return runner.Run(MustParse(text));
+  }
+  std::string Text(const char* path) {
+    engine::GameObject* o = am::FindUiObject(world(), path);
+    auto* t = o ? o->GetComponent<engine::ui::Text>() : nullptr;
+    return t ? t->text() : "<none>";
+  }
+
+  engine::NullPlatform platform;
+  std::unique_ptr<holdout::MainLoop> loop;
+};
+
+TEST_F(UiRunnerTest, TapPressesOnItsFirstFrameAndClicksOnItsSecond) {
+  ASSERT_EQ(Run(R"({"do":"frames","n":1})").exitCode, 0);
+  const glm::vec2 centre = *am::ScreenCentre(*am::FindUiObject(world(), "Btn_Count"));
+  EXPECT_EQ(centre, glm::vec2(320, 868));
+  // The press frame leaves the text alone; the release frame clicks.
+  const auto split = Run(R"({"do":"press","at":[320,868]})" "\n"
+                         R"({"do":"expect","target":"txt_Count","text":"Clicked 0"})" "\n"
+                         R"({"do":"release"})" "\n"
+                         R"({"do":"expect","target":"txt_Count","text":"Clicked 1"})");
+  ASSERT_EQ(split.exitCode, 0) << split.message;
+  ASSERT_EQ(Run(R"({"do":"tap","target":"Panel/Btn_Count"})" "\n" R"({"do":"tap","at":[20,20]})").exitCode, 0);
+  EXPECT_EQ(Text("txt_Count"), "Clicked 2") << "a tap beside the button does not count";
+}
+
+TEST_F(UiRunnerTest, DragMovesTheKnobAndASmallDragStaysATap) {
+  auto r = Run(R"({"do":"frames","n":1})" "\n" R"({"do":"drag","target":"Knob","by":[100,50],"steps":5})");
+  ASSERT_EQ(r.exitCode, 0) << r.message;
+  EXPECT_EQ(r.frames, 1 + 7);
+  EXPECT_EQ(Text("txt_Knob"), "Knob at (100, -150)");
+  EXPECT_EQ(*am::ScreenCentre(*am::FindUiObject(world(), "Knob")), glm::vec2(420, 418));
+  // Under the event system's threshold no drag begins: the knob stays.
+  r = Run(R"({"do":"drag","target":"Knob","by":[4,0],"steps":2})");
+  ASSERT_EQ(r.exitCode, 0) << r.message;
+  EXPECT_EQ(*am::ScreenCentre(*am::FindUiObject(world(), "Knob")), glm::vec2(420, 418));
+}
+
+TEST_F(UiRunnerTest, ExpectationsSayWhatWasExpectedAndFound) {
+  struct Case {
+    const char* name;
+    const char* line;
+    int exit;
+    const char* mentions;
+  };
+  const Case cases[] = {
+      {"text", R"({"do":"expect","target":"txt_Count","text":"Clicked 0"})", 0, ""},
+      {"wrong text", R"({"do":"expect","target":"txt_Count","text":"Clicked 9"})", 1,
+       "\"txt_Count\" text expected \"Clicked 9\", found \"Clicked 0\""},
+      {"pattern", R"j({"do":"expect","target":"txt_Knob","textMatches":"Knob at \\(0, -\\d+\\)"})j", 0, ""},
+      {"pattern must match all", R"({"do":"expect","target":"txt_Knob","textMatches":"Knob"})", 1,
+       "expected to match \"Knob\", found \"Knob at (0, -200)\""},
+      {"active", R"({"do":"expect","target":"Panel/Knob","active":true})", 0, ""},
+      {"inactive", R"({"do":"expect","target":"HintView","active":false})", 0, ""},
+      {"inactive by parent", R"({"do":"expect","target":"Panel/HintView/txt_Des","active":false})", 0, ""},
+      {"not active", R"({"do":"expect","target":"HintView","active":true})", 1,
+       "\"HintView\" expected active, found inactive"},
+      {"missing object", R"({"do":"expect","target":"Panel/Nope","active":false})", 1, "no UI object \"Panel/Nope\""},
+      {"no text widget", R"({"do":"expect","target":"Btn_Count","text":""})", 1, "has no Text widget"},
+      {"tap inactive", R"({"do":"tap","target":"HintView"})", 1, "\"HintView\" is not active"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const auto r = Run(std::string(R"({"do":"frames","n":1})") + "\n" + c.line);
+    EXPECT_EQ(r.exitCode, c.exit) << r.message;
+    EXPECT_NE(r.message.find(c.mentions), std::string::npos) << r.message;
+    if (c.exit) {
+      EXPECT_EQ(r.line, 2);
+    }
+  }
+}
+
+TEST_F(UiRunnerTest, SameScriptTwiceGivesByteIdenticalDumps) {
+  const std::string script = std::string(R"({"do":"tap","target":"Btn_Count"})") + "\n" +
+                             R"({"do":"drag","target":"Knob","by":[-60,80],"steps":3})" + "\n" +
+                             R"({"do":"wait","seconds":0.25})" + "\n" + R"({"do":"dump","file":")" +
+                             (dataDir() / "d.json").string() + "\"}";
+  ASSERT_EQ(Run(script).exitCode, 0);
+  const std::string first = ReadWholeFile(dataDir() / "d.json");
+  Rebuild();
+  ASSERT_EQ(Run(script).exitCode, 0);
+  EXPECT_EQ(ReadWholeFile(dataDir() / "d.json"), first);
+
+  const auto dump = nlohmann::json::parse(first);
+  std::map<std::string, nlohmann::json> byPath;
+  for (const auto& o : dump["ui"]["objects"]) byPath[o["path"].get<std::string>()] = o;
+  EXPECT_EQ(byPath["Panel/txt_Count"]["text"], "Clicked 1");
+  EXPECT_EQ(byPath["Panel/txt_Knob"]["text"], "Knob at (-60, -120)");
+  EXPECT_EQ(byPath["Panel/HintView"]["activeInHierarchy"], false);
+}
+
 // --- the real executable --------------------------------------------------
 
 class AutomationExecutable : public ::testing::Test {
@@ -508,6 +633,35 @@ TEST_F(AutomationExecutable, SameSeedGivesByteIdenticalDumpsAndAnotherSeedDoesNo
   const auto dump = nlohmann::json::parse(dumps[0]);
   EXPECT_EQ(dump["frame"], 150);
   EXPECT_EQ(dump["deviceClock"], "2026-12-24T00:00:07.5+01:00");
+}
+
+TEST_F(AutomationExecutable, FixtureFlowTapsDragsChecksDumpsAndShootsOffscreen) {
+  const auto fixtures = holdout::testing::FixturesDir() / "automation";
+  const auto r = RunGame({"--assets", fixtures.string(), "--script", (fixtures / "scripts" / "ui_flow.jsonl").string(),
+                          "--data-dir", (dir / "data").string(), "--screenshot-dir", (dir / "out").string()},
+                         {{"SDL_VIDEODRIVER", "offscreen"}, {"LSAN_OPTIONS", "detect_leaks=0"}});
+  ASSERT_EQ(r.exitCode, 0) << r.err;
+  EXPECT_TRUE(IsPng(ReadWholeFile(dir / "out" / "ui_flow.png")));
+  const auto dump = nlohmann::json::parse(ReadWholeFile(dir / "out" / "ui_flow.json"));
+  EXPECT_EQ(dump["frame"], 2 + 2 + 2 + 7);
+  EXPECT_EQ(dump["ui"]["screen"], nlohmann::json::array({640, 1136}));
+}
+
+TEST_F(AutomationExecutable, TargetsFollowTheScreenSizeWhilePointsStayInPixels) {
+  const auto fixtures = holdout::testing::FixturesDir() / "automation";
+  const auto script = Write("s.jsonl",
+                            "{\"do\":\"frames\",\"n\":1}\n"
+                            "{\"do\":\"tap\",\"at\":[320,868]}\n"
+                            "{\"do\":\"expect\",\"target\":\"txt_Count\",\"text\":\"Clicked 0\"}\n"
+                            "{\"do\":\"tap\",\"at\":[160,434]}\n"
+                            "{\"do\":\"tap\",\"target\":\"Btn_Count\"}\n"
+                            "{\"do\":\"expect\",\"target\":\"txt_Count\",\"text\":\"Clicked 2\"}\n"
+                            "{\"do\":\"expect\",\"target\":\"txt_Count\",\"text\":\"Clicked 3\"}\n");
+  const auto r = Run(script, {"--assets", fixtures.string(), "--screen", "320x568"});
+  EXPECT_EQ(r.exitCode, 1);
+  EXPECT_NE(r.err.find("s.jsonl:7: expect failed: \"txt_Count\" text expected \"Clicked 3\", found \"Clicked 2\""),
+            std::string::npos)
+      << r.err;
 }
 
 TEST(AutomationEndToEnd, EveryScriptInE2ePasses) {

@@ -13,12 +13,15 @@
 
 #include "app/automation.h"
 #include "app/demo_scene.h"
+#include "app/demo_widgets.h"
 #include "app/desktop_host_answers.h"
 #include "app/frontend.h"
 #include "app/main_loop.h"
 #include "app/register_game.h"
 #include "engine/core/log.h"
 #include "engine/render/renderer.h"
+#include "engine/resources/instantiate.h"
+#include "engine/ui/event_system.h"
 
 namespace holdout {
 namespace {
@@ -136,7 +139,9 @@ int RunApp(const AppOptions& options, const AppHooks& hooks, std::ostream& out, 
   {
     engine::World world(engine::WorldOptions{assetRoot, dataDir, seed, frontend->platform().DrawableSize()});
     RegisterGameComponents();
+    RegisterDemoComponents();
     frontend->AttachRenderer(world);
+    engine::ui::EventSystem::Ensure(world);
     DesktopHostAnswers::Instance().SetDefaultAnswer(AdAnswerFor(options.adResult));
     engine::Log::Info("holdout " + std::string(kVersion) + ": seed " + std::to_string(seed) + ", data " +
                       dataDir.string());
@@ -147,6 +152,12 @@ int RunApp(const AppOptions& options, const AppHooks& hooks, std::ostream& out, 
       AppServices services{world, frontend->platform(), frontend->audio()};
       if (!hooks.startGame(services, &error)) {
         err << "holdout: the game did not start: " << error << "\n";
+        return 1;
+      }
+    } else if (std::filesystem::is_regular_file(assetRoot / "Scenes" / "Main.json", ec)) {
+      // Demo mode on a resource root of its own (the automation fixtures): its first scene.
+      if (!engine::Instantiate("Scenes/Main")) {
+        err << "holdout: the scene Scenes/Main could not be built (see the log)\n";
         return 1;
       }
     } else {

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstdio>
 #include <cstdlib>
 #include <fstream>
 #include <memory>
@@ -182,7 +183,14 @@ int RunApp(const AppOptions& options, const AppHooks& hooks, std::ostream& out, 
       exitCode = result.exitCode;
     } else {
       mainLoop.Run();
-      if (demo) out << demo->Summary() << "\n";
+      if (demo) {
+        out << demo->Summary() << "\n";
+      } else if (!frontend->hasWindow()) {
+        char line[160];
+        std::snprintf(line, sizeof line, "holdout: %lld frames, %.2f s of game time, %zu objects",
+                      static_cast<long long>(world.frameCount()), world.time(), world.objectCount());
+        out << line << "\n";
+      }
     }
   }
   return exitCode;

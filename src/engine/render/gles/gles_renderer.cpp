@@ -3,6 +3,7 @@
 #include <GLES3/gl3.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <cstring>
 #include <numeric>
@@ -80,9 +81,10 @@ class GlStateGuard {
   GLfloat clearColor_[4], clearDepth_;
 };
 
-constexpr int kInstanceFloats = 20;  // mat4 + colour
+constexpr int kInstanceFloats = 21;  // mat4, colour, emissive
 constexpr int kSpriteFloats = 11;    // position, uv, colour, shape, additive
 constexpr int kMaxSprites = 4096;
+static_assert(sizeof(ui::UIVertex) == 8 * sizeof(float), "UI vertices are uploaded as they are");
 
 const char* GlErrorName(GLenum e) {
   switch (e) {
@@ -213,7 +215,7 @@ bool GlesRenderer::Build() {
     glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, sizeof(MeshVertex),
                           reinterpret_cast<void*>(offsetof(MeshVertex, normal)));
     glBindBuffer(GL_ARRAY_BUFFER, instanceVbo_);
-    for (GLuint a = 2; a <= 6; ++a) {
+    for (GLuint a = 2; a <= 7; ++a) {
       glEnableVertexAttribArray(a);
       glVertexAttribDivisor(a, 1);
     }
@@ -250,13 +252,13 @@ bool GlesRenderer::Build() {
   glBindBuffer(GL_ARRAY_BUFFER, uiVbo_);
   glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, uiIbo_);
   glEnableVertexAttribArray(0);
-  glVertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, sizeof(UiVertex), nullptr);
+  glVertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, sizeof(ui::UIVertex), nullptr);
   glEnableVertexAttribArray(1);
-  glVertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, sizeof(UiVertex),
-                        reinterpret_cast<void*>(offsetof(UiVertex, uv)));
+  glVertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, sizeof(ui::UIVertex),
+                        reinterpret_cast<void*>(offsetof(ui::UIVertex, uv)));
   glEnableVertexAttribArray(2);
-  glVertexAttribPointer(2, 4, GL_FLOAT, GL_FALSE, sizeof(UiVertex),
-                        reinterpret_cast<void*>(offsetof(UiVertex, color)));
+  glVertexAttribPointer(2, 4, GL_FLOAT, GL_FALSE, sizeof(ui::UIVertex),
+                        reinterpret_cast<void*>(offsetof(ui::UIVertex, color)));
   glBindVertexArray(0);
 
   const unsigned char whitePixel[4] = {255, 255, 255, 255};
@@ -308,7 +310,11 @@ void GlesRenderer::CheckGlErrors(const char* where) {
 void GlesRenderer::Render() {
   frame_.Clear();
   frame_.scene = SceneView{};
-  if (source_) source_(world_, frame_);
+  if (source_)
+    source_(world_, frame_);
+  else
+    CollectScene(world_, frame_);
+  if (uiSource_) uiSource_(world_, frame_.ui);
   const glm::ivec2 size = world_.input().screenSize();
   glBindFramebuffer(GL_FRAMEBUFFER, 0);
   Draw(frame_, size);
@@ -365,6 +371,7 @@ void GlesRenderer::DrawMeshes(const FrameData& frame, const glm::mat4& viewProj)
     const MeshDraw& m = frame.meshes[order[i].second];
     std::memcpy(&scratch_[i * kInstanceFloats], glm::value_ptr(m.world), 16 * sizeof(float));
     std::memcpy(&scratch_[i * kInstanceFloats + 16], glm::value_ptr(m.color), 4 * sizeof(float));
+    scratch_[i * kInstanceFloats + 20] = m.emissive ? 1.f : 0.f;
   }
   glBindBuffer(GL_ARRAY_BUFFER, instanceVbo_);
   glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(scratch_.size() * sizeof(float)), nullptr, GL_STREAM_DRAW);
@@ -393,8 +400,8 @@ void GlesRenderer::DrawMeshes(const FrameData& frame, const glm::mat4& viewProj)
     glBindVertexArray(mesh.vao);
     glBindBuffer(GL_ARRAY_BUFFER, instanceVbo_);
     const GLsizei stride = kInstanceFloats * sizeof(float);
-    for (GLuint a = 0; a < 5; ++a)
-      glVertexAttribPointer(2 + a, 4, GL_FLOAT, GL_FALSE, stride,
+    for (GLuint a = 0; a < 6; ++a)
+      glVertexAttribPointer(2 + a, a < 5 ? 4 : 1, GL_FLOAT, GL_FALSE, stride,
                             reinterpret_cast<void*>((start * kInstanceFloats + a * 4) * sizeof(float)));
     // Planes and quads are seen from both sides.
     const bool twoSided = kind == PrimitiveKind::Plane || kind == PrimitiveKind::Quad;
@@ -452,7 +459,7 @@ void GlesRenderer::DrawSprites(const FrameData& frame, const glm::mat4& viewProj
       const glm::vec3 p = s.position + right * x + up * y;
       const float v[kSpriteFloats] = {p.x, p.y, p.z, (k[0] + 1) * 0.5f, (k[1] + 1) * 0.5f,
                                       s.color.x, s.color.y, s.color.z, s.color.w,
-                                      s.shape == SpriteShape::Flash ? 1.f : 0.f, s.additive ? 1.f : 0.f};
+                                      float(int(s.shape)), s.additive ? 1.f : 0.f};
       scratch_.insert(scratch_.end(), v, v + kSpriteFloats);
     }
   }
@@ -464,15 +471,49 @@ void GlesRenderer::DrawSprites(const FrameData& frame, const glm::mat4& viewProj
   glEnable(GL_BLEND);
   glBlendEquation(GL_FUNC_ADD);
   glBlendFunc(GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+  glUniform1i(spriteProgram_.U("uTexture"), 0);
+  glActiveTexture(GL_TEXTURE0);
   glDepthMask(GL_FALSE);
-  glDrawElements(GL_TRIANGLES, GLsizei(order.size() * 6), GL_UNSIGNED_INT, nullptr);
+  // One draw per run of sprites sharing a texture, keeping the far-to-near order.
+  size_t start = 0;
+  while (start < order.size()) {
+    const SpriteDraw& first = frame.sprites[order[start].second];
+    const std::string& texture = first.shape == SpriteShape::Textured ? first.texture : std::string();
+    size_t end = start + 1;
+    while (end < order.size()) {
+      const SpriteDraw& s = frame.sprites[order[end].second];
+      if ((s.shape == SpriteShape::Textured ? s.texture : std::string()) != texture) break;
+      ++end;
+    }
+    glBindTexture(GL_TEXTURE_2D, TextureFor(texture).id);
+    glDrawElements(GL_TRIANGLES, GLsizei((end - start) * 6), GL_UNSIGNED_INT,
+                   reinterpret_cast<void*>(start * 6 * sizeof(GLuint)));
+    ++stats_.drawCalls;
+    start = end;
+  }
   glDepthMask(GL_TRUE);
-  ++stats_.drawCalls;
   stats_.sprites = int(order.size());
 }
 
-void GlesRenderer::DrawUi(const UiDrawList& ui, glm::ivec2 size) {
-  if (ui.batches.empty() || ui.vertices.empty()) return;
+void GlesRenderer::DrawUi(const ui::DrawList& ui, glm::ivec2 size) {
+  if (ui.batches.empty()) return;
+  // All batches go up in one buffer pair; each batch is then one ranged draw.
+  uiVertices_.clear();
+  uiIndices_.clear();
+  struct Range {
+    std::uint32_t first, count;
+  };
+  std::vector<Range> ranges;
+  ranges.reserve(ui.batches.size());
+  for (const ui::DrawBatch& b : ui.batches) {
+    const auto base = std::uint32_t(uiVertices_.size());
+    const auto first = std::uint32_t(uiIndices_.size());
+    uiVertices_.insert(uiVertices_.end(), b.vertices.begin(), b.vertices.end());
+    for (std::uint32_t i : b.indices)
+      if (i < b.vertices.size()) uiIndices_.push_back(base + i);
+    ranges.push_back({first, std::uint32_t(uiIndices_.size()) - first});
+  }
+  if (uiIndices_.empty()) return;
   glDisable(GL_DEPTH_TEST);
   glDisable(GL_CULL_FACE);
   glEnable(GL_BLEND);
@@ -480,17 +521,22 @@ void GlesRenderer::DrawUi(const UiDrawList& ui, glm::ivec2 size) {
   glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
   glBindVertexArray(uiVao_);
   glBindBuffer(GL_ARRAY_BUFFER, uiVbo_);
-  glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(ui.vertices.size() * sizeof(UiVertex)), ui.vertices.data(),
+  glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(uiVertices_.size() * sizeof(ui::UIVertex)), uiVertices_.data(),
                GL_STREAM_DRAW);
-  glBufferData(GL_ELEMENT_ARRAY_BUFFER, GLsizeiptr(ui.indices.size() * sizeof(std::uint32_t)), ui.indices.data(),
+  glBufferData(GL_ELEMENT_ARRAY_BUFFER, GLsizeiptr(uiIndices_.size() * sizeof(std::uint32_t)), uiIndices_.data(),
                GL_STREAM_DRAW);
   glActiveTexture(GL_TEXTURE0);
-  const Program* current = nullptr;
+  Program* current = nullptr;
   unsigned boundTexture = ~0u;
-  for (const UiBatch& b : ui.batches) {
-    if (b.indexCount == 0 || b.firstIndex + b.indexCount > ui.indices.size()) continue;
-    Program* p = b.material == UiMaterial::SdfText ? &uiText_ : b.material == UiMaterial::HoleMask ? &uiHole_
-                                                                                                  : &uiSprite_;
+  bool scissor = false;
+  for (size_t i = 0; i < ui.batches.size(); ++i) {
+    const ui::DrawBatch& b = ui.batches[i];
+    if (ranges[i].count == 0) continue;
+    if (!b.materialName.empty() && reportedMaterials_.insert(b.materialName).second)
+      Log::Warn("renderer: UI material \"" + b.materialName + "\" is unknown; drawn as its base material");
+    Program* p = b.material == ui::DrawMaterial::Text             ? &uiText_
+                 : b.material == ui::DrawMaterial::CircleHoleMask ? &uiHole_
+                                                                  : &uiSprite_;
     if (p != current) {
       glUseProgram(p->id);
       glUniform2f(p->U("uScreen"), float(size.x), float(size.y));
@@ -502,19 +548,30 @@ void GlesRenderer::DrawUi(const UiDrawList& ui, glm::ivec2 size) {
       glBindTexture(GL_TEXTURE_2D, tex.id);
       boundTexture = tex.id;
     }
-    if (b.material == UiMaterial::SdfText) {
+    if (b.material == ui::DrawMaterial::Text) {
       glUniform1f(p->U("uAlphaChannel"), tex.distanceInAlpha ? 1.f : 0.f);
+      glUniform1f(p->U("uDistanceField"), b.distanceField ? 1.f : 0.f);
       glUniform4fv(p->U("uOutlineColor"), 1, glm::value_ptr(b.outlineColor));
-      glUniform1f(p->U("uOutline"), std::clamp(b.outlineWidth, 0.f, 0.49f));
-    } else if (b.material == UiMaterial::HoleMask) {
+      glUniform1f(p->U("uOutline"), std::max(b.outlineWidth, 0.f));
+    } else if (b.material == ui::DrawMaterial::CircleHoleMask) {
       glUniform2fv(p->U("uHoleCenter"), 1, glm::value_ptr(b.holeCenter));
       glUniform1f(p->U("uHoleRadius"), b.holeRadius);
     }
-    glDrawElements(GL_TRIANGLES, GLsizei(b.indexCount), GL_UNSIGNED_INT,
-                   reinterpret_cast<void*>(size_t(b.firstIndex) * sizeof(std::uint32_t)));
+    if (b.clip) {
+      if (!scissor) glEnable(GL_SCISSOR_TEST);
+      scissor = true;
+      glScissor(GLint(std::floor(b.clipRect.x)), GLint(std::floor(b.clipRect.y)),
+                GLsizei(std::max(0.f, std::ceil(b.clipRect.width))), GLsizei(std::max(0.f, std::ceil(b.clipRect.height))));
+    } else if (scissor) {
+      glDisable(GL_SCISSOR_TEST);
+      scissor = false;
+    }
+    glDrawElements(GL_TRIANGLES, GLsizei(ranges[i].count), GL_UNSIGNED_INT,
+                   reinterpret_cast<void*>(size_t(ranges[i].first) * sizeof(std::uint32_t)));
     ++stats_.drawCalls;
-    stats_.uiTriangles += int(b.indexCount / 3);
+    stats_.uiTriangles += int(ranges[i].count / 3);
   }
+  if (scissor) glDisable(GL_SCISSOR_TEST);
 }
 
 std::vector<unsigned char> GlesRenderer::ReadPixels(glm::ivec2 size) {

@@ -102,7 +102,7 @@ std::vector<MeshVertex> BuildPrimitive(PrimitiveKind kind) {
       constexpr int n = 10;
       for (int i = 0; i < n; ++i)
         for (int j = 0; j < n; ++j) {
-          const float x0 = -5 + i, x1 = x0 + 1, z0 = -5 + j, z1 = z0 + 1;
+          const float x0 = -0.5f + float(i) / n, x1 = x0 + 1.f / n, z0 = -0.5f + float(j) / n, z1 = z0 + 1.f / n;
           Quad(out, {x0, 0, z0}, {x0, 0, z1}, {x1, 0, z1}, {x1, 0, z0});
         }
       break;

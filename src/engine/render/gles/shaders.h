@@ -13,6 +13,7 @@ layout(location = 3) in vec4 aWorld1;
 layout(location = 4) in vec4 aWorld2;
 layout(location = 5) in vec4 aWorld3;
 layout(location = 6) in vec4 aColor;
+layout(location = 7) in float aEmissive;
 uniform mat4 uViewProj;
 uniform vec3 uEye;
 uniform vec3 uLightDir;
@@ -20,13 +21,15 @@ uniform vec3 uLightColor;
 uniform vec3 uAmbient;
 out vec4 vColor;
 out vec3 vEyeOffset;
+out float vFogScale;
 void main() {
   mat4 world = mat4(aWorld0, aWorld1, aWorld2, aWorld3);
   vec4 wp = world * vec4(aPosition, 1.0);
   vec3 n = normalize(transpose(inverse(mat3(world))) * aNormal);
   float diffuse = max(dot(n, -uLightDir), 0.0);
   vec3 lit = aColor.rgb * (uAmbient + uLightColor * diffuse);
-  vColor = vec4(lit, aColor.a);
+  vColor = vec4(mix(lit, aColor.rgb, aEmissive), aColor.a);
+  vFogScale = 1.0 - aEmissive;
   vEyeOffset = wp.xyz - uEye;
   gl_Position = uViewProj * wp;
 }
@@ -36,11 +39,12 @@ inline constexpr const char* kMeshFs = R"(#version 300 es
 precision mediump float;
 in vec4 vColor;
 in highp vec3 vEyeOffset;
+in float vFogScale;
 uniform vec3 uFogColor;
 uniform vec2 uFog;  // start, 1 / (end - start); y = 0 disables fog
 out vec4 fragColor;
 void main() {
-  float fog = clamp((length(vEyeOffset) - uFog.x) * uFog.y, 0.0, 1.0);
+  float fog = clamp((length(vEyeOffset) - uFog.x) * uFog.y, 0.0, 1.0) * vFogScale;
   fragColor = vec4(mix(vColor.rgb, uFogColor, fog), vColor.a);
 }
 )";
@@ -95,26 +99,33 @@ void main() {
 )";
 
 // Premultiplied output so additive and covering sprites share one blend state.
+// Kind: 0 soft blob, 1 flash, 2 solid, 3 textured.
 inline constexpr const char* kSpriteFs = R"(#version 300 es
 precision mediump float;
 in vec2 vUv;
 in vec4 vColor;
 flat in vec2 vKind;
+uniform sampler2D uTexture;
 out vec4 fragColor;
 void main() {
   vec2 p = vUv * 2.0 - 1.0;
   float r = length(p);
-  float a;
+  float a = 1.0;
+  vec3 rgb = vColor.rgb;
   if (vKind.x < 0.5) {
     a = 1.0 - smoothstep(0.0, 1.0, r);
     a *= a;
-  } else {
+  } else if (vKind.x < 1.5) {
     float core = 1.0 - smoothstep(0.0, 0.45, r);
     float rays = max(1.0 - abs(p.x) * 8.0, 0.0) + max(1.0 - abs(p.y) * 8.0, 0.0);
     a = clamp(core + rays * (1.0 - r), 0.0, 1.0);
+  } else if (vKind.x > 2.5) {
+    vec4 t = texture(uTexture, vUv);
+    rgb *= t.rgb;
+    a = t.a;
   }
   a *= vColor.a;
-  fragColor = vec4(vColor.rgb * a, vKind.y > 0.5 ? 0.0 : a);
+  fragColor = vec4(rgb * a, vKind.y > 0.5 ? 0.0 : a);
 }
 )";
 
@@ -141,22 +152,46 @@ out vec4 fragColor;
 void main() { fragColor = texture(uTexture, vUv) * vColor; }
 )";
 
+// Glyphs: a distance field (edge at 0.5) or plain coverage; the outline is given in
+// screen pixels and measured with derivatives, so it keeps its width at any size.
 inline constexpr const char* kUiTextFs = R"(#version 300 es
 precision mediump float;
 in vec2 vUv;
 in vec4 vColor;
 uniform sampler2D uTexture;
-uniform float uAlphaChannel;  // 1: distance in alpha, 0: in red
+uniform float uAlphaChannel;  // 1: glyph data in alpha, 0: in red
+uniform float uDistanceField;
 uniform vec4 uOutlineColor;
-uniform float uOutline;
+uniform float uOutline;       // pixels
 out vec4 fragColor;
+float Sample(vec2 uv) {
+  vec4 t = texture(uTexture, uv);
+  return mix(t.r, t.a, uAlphaChannel);
+}
 void main() {
-  vec4 t = texture(uTexture, vUv);
-  float d = mix(t.r, t.a, uAlphaChannel);
-  float w = max(fwidth(d) * 0.75, 1e-3);
-  float fill = smoothstep(0.5 - w, 0.5 + w, d);
-  float edge = 0.5 - uOutline;
-  float shape = smoothstep(edge - w, edge + w, d);
+  float d = Sample(vUv);
+  float fill;
+  float shape;
+  if (uDistanceField > 0.5) {
+    float w = max(fwidth(d), 1e-4);
+    fill = smoothstep(0.5 - w * 0.75, 0.5 + w * 0.75, d);
+    float edge = max(0.5 - uOutline * w, 0.02);
+    shape = uOutline > 0.0 ? smoothstep(edge - w * 0.75, edge + w * 0.75, d) : fill;
+  } else {
+    fill = d;
+    shape = d;
+    if (uOutline > 0.0) {
+      vec2 o = fwidth(vUv) * uOutline;
+      shape = max(shape, max(max(Sample(vUv + vec2(o.x, 0.0)), Sample(vUv - vec2(o.x, 0.0))),
+                             max(Sample(vUv + vec2(0.0, o.y)), Sample(vUv - vec2(0.0, o.y)))));
+      shape = max(shape, max(max(Sample(vUv + o * 0.7), Sample(vUv - o * 0.7)),
+                             max(Sample(vUv + vec2(o.x, -o.y) * 0.7), Sample(vUv + vec2(-o.x, o.y) * 0.7))));
+    }
+  }
+  if (uOutline <= 0.0) {
+    fragColor = vec4(vColor.rgb, vColor.a * fill);
+    return;
+  }
   vec4 outline = vec4(uOutlineColor.rgb, uOutlineColor.a * vColor.a);
   vec4 c = mix(outline, vColor, fill);
   fragColor = vec4(c.rgb, c.a * shape);

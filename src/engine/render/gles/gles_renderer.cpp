@@ -81,7 +81,7 @@ class GlStateGuard {
   GLfloat clearColor_[4], clearDepth_;
 };
 
-constexpr int kInstanceFloats = 21;  // mat4, colour, emissive
+constexpr int kInstanceFloats = 30;  // mat4, colour, normal matrix with emissive, 2 columns
 constexpr int kSpriteFloats = 11;    // position, uv, colour, shape, additive
 constexpr int kMaxSprites = 4096;
 static_assert(sizeof(ui::UIVertex) == 8 * sizeof(float), "UI vertices are uploaded as they are");
@@ -215,7 +215,7 @@ bool GlesRenderer::Build() {
     glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, sizeof(MeshVertex),
                           reinterpret_cast<void*>(offsetof(MeshVertex, normal)));
     glBindBuffer(GL_ARRAY_BUFFER, instanceVbo_);
-    for (GLuint a = 2; a <= 7; ++a) {
+    for (GLuint a = 2; a <= 9; ++a) {
       glEnableVertexAttribArray(a);
       glVertexAttribDivisor(a, 1);
     }
@@ -370,8 +370,14 @@ void GlesRenderer::DrawMeshes(const FrameData& frame, const glm::mat4& viewProj)
   for (size_t i = 0; i < order.size(); ++i) {
     const MeshDraw& m = frame.meshes[order[i].second];
     std::memcpy(&scratch_[i * kInstanceFloats], glm::value_ptr(m.world), 16 * sizeof(float));
-    std::memcpy(&scratch_[i * kInstanceFloats + 16], glm::value_ptr(m.color), 4 * sizeof(float));
-    scratch_[i * kInstanceFloats + 20] = m.emissive ? 1.f : 0.f;
+    float* inst = &scratch_[i * kInstanceFloats];
+    std::memcpy(inst + 16, glm::value_ptr(m.color), 4 * sizeof(float));
+    // Normals go through the inverse transpose, so non-uniform scale keeps them square.
+    const glm::mat3 normal = glm::transpose(glm::inverse(glm::mat3(m.world)));
+    std::memcpy(inst + 20, glm::value_ptr(normal[0]), 3 * sizeof(float));
+    inst[23] = m.emissive ? 1.f : 0.f;
+    std::memcpy(inst + 24, glm::value_ptr(normal[1]), 3 * sizeof(float));
+    std::memcpy(inst + 27, glm::value_ptr(normal[2]), 3 * sizeof(float));
   }
   glBindBuffer(GL_ARRAY_BUFFER, instanceVbo_);
   glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(scratch_.size() * sizeof(float)), nullptr, GL_STREAM_DRAW);
@@ -400,9 +406,11 @@ void GlesRenderer::DrawMeshes(const FrameData& frame, const glm::mat4& viewProj)
     glBindVertexArray(mesh.vao);
     glBindBuffer(GL_ARRAY_BUFFER, instanceVbo_);
     const GLsizei stride = kInstanceFloats * sizeof(float);
-    for (GLuint a = 0; a < 6; ++a)
-      glVertexAttribPointer(2 + a, a < 5 ? 4 : 1, GL_FLOAT, GL_FALSE, stride,
-                            reinterpret_cast<void*>((start * kInstanceFloats + a * 4) * sizeof(float)));
+    // Locations 2..7 are vec4 columns at 0, 4, .. 20; 8 and 9 are vec3 at 24 and 27.
+    static constexpr int kOffsets[8] = {0, 4, 8, 12, 16, 20, 24, 27};
+    for (GLuint a = 0; a < 8; ++a)
+      glVertexAttribPointer(2 + a, a < 6 ? 4 : 3, GL_FLOAT, GL_FALSE, stride,
+                            reinterpret_cast<void*>((start * kInstanceFloats + kOffsets[a]) * sizeof(float)));
     // Planes and quads are seen from both sides.
     const bool twoSided = kind == PrimitiveKind::Plane || kind == PrimitiveKind::Quad;
     if (twoSided) glDisable(GL_CULL_FACE);
@@ -426,9 +434,10 @@ void GlesRenderer::DrawSky(const SceneView& view, const glm::mat4& viewProj) {
   const glm::vec3 light = glm::normalize(view.lightDirection);
   glUniform3fv(skyProgram_.U("uLightDir"), 1, glm::value_ptr(light));
   glUniform3fv(skyProgram_.U("uLightColor"), 1, glm::value_ptr(view.lightColor));
+  glUniform2f(skyProgram_.U("uGrid"), float(shaders::kSkyColumns), float(shaders::kSkyRows));
   glDepthMask(GL_FALSE);
   glBindVertexArray(emptyVao_);
-  glDrawArrays(GL_TRIANGLES, 0, 3);
+  glDrawArrays(GL_TRIANGLES, 0, shaders::kSkyColumns * shaders::kSkyRows * 6);
   glDepthMask(GL_TRUE);
   ++stats_.drawCalls;
 }

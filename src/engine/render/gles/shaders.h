@@ -1,7 +1,8 @@
 #pragma once
-// GLSL ES 3.00 sources of the renderer's programs. Lighting is computed per vertex
-// (faces are flat anyway); fog per fragment from the eye offset, because long boxes
-// (walls, roads) have too few vertices for fog to be interpolated.
+// GLSL ES 3.00 sources of the renderer's programs. On software rasterisers the
+// cost is fill, so fragment work is kept to a few operations: lighting per vertex
+// (faces are flat anyway), fog per fragment from an interpolated distance (long
+// boxes have too few vertices to interpolate the fog itself), the sky per vertex.
 
 namespace engine::shaders {
 
@@ -13,24 +14,25 @@ layout(location = 3) in vec4 aWorld1;
 layout(location = 4) in vec4 aWorld2;
 layout(location = 5) in vec4 aWorld3;
 layout(location = 6) in vec4 aColor;
-layout(location = 7) in float aEmissive;
+layout(location = 7) in vec4 aNormal0;  // xyz: normal matrix column 0, w: emissive
+layout(location = 8) in vec3 aNormal1;
+layout(location = 9) in vec3 aNormal2;
 uniform mat4 uViewProj;
 uniform vec3 uEye;
 uniform vec3 uLightDir;
 uniform vec3 uLightColor;
 uniform vec3 uAmbient;
 out vec4 vColor;
-out vec3 vEyeOffset;
+out float vDistance;
 out float vFogScale;
 void main() {
-  mat4 world = mat4(aWorld0, aWorld1, aWorld2, aWorld3);
-  vec4 wp = world * vec4(aPosition, 1.0);
-  vec3 n = normalize(transpose(inverse(mat3(world))) * aNormal);
+  vec4 wp = mat4(aWorld0, aWorld1, aWorld2, aWorld3) * vec4(aPosition, 1.0);
+  vec3 n = normalize(mat3(aNormal0.xyz, aNormal1, aNormal2) * aNormal);
   float diffuse = max(dot(n, -uLightDir), 0.0);
   vec3 lit = aColor.rgb * (uAmbient + uLightColor * diffuse);
-  vColor = vec4(mix(lit, aColor.rgb, aEmissive), aColor.a);
-  vFogScale = 1.0 - aEmissive;
-  vEyeOffset = wp.xyz - uEye;
+  vColor = vec4(mix(lit, aColor.rgb, aNormal0.w), aColor.a);
+  vFogScale = 1.0 - aNormal0.w;
+  vDistance = distance(wp.xyz, uEye);
   gl_Position = uViewProj * wp;
 }
 )";
@@ -38,47 +40,54 @@ void main() {
 inline constexpr const char* kMeshFs = R"(#version 300 es
 precision mediump float;
 in vec4 vColor;
-in highp vec3 vEyeOffset;
+in highp float vDistance;
 in float vFogScale;
 uniform vec3 uFogColor;
 uniform vec2 uFog;  // start, 1 / (end - start); y = 0 disables fog
 out vec4 fragColor;
 void main() {
-  float fog = clamp((length(vEyeOffset) - uFog.x) * uFog.y, 0.0, 1.0) * vFogScale;
+  float fog = clamp((vDistance - uFog.x) * uFog.y, 0.0, 1.0) * vFogScale;
   fragColor = vec4(mix(vColor.rgb, uFogColor, fog), vColor.a);
 }
 )";
 
-// One triangle over the whole screen at the far plane; drawn after the opaque
-// geometry so only uncovered pixels run it.
+// A grid over the whole screen at the far plane, coloured per vertex (the gradient
+// is smooth, and per-pixel work is what software rasterisers pay for). Drawn after
+// the opaque geometry so only uncovered pixels are filled.
+inline constexpr int kSkyColumns = 6, kSkyRows = 32;
 inline constexpr const char* kSkyVs = R"(#version 300 es
 uniform mat4 uInvViewProj;
-out vec4 vRay;
-void main() {
-  vec2 p = vec2(float((gl_VertexID & 1) * 4 - 1), float((gl_VertexID >> 1) * 4 - 1));
-  vRay = uInvViewProj * vec4(p, 1.0, 1.0);
-  gl_Position = vec4(p, 1.0, 1.0);
-}
-)";
-
-inline constexpr const char* kSkyFs = R"(#version 300 es
-precision mediump float;
-in vec4 vRay;
 uniform vec3 uEye;
 uniform vec3 uTop;
 uniform vec3 uHorizon;
 uniform vec3 uBottom;
 uniform vec3 uLightDir;
 uniform vec3 uLightColor;
-out vec4 fragColor;
+uniform vec2 uGrid;  // columns, rows
+out vec3 vColor;
 void main() {
-  vec3 dir = normalize(vRay.xyz - uEye * vRay.w);
+  int quad = gl_VertexID / 6;
+  int corner = gl_VertexID % 6;
+  int cx = (corner == 1 || corner == 2 || corner == 4) ? 1 : 0;
+  int cy = (corner == 2 || corner == 4 || corner == 5) ? 1 : 0;
+  int cols = int(uGrid.x);
+  vec2 cell = vec2(float(quad % cols + cx), float(quad / cols + cy));
+  vec2 p = cell / uGrid * 2.0 - 1.0;
+  vec4 ray = uInvViewProj * vec4(p, 1.0, 1.0);
+  vec3 dir = normalize(ray.xyz / ray.w - uEye);
   float t = dir.y;
   vec3 c = t >= 0.0 ? mix(uHorizon, uTop, pow(t, 0.55)) : mix(uHorizon, uBottom, min(1.0, -t * 6.0));
   float sun = max(dot(dir, -uLightDir), 0.0);
-  c += uLightColor * (pow(sun, 256.0) * 0.9 + pow(sun, 12.0) * 0.18);
-  fragColor = vec4(c, 1.0);
+  vColor = c + uLightColor * pow(sun, 12.0) * 0.18;
+  gl_Position = vec4(p, 1.0, 1.0);
 }
+)";
+
+inline constexpr const char* kSkyFs = R"(#version 300 es
+precision mediump float;
+in vec3 vColor;
+out vec4 fragColor;
+void main() { fragColor = vec4(vColor, 1.0); }
 )";
 
 inline constexpr const char* kSpriteVs = R"(#version 300 es

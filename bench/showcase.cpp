@@ -224,7 +224,7 @@ Showcase::Showcase(World& world) : impl_(std::make_unique<Impl>()) {
   impl_->explosion = Effect(world, "Explosion", fx, ParticleKind::Explosion, {0, 0.4f, 15});
   Effect(world, "Fire", fx, ParticleKind::Fire, {1.7f, 1.05f, 11.f});
   GameObject* smoke = Effect(world, "Smoke", fx, ParticleKind::Smoke, {1.7f, 1.8f, 11.f});
-  smoke->GetComponent<ParticleEmitter>()->settings.endSize = 2.4f;
+  smoke->GetComponent<ParticleEmitter>()->settings.endSize = 1.8f;
 }
 
 Showcase::~Showcase() {
@@ -271,8 +271,10 @@ void Showcase::BuildMap(World& world) {
   im.muzzle = Effect(world, "MuzzleFlash", gun, ParticleKind::MuzzleFlash, {0.f, 0.01f, 0.22f});
 
   GameObject* map = world.CreateObject("Map");
-  Part(world, im, "Ground", map, PrimitiveKind::Plane, {0.f, 0.f, 24.f}, {40.f, 1.f, 70.f},
-       {0.33f, 0.36f, 0.24f, 1.f});
+  // Verges either side of the road rather than one sheet under it: no pixel twice.
+  for (int side : {-1, 1})
+    Part(world, im, "Ground", map, PrimitiveKind::Plane, {side * 11.5f, 0.f, 24.f}, {17.f, 1.f, 70.f},
+         {0.33f, 0.36f, 0.24f, 1.f});
   Part(world, im, "Road", map, PrimitiveKind::Plane, {0.f, 0.005f, 24.f}, {6.f, 1.f, 70.f},
        {0.36f, 0.33f, 0.3f, 1.f});
   for (int i = 0; i < 14; ++i)  // lane marks

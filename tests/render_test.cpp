@@ -205,7 +205,13 @@ TEST_F(RenderTest, EveryPrimitiveShowsItsLitFrontFace) {
     glm::mat4 world = glm::translate(glm::mat4(1.f), vec3(0, 0, 3)) * glm::mat4(engine::EulerToMatrix(c.euler));
     f.meshes.push_back({c.kind, world, albedo, false});
     const auto rows = DrawAndRead(f);
-    EXPECT_LT(Distance(At(rows, kSize, {320, 568}), vec3(albedo)), 0.06f) << c.name;
+    // Round primitives are faceted: the face at the centre may turn up to half a
+    // segment (22.5 degrees) away, which dims it to about 0.94.
+    const Rgb p = At(rows, kSize, {320, 568});
+    const float k = p.r / albedo.x;
+    EXPECT_GT(k, 0.9f) << c.name;
+    EXPECT_LT(k, 1.02f) << c.name;
+    EXPECT_LT(Distance(p, vec3(albedo) * k), 0.02f) << c.name;
     EXPECT_LT(Distance(At(rows, kSize, {5, 5}), vec3(0, 0, 1)), 0.02f) << c.name << ": sky around it";
   }
 }

@@ -58,7 +58,7 @@ struct SceneView {
   glm::vec3 skyTop{0.2f, 0.3f, 0.6f};
   glm::vec3 skyHorizon{0.6f, 0.6f, 0.7f};
   glm::vec3 skyBottom{0.3f};
-  glm::vec3 clearColor{0.f};  // behind everything when there is no camera
+  glm::vec3 clearColor{0.f};  // behind everything when there is no camera (else skyBottom)
 };
 
 struct FrameData {

@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <cstring>
 #include <numeric>
+#include <optional>
 
 #include <glm/gtc/type_ptr.hpp>
 #include <glm/matrix.hpp>
@@ -46,6 +47,8 @@ class GlStateGuard {
     glGetIntegerv(GL_VERTEX_ARRAY_BINDING, &vao_);
     glGetIntegerv(GL_ARRAY_BUFFER_BINDING, &arrayBuffer_);
     glGetIntegerv(GL_ACTIVE_TEXTURE, &activeTexture_);
+    glActiveTexture(GL_TEXTURE1);
+    glGetIntegerv(GL_TEXTURE_BINDING_2D, &texture1_);
     glActiveTexture(GL_TEXTURE0);
     glGetIntegerv(GL_TEXTURE_BINDING_2D, &texture_);
     glGetFloatv(GL_COLOR_CLEAR_VALUE, clearColor_);
@@ -66,6 +69,8 @@ class GlStateGuard {
     glUseProgram(GLuint(program_));
     glBindVertexArray(GLuint(vao_));
     glBindBuffer(GL_ARRAY_BUFFER, GLuint(arrayBuffer_));
+    glActiveTexture(GL_TEXTURE1);
+    glBindTexture(GL_TEXTURE_2D, GLuint(texture1_));
     glActiveTexture(GL_TEXTURE0);
     glBindTexture(GL_TEXTURE_2D, GLuint(texture_));
     glActiveTexture(GLenum(activeTexture_));
@@ -77,14 +82,13 @@ class GlStateGuard {
   static void Set(GLenum cap, GLboolean on) { on ? glEnable(cap) : glDisable(cap); }
   GLboolean blend_, depthTest_, cull_, scissor_, depthMask_;
   GLint srcRgb_, dstRgb_, srcA_, dstA_, eqRgb_, eqA_, depthFunc_, cullMode_, frontFace_;
-  GLint viewport_[4], program_, vao_, arrayBuffer_, activeTexture_, texture_;
+  GLint viewport_[4], program_, vao_, arrayBuffer_, activeTexture_, texture_, texture1_;
   GLfloat clearColor_[4], clearDepth_;
 };
 
 constexpr int kInstanceFloats = 30;  // mat4, colour, normal matrix with emissive, 2 columns
 constexpr int kSpriteFloats = 11;    // position, uv, colour, shape, additive
 constexpr int kMaxSprites = 4096;
-static_assert(sizeof(ui::UIVertex) == 8 * sizeof(float), "UI vertices are uploaded as they are");
 
 const char* GlErrorName(GLenum e) {
   switch (e) {
@@ -135,7 +139,7 @@ GlesRenderer::GlesRenderer(World& world, Presenter present) : world_(world), pre
 }
 
 GlesRenderer::~GlesRenderer() {
-  for (Program* p : {&meshProgram_, &skyProgram_, &spriteProgram_, &uiSprite_, &uiText_, &uiHole_})
+  for (Program* p : {&meshProgram_, &skyProgram_, &spriteProgram_, &uiSprite_, &uiText_, &uiHole_, &uiMixed_})
     if (p->id) glDeleteProgram(p->id);
   for (MeshBuffer& m : meshes_) {
     glDeleteBuffers(1, &m.vbo);
@@ -198,6 +202,7 @@ bool GlesRenderer::Build() {
   ok = BuildProgram(uiSprite_, "ui sprite", shaders::kUiVs, shaders::kUiSpriteFs) && ok;
   ok = BuildProgram(uiText_, "ui text", shaders::kUiVs, shaders::kUiTextFs) && ok;
   ok = BuildProgram(uiHole_, "ui mask", shaders::kUiVs, shaders::kUiHoleFs) && ok;
+  ok = BuildProgram(uiMixed_, "ui sprites and text", shaders::kUiMixedVs, shaders::kUiMixedFs) && ok;
 
   glGenBuffers(1, &instanceVbo_);
   for (int k = 0; k < kPrimitiveKindCount; ++k) {
@@ -251,14 +256,18 @@ bool GlesRenderer::Build() {
   glGenBuffers(1, &uiIbo_);
   glBindBuffer(GL_ARRAY_BUFFER, uiVbo_);
   glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, uiIbo_);
+  const GLsizei uiStride = sizeof(UiGpuVertex);
   glEnableVertexAttribArray(0);
-  glVertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, sizeof(ui::UIVertex), nullptr);
+  glVertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, uiStride, nullptr);
   glEnableVertexAttribArray(1);
-  glVertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, sizeof(ui::UIVertex),
-                        reinterpret_cast<void*>(offsetof(ui::UIVertex, uv)));
+  glVertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, uiStride, reinterpret_cast<void*>(offsetof(UiGpuVertex, uv)));
   glEnableVertexAttribArray(2);
-  glVertexAttribPointer(2, 4, GL_FLOAT, GL_FALSE, sizeof(ui::UIVertex),
-                        reinterpret_cast<void*>(offsetof(ui::UIVertex, color)));
+  glVertexAttribPointer(2, 4, GL_FLOAT, GL_FALSE, uiStride, reinterpret_cast<void*>(offsetof(UiGpuVertex, color)));
+  glEnableVertexAttribArray(3);
+  glVertexAttribPointer(3, 4, GL_FLOAT, GL_FALSE, uiStride,
+                        reinterpret_cast<void*>(offsetof(UiGpuVertex, outlineColor)));
+  glEnableVertexAttribArray(4);
+  glVertexAttribPointer(4, 2, GL_FLOAT, GL_FALSE, uiStride, reinterpret_cast<void*>(offsetof(UiGpuVertex, mode)));
   glBindVertexArray(0);
 
   const unsigned char whitePixel[4] = {255, 255, 255, 255};
@@ -332,7 +341,8 @@ void GlesRenderer::Draw(const FrameData& frame, glm::ivec2 size) {
   glDisable(GL_SCISSOR_TEST);
   glDepthMask(GL_TRUE);
   const SceneView& view = frame.scene;
-  glClearColor(view.clearColor.x, view.clearColor.y, view.clearColor.z, 1.f);
+  const glm::vec3 clear = view.hasCamera ? view.skyBottom : view.clearColor;
+  glClearColor(clear.x, clear.y, clear.z, 1.f);
   glClearDepthf(1.f);
   glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
   if (!ready_) return;
@@ -435,9 +445,22 @@ void GlesRenderer::DrawSky(const SceneView& view, const glm::mat4& viewProj) {
   glUniform3fv(skyProgram_.U("uLightDir"), 1, glm::value_ptr(light));
   glUniform3fv(skyProgram_.U("uLightColor"), 1, glm::value_ptr(view.lightColor));
   glUniform2f(skyProgram_.U("uGrid"), float(shaders::kSkyColumns), float(shaders::kSkyRows));
+  // Well below the horizon the gradient has reached the bottom colour, which is the
+  // clear colour: those rows need no drawing (the same test the shader's mix makes).
+  auto rowBelow = [&](int row) {
+    const float y = float(row) / shaders::kSkyRows * 2.f - 1.f;
+    for (int c = 0; c <= shaders::kSkyColumns; ++c) {
+      const glm::vec4 ray = inv * glm::vec4(float(c) / shaders::kSkyColumns * 2.f - 1.f, y, 1.f, 1.f);
+      if (glm::normalize(glm::vec3(ray) / ray.w - view.eye).y > -1.f / 6.f) return false;
+    }
+    return true;
+  };
+  int first = 0;
+  while (first < shaders::kSkyRows && rowBelow(first) && rowBelow(first + 1)) ++first;
   glDepthMask(GL_FALSE);
   glBindVertexArray(emptyVao_);
-  glDrawArrays(GL_TRIANGLES, 0, shaders::kSkyColumns * shaders::kSkyRows * 6);
+  const int perRow = shaders::kSkyColumns * 6;
+  if (first < shaders::kSkyRows) glDrawArrays(GL_TRIANGLES, first * perRow, (shaders::kSkyRows - first) * perRow);
   glDepthMask(GL_TRUE);
   ++stats_.drawCalls;
 }
@@ -504,23 +527,70 @@ void GlesRenderer::DrawSprites(const FrameData& frame, const glm::mat4& viewProj
   stats_.sprites = int(order.size());
 }
 
+namespace {
+
+bool Mixable(const ui::DrawBatch& b) {
+  if (!b.materialName.empty()) return false;
+  return b.material == ui::DrawMaterial::Sprite || (b.material == ui::DrawMaterial::Text && b.distanceField);
+}
+
+bool SameClip(const ui::DrawBatch& a, const ui::DrawBatch& b) {
+  return a.clip == b.clip && (!a.clip || (a.clipRect.x == b.clipRect.x && a.clipRect.y == b.clipRect.y &&
+                                          a.clipRect.width == b.clipRect.width &&
+                                          a.clipRect.height == b.clipRect.height));
+}
+
+}  // namespace
+
 void GlesRenderer::DrawUi(const ui::DrawList& ui, glm::ivec2 size) {
   if (ui.batches.empty()) return;
-  // All batches go up in one buffer pair; each batch is then one ranged draw.
+  // Draws in list order. Runs of sprite and distance-field text batches that need
+  // at most one sprite texture and one glyph texture, under the same clip, become
+  // one draw; everything else draws batch by batch with its own material.
+  struct Draw {
+    std::uint32_t first = 0, count = 0;
+    size_t batch = 0;  // the batch (the first of a run)
+    bool mixed = false;
+    std::optional<std::string> spriteTexture, glyphTexture;  // unset until a batch needs one
+  };
+  std::vector<Draw> draws;
   uiVertices_.clear();
   uiIndices_.clear();
-  struct Range {
-    std::uint32_t first, count;
-  };
-  std::vector<Range> ranges;
-  ranges.reserve(ui.batches.size());
-  for (const ui::DrawBatch& b : ui.batches) {
+  for (size_t i = 0; i < ui.batches.size(); ++i) {
+    const ui::DrawBatch& b = ui.batches[i];
+    const bool mix = Mixable(b);
+    const bool isText = b.material == ui::DrawMaterial::Text;
+    bool join = false;
+    if (mix && !draws.empty() && draws.back().mixed && SameClip(ui.batches[draws.back().batch], b)) {
+      const std::optional<std::string>& slot = isText ? draws.back().glyphTexture : draws.back().spriteTexture;
+      join = !slot || *slot == b.texture;
+    }
+    if (!join) {
+      Draw d;
+      d.first = std::uint32_t(uiIndices_.size());
+      d.batch = i;
+      d.mixed = mix;
+      draws.push_back(d);
+    }
+    Draw& d = draws.back();
+    if (mix) (isText ? d.glyphTexture : d.spriteTexture) = b.texture;
+    float mode = 0.f;
+    if (isText) {
+      const Texture& glyphs = TextureFor(b.texture);
+      mode = glyphs.distanceInAlpha ? 1.f : 2.f;
+    }
     const auto base = std::uint32_t(uiVertices_.size());
-    const auto first = std::uint32_t(uiIndices_.size());
-    uiVertices_.insert(uiVertices_.end(), b.vertices.begin(), b.vertices.end());
-    for (std::uint32_t i : b.indices)
-      if (i < b.vertices.size()) uiIndices_.push_back(base + i);
-    ranges.push_back({first, std::uint32_t(uiIndices_.size()) - first});
+    for (const ui::UIVertex& v : b.vertices) {
+      UiGpuVertex g{{v.position.x, v.position.y},
+                    {v.uv.x, v.uv.y},
+                    {v.color.x, v.color.y, v.color.z, v.color.w},
+                    {b.outlineColor.x, b.outlineColor.y, b.outlineColor.z, b.outlineColor.w},
+                    {mode, b.outlineWidth}};
+      uiVertices_.push_back(g);
+    }
+    for (std::uint32_t idx : b.indices)
+      if (idx < b.vertices.size()) uiIndices_.push_back(base + idx);
+    d.count = std::uint32_t(uiIndices_.size()) - d.first;
   }
   if (uiIndices_.empty()) return;
   glDisable(GL_DEPTH_TEST);
@@ -530,55 +600,66 @@ void GlesRenderer::DrawUi(const ui::DrawList& ui, glm::ivec2 size) {
   glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
   glBindVertexArray(uiVao_);
   glBindBuffer(GL_ARRAY_BUFFER, uiVbo_);
-  glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(uiVertices_.size() * sizeof(ui::UIVertex)), uiVertices_.data(),
+  glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(uiVertices_.size() * sizeof(UiGpuVertex)), uiVertices_.data(),
                GL_STREAM_DRAW);
   glBufferData(GL_ELEMENT_ARRAY_BUFFER, GLsizeiptr(uiIndices_.size() * sizeof(std::uint32_t)), uiIndices_.data(),
                GL_STREAM_DRAW);
-  glActiveTexture(GL_TEXTURE0);
   Program* current = nullptr;
-  unsigned boundTexture = ~0u;
   bool scissor = false;
-  for (size_t i = 0; i < ui.batches.size(); ++i) {
-    const ui::DrawBatch& b = ui.batches[i];
-    if (ranges[i].count == 0) continue;
+  for (const Draw& d : draws) {
+    if (d.count == 0) continue;
+    const ui::DrawBatch& b = ui.batches[d.batch];
     if (!b.materialName.empty() && reportedMaterials_.insert(b.materialName).second)
       Log::Warn("renderer: UI material \"" + b.materialName + "\" is unknown; drawn as its base material");
-    Program* p = b.material == ui::DrawMaterial::Text             ? &uiText_
+    Program* p = d.mixed                                            ? &uiMixed_
+                 : b.material == ui::DrawMaterial::Text             ? &uiText_
                  : b.material == ui::DrawMaterial::CircleHoleMask ? &uiHole_
                                                                   : &uiSprite_;
     if (p != current) {
       glUseProgram(p->id);
       glUniform2f(p->U("uScreen"), float(size.x), float(size.y));
-      glUniform1i(p->U("uTexture"), 0);
+      if (p == &uiMixed_) {
+        glUniform1i(p->U("uSprite"), 0);
+        glUniform1i(p->U("uGlyphs"), 1);
+      } else {
+        glUniform1i(p->U("uTexture"), 0);
+      }
       current = p;
     }
-    const Texture& tex = TextureFor(b.texture);
-    if (tex.id != boundTexture) {
+    if (d.mixed) {
+      glActiveTexture(GL_TEXTURE1);
+      glBindTexture(GL_TEXTURE_2D, TextureFor(d.glyphTexture.value_or("")).id);
+      glActiveTexture(GL_TEXTURE0);
+      glBindTexture(GL_TEXTURE_2D, TextureFor(d.spriteTexture.value_or("")).id);
+    } else {
+      const Texture& tex = TextureFor(b.texture);
+      glActiveTexture(GL_TEXTURE0);
       glBindTexture(GL_TEXTURE_2D, tex.id);
-      boundTexture = tex.id;
-    }
-    if (b.material == ui::DrawMaterial::Text) {
-      glUniform1f(p->U("uAlphaChannel"), tex.distanceInAlpha ? 1.f : 0.f);
-      glUniform1f(p->U("uDistanceField"), b.distanceField ? 1.f : 0.f);
-      glUniform4fv(p->U("uOutlineColor"), 1, glm::value_ptr(b.outlineColor));
-      glUniform1f(p->U("uOutline"), std::max(b.outlineWidth, 0.f));
-    } else if (b.material == ui::DrawMaterial::CircleHoleMask) {
-      glUniform2fv(p->U("uHoleCenter"), 1, glm::value_ptr(b.holeCenter));
-      glUniform1f(p->U("uHoleRadius"), b.holeRadius);
+      if (b.material == ui::DrawMaterial::Text) {
+        glUniform1f(p->U("uAlphaChannel"), tex.distanceInAlpha ? 1.f : 0.f);
+        glUniform1f(p->U("uDistanceField"), b.distanceField ? 1.f : 0.f);
+        glUniform4fv(p->U("uOutlineColor"), 1, glm::value_ptr(b.outlineColor));
+        glUniform1f(p->U("uOutline"), std::max(b.outlineWidth, 0.f));
+      } else if (b.material == ui::DrawMaterial::CircleHoleMask) {
+        glUniform2fv(p->U("uHoleCenter"), 1, glm::value_ptr(b.holeCenter));
+        glUniform1f(p->U("uHoleRadius"), b.holeRadius);
+      }
     }
     if (b.clip) {
       if (!scissor) glEnable(GL_SCISSOR_TEST);
       scissor = true;
       glScissor(GLint(std::floor(b.clipRect.x)), GLint(std::floor(b.clipRect.y)),
-                GLsizei(std::max(0.f, std::ceil(b.clipRect.width))), GLsizei(std::max(0.f, std::ceil(b.clipRect.height))));
+                GLsizei(std::max(0.f, std::ceil(b.clipRect.width))),
+                GLsizei(std::max(0.f, std::ceil(b.clipRect.height))));
     } else if (scissor) {
       glDisable(GL_SCISSOR_TEST);
       scissor = false;
     }
-    glDrawElements(GL_TRIANGLES, GLsizei(ranges[i].count), GL_UNSIGNED_INT,
-                   reinterpret_cast<void*>(size_t(ranges[i].first) * sizeof(std::uint32_t)));
+    glDrawElements(GL_TRIANGLES, GLsizei(d.count), GL_UNSIGNED_INT,
+                   reinterpret_cast<void*>(size_t(d.first) * sizeof(std::uint32_t)));
     ++stats_.drawCalls;
-    stats_.uiTriangles += int(ranges[i].count / 3);
+    ++stats_.uiDraws;
+    stats_.uiTriangles += int(d.count / 3);
   }
   if (scissor) glDisable(GL_SCISSOR_TEST);
 }

@@ -61,6 +61,7 @@ class GlesRenderer final : public Renderer {
     int meshInstances = 0;
     int sprites = 0;
     int uiTriangles = 0;
+    int uiDraws = 0;
   };
   const Stats& stats() const { return stats_; }
 
@@ -99,7 +100,7 @@ class GlesRenderer final : public Renderer {
   bool ready_ = false;
   Stats stats_;
 
-  Program meshProgram_, skyProgram_, spriteProgram_, uiSprite_, uiText_, uiHole_;
+  Program meshProgram_, skyProgram_, spriteProgram_, uiSprite_, uiText_, uiHole_, uiMixed_;
   std::array<MeshBuffer, kPrimitiveKindCount> meshes_{};
   unsigned instanceVbo_ = 0;
   unsigned emptyVao_ = 0;
@@ -109,7 +110,10 @@ class GlesRenderer final : public Renderer {
   Texture white_;
   std::set<unsigned> reportedErrors_;
   std::vector<float> scratch_;
-  std::vector<ui::UIVertex> uiVertices_;
+  struct UiGpuVertex {
+    float position[2], uv[2], color[4], outlineColor[4], mode[2];
+  };
+  std::vector<UiGpuVertex> uiVertices_;
   std::vector<std::uint32_t> uiIndices_;
   std::set<std::string> reportedMaterials_;
 };

@@ -79,13 +79,13 @@ void Sphere(std::vector<MeshVertex>& out, float radius, float yOffset, int rings
 std::vector<MeshVertex> BuildPrimitive(PrimitiveKind kind) {
   std::vector<MeshVertex> out;
   // Low-poly on purpose: the art is faceted, and every vertex costs on a software GPU.
-  constexpr int kSegments = 10;
+  constexpr int kSegments = 8;
   switch (kind) {
     case PrimitiveKind::Box:
       Box(out);
       break;
     case PrimitiveKind::Sphere:
-      Sphere(out, 0.5f, 0, 6, kSegments, -1, 1, nullptr);
+      Sphere(out, 0.5f, 0, 5, kSegments, -1, 1, nullptr);
       break;
     case PrimitiveKind::Cylinder:
       Lathe(out, {{0.5f, -1.f}, {0.5f, 1.f}}, kSegments, true);
@@ -95,7 +95,8 @@ std::vector<MeshVertex> BuildPrimitive(PrimitiveKind kind) {
       Sphere(out, 0.5f, -0.5f, 2, kSegments, -1, 0, &lower);
       Sphere(out, 0.5f, 0.5f, 2, kSegments, 0, 1, &upper);
       lower.insert(lower.end(), upper.begin(), upper.end());
-      Lathe(out, lower, kSegments, false);
+      // Limbs are most of a crowd's vertices: six sides are enough for them.
+      Lathe(out, lower, 6, false);
       break;
     }
     case PrimitiveKind::Plane: {

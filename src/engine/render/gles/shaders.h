@@ -152,6 +152,61 @@ void main() {
 }
 )";
 
+// Sprites and distance-field text in one draw: consecutive widgets of both kinds
+// share a draw call (per draw overhead dominates UI cost on software GL). Mode 0:
+// sprite from uSprite; 1/2: glyphs from uGlyphs with the distance in alpha/red.
+inline constexpr const char* kUiMixedVs = R"(#version 300 es
+layout(location = 0) in vec2 aPosition;
+layout(location = 1) in vec2 aUv;
+layout(location = 2) in vec4 aColor;
+layout(location = 3) in vec4 aOutlineColor;
+layout(location = 4) in vec2 aMode;  // mode, outline pixels
+uniform vec2 uScreen;
+out vec2 vUv;
+out vec4 vColor;
+flat out vec4 vOutlineColor;
+flat out vec2 vMode;
+void main() {
+  vUv = aUv;
+  vColor = aColor;
+  vOutlineColor = aOutlineColor;
+  vMode = aMode;
+  gl_Position = vec4(aPosition / uScreen * 2.0 - 1.0, 0.0, 1.0);
+}
+)";
+
+inline constexpr const char* kUiMixedFs = R"(#version 300 es
+precision mediump float;
+in vec2 vUv;
+in vec4 vColor;
+flat in vec4 vOutlineColor;
+flat in vec2 vMode;
+uniform sampler2D uSprite;
+uniform sampler2D uGlyphs;
+out vec4 fragColor;
+void main() {
+  // vMode is flat, so each branch is taken by whole primitives and the derivative
+  // below is well defined; sprites skip the glyph fetch.
+  if (vMode.x < 0.5) {
+    fragColor = texture(uSprite, vUv) * vColor;
+    return;
+  }
+  vec4 g = texture(uGlyphs, vUv);
+  float d = vMode.x > 1.5 ? g.r : g.a;
+  float w = max(fwidth(d), 1e-4);
+  float fill = smoothstep(0.5 - w * 0.75, 0.5 + w * 0.75, d);
+  if (vMode.y <= 0.0) {
+    fragColor = vec4(vColor.rgb, vColor.a * fill);
+    return;
+  }
+  float edge = max(0.5 - vMode.y * w, 0.02);
+  float shape = smoothstep(edge - w * 0.75, edge + w * 0.75, d);
+  vec4 outline = vec4(vOutlineColor.rgb, vOutlineColor.a * vColor.a);
+  vec4 c = mix(outline, vColor, fill);
+  fragColor = vec4(c.rgb, c.a * shape);
+}
+)";
+
 inline constexpr const char* kUiSpriteFs = R"(#version 300 es
 precision mediump float;
 in vec2 vUv;

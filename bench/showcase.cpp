@@ -269,6 +269,11 @@ void Showcase::BuildMap(World& world) {
   Part(world, im, "GunGrip", gun, PrimitiveKind::Box, {0.f, -0.045f, -0.05f}, {0.026f, 0.065f, 0.032f},
        {0.3f, 0.22f, 0.14f, 1.f}, {-15.f, 0.f, 0.f});
   im.muzzle = Effect(world, "MuzzleFlash", gun, ParticleKind::MuzzleFlash, {0.f, 0.01f, 0.22f});
+  // Held this close to the eye, the default flash would cover a fifth of the screen.
+  auto& flash = im.muzzle->GetComponent<ParticleEmitter>()->settings;
+  flash.startSize = 0.07f;
+  flash.endSize = 0.03f;
+  flash.speed = 0.4f;
 
   GameObject* map = world.CreateObject("Map");
   // Verges either side of the road rather than one sheet under it: no pixel twice.

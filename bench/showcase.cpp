@@ -11,6 +11,8 @@
 #include "engine/core/log.h"
 #include "engine/core/random.h"
 #include "engine/render/gles/gles_renderer.h"
+#include "engine/scene3d/camera.h"
+#include "engine/scene3d/renderables.h"
 
 namespace engine::showcase {
 
@@ -21,13 +23,6 @@ constexpr int kSdfPadding = 5;
 constexpr float kCameraFov = 60.f;
 constexpr float kLineZ = 0.8f;    // figures turn back to the far end here
 constexpr float kFarZ = 30.f;
-
-// Until the engine's scene components arrive, the showcase tags its own objects.
-class ShowcaseMesh final : public Component {
- public:
-  PrimitiveKind kind = PrimitiveKind::Box;
-  glm::vec4 color{1.f};
-};
 
 class ShowcaseWalker final : public Component {
  public:
@@ -49,153 +44,70 @@ class ShowcaseWalker final : public Component {
   }
 };
 
-struct Particle {
-  glm::vec3 position, velocity;
-  float age = 0, life = 1;
-  float size0 = 0.3f, size1 = 0.6f;
-  glm::vec4 color0{1.f}, color1{1.f, 1.f, 1.f, 0.f};
-  float gravity = 0, rotation = 0, spin = 0;
-  SpriteShape shape = SpriteShape::Soft;
-  bool additive = true;
-};
-
-glm::vec4 Mix(glm::vec4 a, glm::vec4 b, float t) { return a + (b - a) * t; }
-
 }  // namespace
 
 struct Showcase::Impl {
-  std::vector<Ref<ShowcaseMesh>> meshes;
-  ObjectRef camera, effects;
-  std::vector<Particle> particles;
-  double fireAccum = 0, smokeAccum = 0, nextSparks = 0.5, nextExplosion = 1.0, nextShot = 0;
-  double flashUntil = -1;
-  glm::vec3 firePos{1.7f, 1.1f, 11.f};
-  glm::vec3 muzzleLocal{0.072f, -0.1f, 0.84f};
+  ObjectRef camera, director, sparks, explosion, muzzle;
+  double nextSparks = 0.5, nextExplosion = 1.0, nextShot = 0;
 
-  void Spawn(const Particle& p) {
-    if (particles.size() < 3000) particles.push_back(p);
+  // Effects replay by reactivating their objects, as the game's pooled effects do.
+  static void Replay(GameObject* fx) {
+    if (!fx) return;
+    fx->SetActive(false);
+    fx->SetActive(true);
   }
-  void Step(float dt, double time, const std::vector<FigureInfo>& figures) {
-    fireAccum += dt * 45;
-    for (; fireAccum >= 1; fireAccum -= 1) {
-      Particle p;
-      p.position = firePos + glm::vec3(Random::Range(-0.2f, 0.2f), 0, Random::Range(-0.2f, 0.2f));
-      p.velocity = {Random::Range(-0.15f, 0.15f), Random::Range(1.0f, 1.8f), Random::Range(-0.15f, 0.15f)};
-      p.life = Random::Range(0.5f, 0.9f);
-      p.size0 = 0.55f;
-      p.size1 = 0.15f;
-      p.color0 = {1.f, 0.85f, 0.4f, 1.f};
-      p.color1 = {1.f, 0.3f, 0.05f, 0.2f};
-      Spawn(p);
-    }
-    smokeAccum += dt * 9;
-    for (; smokeAccum >= 1; smokeAccum -= 1) {
-      Particle p;
-      p.position = firePos + glm::vec3(0, 0.8f, 0);
-      p.velocity = {Random::Range(0.1f, 0.35f), Random::Range(0.7f, 1.1f), Random::Range(-0.1f, 0.1f)};
-      p.life = Random::Range(2.5f, 3.5f);
-      p.size0 = 0.5f;
-      p.size1 = 2.2f;
-      p.color0 = {0.22f, 0.2f, 0.2f, 0.55f};
-      p.color1 = {0.35f, 0.33f, 0.34f, 0.f};
-      p.additive = false;
-      p.spin = Random::Range(-40.f, 40.f);
-      Spawn(p);
-    }
+  void Step(double time, const std::vector<FigureInfo>& figures) {
     if (time >= nextSparks && !figures.empty()) {
       nextSparks = time + 0.7;
       const FigureInfo& f = figures[size_t(Random::Int(0, int(figures.size())))];
-      if (GameObject* torso = f.torso.get()) {
-        const glm::vec3 at = torso->transform().position() + glm::vec3(0, 0.1f, -0.2f);
-        for (int i = 0; i < 14; ++i) {
-          Particle p;
-          p.position = at;
-          p.velocity = {Random::Range(-2.5f, 2.5f), Random::Range(0.5f, 3.f), Random::Range(-2.5f, 0.5f)};
-          p.life = Random::Range(0.25f, 0.45f);
-          p.size0 = 0.12f;
-          p.size1 = 0.04f;
-          p.gravity = 9.f;
-          p.color0 = {1.f, 0.95f, 0.6f, 1.f};
-          p.color1 = {1.f, 0.5f, 0.1f, 0.f};
-          Spawn(p);
-        }
+      if (GameObject* torso = f.torso.get(); torso && sparks) {
+        sparks->transform().localPosition = torso->transform().position() + glm::vec3(0, 0.1f, -0.2f);
+        Replay(sparks.get());
       }
     }
-    if (time >= nextExplosion) {
+    if (time >= nextExplosion && explosion) {
       nextExplosion = time + 3.0;
-      const glm::vec3 at{Random::Range(-4.f, 4.f), 0.4f, Random::Range(12.f, 22.f)};
-      for (int i = 0; i < 40; ++i) {
-        Particle p;
-        p.position = at;
-        const glm::vec3 dir{Random::Range(-1.f, 1.f), Random::Range(0.f, 1.f), Random::Range(-1.f, 1.f)};
-        p.velocity = dir * Random::Range(2.f, 5.f);
-        p.life = Random::Range(0.4f, 0.9f);
-        p.size0 = 0.9f;
-        p.size1 = 2.4f;
-        p.gravity = -0.5f;
-        p.color0 = {1.f, 0.75f, 0.3f, 1.f};
-        p.color1 = {0.6f, 0.12f, 0.02f, 0.f};
-        Spawn(p);
-      }
-      for (int i = 0; i < 12; ++i) {
-        Particle p;
-        p.position = at + glm::vec3(0, 0.5f, 0);
-        p.velocity = {Random::Range(-0.8f, 0.8f), Random::Range(0.8f, 1.6f), Random::Range(-0.8f, 0.8f)};
-        p.life = Random::Range(1.8f, 2.6f);
-        p.size0 = 1.2f;
-        p.size1 = 3.2f;
-        p.color0 = {0.16f, 0.14f, 0.14f, 0.6f};
-        p.color1 = {0.3f, 0.28f, 0.28f, 0.f};
-        p.additive = false;
-        Spawn(p);
-      }
-      Particle flash;
-      flash.position = at + glm::vec3(0, 0.3f, 0);
-      flash.life = 0.18f;
-      flash.size0 = 4.f;
-      flash.size1 = 6.f;
-      flash.shape = SpriteShape::Flash;
-      flash.color0 = {1.f, 0.9f, 0.6f, 1.f};
-      flash.color1 = {1.f, 0.6f, 0.2f, 0.f};
-      Spawn(flash);
+      explosion->transform().localPosition = {Random::Range(-3.f, 3.f), 0.4f, Random::Range(12.f, 22.f)};
+      Replay(explosion.get());
     }
     if (time >= nextShot) {
       nextShot = time + 0.14;
-      flashUntil = time + 0.06;
+      Replay(muzzle.get());
     }
-    for (Particle& p : particles) {
-      p.age += dt;
-      p.velocity.y -= p.gravity * dt;
-      p.position += p.velocity * dt;
-      p.rotation += p.spin * dt;
-    }
-    particles.erase(std::remove_if(particles.begin(), particles.end(),
-                                   [](const Particle& p) { return p.age >= p.life; }),
-                    particles.end());
   }
 };
 
 namespace {
 
-class ShowcaseEffects final : public Component {
+class ShowcaseDirector final : public Component {
  public:
   Showcase::Impl* impl = nullptr;
   const std::vector<FigureInfo>* figures = nullptr;
   void Update() override {
-    if (impl) impl->Step(Time::deltaTime(), Time::time(), *figures);
+    if (impl) impl->Step(Time::time(), *figures);
   }
 };
 
-GameObject* Part(World& world, Showcase::Impl& impl, const char* name, GameObject* parent, PrimitiveKind kind,
+GameObject* Part(World& world, Showcase::Impl&, const char* name, GameObject* parent, PrimitiveKind kind,
                  glm::vec3 position, glm::vec3 scale, glm::vec4 color, glm::vec3 euler = {0, 0, 0}) {
   GameObject* o = world.CreateObject(name, parent);
   o->transform().localPosition = position;
   o->transform().localScale = scale;
   o->transform().localEulerAngles = euler;
-  auto* m = o->AddComponent<ShowcaseMesh>();
+  auto* m = o->AddComponent<MeshRenderer>();
   m->kind = kind;
   m->color = color;
-  impl.meshes.push_back(m);
+  return o;
+}
+
+GameObject* Effect(World& world, const char* name, GameObject* parent, ParticleKind kind, glm::vec3 position,
+                   glm::vec3 euler = {0, 0, 0}) {
+  GameObject* o = world.CreateObject(name, parent);
+  o->transform().localPosition = position;
+  o->transform().localEulerAngles = euler;
+  auto* e = o->AddComponent<ParticleEmitter>();
+  e->settings = ParticleEmitter::Defaults(kind);
+  e->Play();
   return o;
 }
 
@@ -304,15 +216,20 @@ Showcase::Showcase(World& world) : impl_(std::make_unique<Impl>()) {
   BuildMap(world);
   BuildFigures(world);
   GameObject* fx = world.CreateObject("Effects");
-  auto* e = fx->AddComponent<ShowcaseEffects>();
-  e->impl = impl_.get();
-  e->figures = &figures_;
-  impl_->effects = fx;
+  auto* d = fx->AddComponent<ShowcaseDirector>();
+  d->impl = impl_.get();
+  d->figures = &figures_;
+  impl_->director = fx;
+  impl_->sparks = Effect(world, "HitSparks", fx, ParticleKind::Sparks, {0, 1, 5}, {-20.f, 180.f, 0.f});
+  impl_->explosion = Effect(world, "Explosion", fx, ParticleKind::Explosion, {0, 0.4f, 15});
+  Effect(world, "Fire", fx, ParticleKind::Fire, {1.7f, 1.05f, 11.f});
+  GameObject* smoke = Effect(world, "Smoke", fx, ParticleKind::Smoke, {1.7f, 1.8f, 11.f});
+  smoke->GetComponent<ParticleEmitter>()->settings.endSize = 1.8f;
 }
 
 Showcase::~Showcase() {
-  if (GameObject* fx = impl_->effects.get()) {
-    if (auto* e = fx->GetComponent<ShowcaseEffects>()) e->impl = nullptr;
+  if (GameObject* fx = impl_->director.get()) {
+    if (auto* d = fx->GetComponent<ShowcaseDirector>()) d->impl = nullptr;
   }
 }
 
@@ -322,21 +239,48 @@ void Showcase::BuildMap(World& world) {
   cam->transform().localPosition = {0.f, 2.5f, -4.5f};
   cam->transform().localEulerAngles = {11.f, 0.f, 0.f};
   im.camera = cam;
+  auto* camera = cam->AddComponent<Camera>();
+  camera->fieldOfView = kCameraFov;
+  camera->nearClipPlane = 0.1f;
+  camera->farClipPlane = 120.f;
+  camera->tagMain = true;
+  // Dusk: a low warm sun from behind the camera, blue ambient, pink haze.
+  GameObject* sun = world.CreateObject("Sun");
+  sun->transform().localEulerAngles = {33.4f, 32.7f, 0.f};
+  auto* light = sun->AddComponent<Light>();
+  light->color = {1.f, 0.78f, 0.58f};
+  light->intensity = 1.f;
+  RenderSettings& rs = RenderSettings::Current();
+  rs.ambientColor = {0.36f, 0.34f, 0.44f};
+  rs.fog = true;
+  rs.fogColor = {0.62f, 0.44f, 0.42f};
+  rs.fogStart = 12.f;
+  rs.fogEnd = 58.f;
+  rs.skyTopColor = {0.14f, 0.16f, 0.34f};
+  rs.skyBottomColor = {0.86f, 0.52f, 0.38f};
   // The gun in hand, parented to the camera.
   const glm::vec4 gunMetal{0.16f, 0.17f, 0.19f, 1.f};
   GameObject* gun = world.CreateObject("Gun", cam);
-  gun->transform().localPosition = {0.085f, -0.115f, 0.62f};
-  gun->transform().localEulerAngles = {-3.f, -5.f, 0.f};
+  gun->transform().localPosition = {0.1f, -0.125f, 0.72f};
+  gun->transform().localEulerAngles = {-4.f, -14.f, 0.f};
   Part(world, im, "GunBody", gun, PrimitiveKind::Box, {0.f, 0.f, 0.f}, {0.032f, 0.045f, 0.17f}, gunMetal);
   Part(world, im, "GunBarrel", gun, PrimitiveKind::Cylinder, {0.f, 0.01f, 0.13f}, {0.014f, 0.06f, 0.014f},
        {0.1f, 0.1f, 0.11f, 1.f}, {90.f, 0.f, 0.f});
   Part(world, im, "GunGrip", gun, PrimitiveKind::Box, {0.f, -0.045f, -0.05f}, {0.026f, 0.065f, 0.032f},
        {0.3f, 0.22f, 0.14f, 1.f}, {-15.f, 0.f, 0.f});
+  im.muzzle = Effect(world, "MuzzleFlash", gun, ParticleKind::MuzzleFlash, {0.f, 0.01f, 0.22f});
+  // Held this close to the eye, the default flash would cover a fifth of the screen.
+  auto& flash = im.muzzle->GetComponent<ParticleEmitter>()->settings;
+  flash.startSize = 0.07f;
+  flash.endSize = 0.03f;
+  flash.speed = 0.4f;
 
   GameObject* map = world.CreateObject("Map");
-  Part(world, im, "Ground", map, PrimitiveKind::Plane, {0.f, 0.f, 24.f}, {4.f, 1.f, 7.f},
-       {0.33f, 0.36f, 0.24f, 1.f});
-  Part(world, im, "Road", map, PrimitiveKind::Plane, {0.f, 0.005f, 24.f}, {0.6f, 1.f, 7.f},
+  // Verges either side of the road rather than one sheet under it: no pixel twice.
+  for (int side : {-1, 1})
+    Part(world, im, "Ground", map, PrimitiveKind::Plane, {side * 11.5f, 0.f, 24.f}, {17.f, 1.f, 70.f},
+         {0.33f, 0.36f, 0.24f, 1.f});
+  Part(world, im, "Road", map, PrimitiveKind::Plane, {0.f, 0.005f, 24.f}, {6.f, 1.f, 70.f},
        {0.36f, 0.33f, 0.3f, 1.f});
   for (int i = 0; i < 14; ++i)  // lane marks
     Part(world, im, "Mark", map, PrimitiveKind::Box, {0.f, 0.012f, 2.f + i * 4.f}, {0.12f, 0.01f, 1.4f},
@@ -450,44 +394,13 @@ glm::vec4 Showcase::TopPanelRect(glm::ivec2 screen) const {
 void Showcase::Attach(GlesRenderer& renderer) {
   renderer.SetTexture(kFontTexture, fontSize_.x, fontSize_.y, fontPixels_.data(), true);
   renderer.SetTexture(kUiTexture, uiSize_.x, uiSize_.y, uiPixels_.data(), false);
-  renderer.SetFrameSource([this](World& world, FrameData& frame) { Collect(world, frame); });
+  renderer.SetFrameSource({});  // the scene is drawn from its components
+  renderer.SetUiSource([this](World& world, ui::DrawList& list) { BuildUi(world, list); });
 }
 
 void Showcase::Collect(World& world, FrameData& frame) {
-  const glm::ivec2 screen = world.input().screenSize();
-  GameObject* cam = impl_->camera.get();
-  if (!cam) return;
-  SceneView& v = frame.scene;
-  const float aspect = screen.y > 0 ? float(screen.x) / float(screen.y) : 1.f;
-  v = MakeSceneView(cam->transform().localToWorldMatrix(), kCameraFov, aspect, 0.1f, 120.f);
-  v.lightDirection = glm::normalize(glm::vec3(0.45f, -0.55f, 0.7f));
-  v.lightColor = {1.f, 0.78f, 0.58f};
-  v.ambient = {0.36f, 0.34f, 0.44f};
-  v.fogColor = {0.62f, 0.44f, 0.42f};
-  v.fogStart = 12.f;
-  v.fogEnd = 58.f;
-  v.skyTop = {0.14f, 0.16f, 0.34f};
-  v.skyHorizon = {0.86f, 0.52f, 0.38f};
-  v.skyBottom = {0.3f, 0.24f, 0.26f};
-  v.clearColor = v.skyBottom;
-
-  frame.meshes.reserve(impl_->meshes.size());
-  for (const Ref<ShowcaseMesh>& r : impl_->meshes) {
-    const ShowcaseMesh* m = r.get();
-    if (!m || !m->gameObject()->activeInHierarchy()) continue;
-    frame.meshes.push_back({m->kind, m->transform().localToWorldMatrix(), m->color});
-  }
-  for (const Particle& p : impl_->particles) {
-    const float t = std::clamp(p.age / p.life, 0.f, 1.f);
-    const float size = p.size0 + (p.size1 - p.size0) * t;
-    frame.sprites.push_back({p.position, {size, size}, Mix(p.color0, p.color1, t), p.rotation, p.shape, p.additive});
-  }
-  if (world.time() < impl_->flashUntil) {
-    const glm::vec3 muzzle = cam->transform().TransformPoint(impl_->muzzleLocal);
-    frame.sprites.push_back({muzzle, {0.45f, 0.45f}, {1.f, 0.85f, 0.5f, 1.f}, float(world.frameCount() * 37 % 90),
-                             SpriteShape::Flash, true});
-  }
-  BuildUi(frame, v, screen, world.time());
+  CollectScene(world, frame);
+  BuildUi(world, frame.ui);
 }
 
 namespace {
@@ -495,8 +408,10 @@ namespace {
 // Pixel-space helpers over one draw list; layout units in, screen pixels out.
 class UiWriter {
  public:
-  UiWriter(UiDrawList& ui, const Font& font, glm::ivec2 screen)
-      : ui_(ui), font_(font), s_(Showcase::LayoutScale(screen)), o_(Showcase::LayoutOrigin(screen)) {}
+  UiWriter(ui::DrawList& ui, const Font& font, glm::ivec2 screen)
+      : ui_(ui), font_(font), s_(Showcase::LayoutScale(screen)), o_(Showcase::LayoutOrigin(screen)) {
+    ui_.screenSize = screen;
+  }
   int widgets = 0;
 
   glm::vec2 P(glm::vec2 layout) const { return o_ + layout * s_; }
@@ -505,24 +420,24 @@ class UiWriter {
   // Nine-sliced rounded panel.
   void Panel(glm::vec2 min, glm::vec2 max, glm::vec4 color, float corner = 12.f) {
     ++widgets;
-    const glm::vec2 a = P(min), b = P(max);
-    const float c = std::min({corner * s_, (b.x - a.x) * 0.5f, (b.y - a.y) * 0.5f});
-    const float xs[4] = {a.x, a.x + c, b.x - c, b.x};
-    const float ys[4] = {a.y, a.y + c, b.y - c, b.y};
+    ui::DrawBatch& b = Sprites();
+    const glm::vec2 a = P(min), c2 = P(max);
+    const float c = std::min({corner * s_, (c2.x - a.x) * 0.5f, (c2.y - a.y) * 0.5f});
+    const float xs[4] = {a.x, a.x + c, c2.x - c, c2.x};
+    const float ys[4] = {a.y, a.y + c, c2.y - c, c2.y};
     const float us[4] = {0.f, 15.f / 128.f, 49.f / 128.f, 64.f / 128.f};
     const float vs[4] = {0.f, 15.f / 64.f, 49.f / 64.f, 1.f};
     for (int j = 0; j < 3; ++j)
       for (int i = 0; i < 3; ++i)
-        ui_.AddQuad(kUiTexture, {xs[i], ys[j]}, {xs[i + 1], ys[j + 1]}, {us[i], vs[j]}, {us[i + 1], vs[j + 1]},
-                    color);
+        Quad(b, {xs[i], ys[j]}, {xs[i + 1], ys[j + 1]}, {us[i], vs[j]}, {us[i + 1], vs[j + 1]}, color);
   }
   void Rect(glm::vec2 min, glm::vec2 max, glm::vec4 color) {
     ++widgets;
-    ui_.AddQuad(kUiTexture, P(min), P(max), {32.f / 128.f, 0.5f}, {32.f / 128.f, 0.5f}, color);
+    Quad(Sprites(), P(min), P(max), {32.f / 128.f, 0.5f}, {32.f / 128.f, 0.5f}, color);
   }
   void Circle(glm::vec2 center, float radius, glm::vec4 color) {
     ++widgets;
-    ui_.AddQuad(kUiTexture, P(center - radius), P(center + radius), {0.5f, 0.f}, {1.f, 1.f}, color);
+    Quad(Sprites(), P(center - radius), P(center + radius), {0.5f, 0.f}, {1.f, 1.f}, color);
   }
   float Measure(const std::string& text, float size) const {
     float w = 0;
@@ -530,41 +445,63 @@ class UiWriter {
       if (const CharacterInfo* ci = font_.Find(ch)) w += float(ci->advance);
     return w * size / kBakedPixels;
   }
-  // `align`: 0 left, 0.5 centre, 1 right of `at` (baseline).
+  // `align`: 0 left, 0.5 centre, 1 right of `at` (baseline). Returns the text's box
+  // in layout units (x, y, width, height).
   glm::vec4 Text(const std::string& text, glm::vec2 at, float size, glm::vec4 color, float align = 0.f,
-                 float outline = 0.22f, glm::vec4 outlineColor = {0.05f, 0.05f, 0.06f, 1.f}) {
+                 float outline = 1.6f, glm::vec4 outlineColor = {0.05f, 0.05f, 0.06f, 1.f}) {
     ++widgets;
     const float k = size / kBakedPixels;
     float pen = at.x - Measure(text, size) * align;
     const float start = pen;
-    UiBatch* b = &ui_.BatchFor(kFontTexture, UiMaterial::SdfText);
-    if (b->indexCount > 0 && (b->outlineColor != outlineColor || b->outlineWidth != outline))
-      b = &ui_.NewBatch(kFontTexture, UiMaterial::SdfText);
-    b->outlineColor = outlineColor;
-    b->outlineWidth = outline;
+    ui::DrawBatch* b = ui_.batches.empty() ? nullptr : &ui_.batches.back();
+    if (!b || b->material != ui::DrawMaterial::Text || b->outlineColor != outlineColor ||
+        b->outlineWidth != outline) {
+      b = &ui_.batches.emplace_back();
+      b->material = ui::DrawMaterial::Text;
+      b->texture = kFontTexture;
+      b->distanceField = true;
+      b->outlineColor = outlineColor;
+      b->outlineWidth = outline;
+    }
     for (unsigned char ch : text) {
       const CharacterInfo* ci = font_.Find(ch);
       if (!ci) continue;
-      if (ci->glyphWidth > 0) {
-        const glm::vec2 mn = P({pen + ci->minX * k, at.y + ci->minY * k});
-        const glm::vec2 mx = P({pen + ci->maxX * k, at.y + ci->maxY * k});
-        ui_.AddQuad(kFontTexture, mn, mx, ci->uvBottomLeft, ci->uvTopRight, color, UiMaterial::SdfText);
-      }
+      if (ci->glyphWidth > 0)
+        Quad(*b, P({pen + ci->minX * k, at.y + ci->minY * k}), P({pen + ci->maxX * k, at.y + ci->maxY * k}),
+             ci->uvBottomLeft, ci->uvTopRight, color);
       pen += ci->advance * k;
     }
     return {start, at.y - size * 0.25f, pen - start, size};
   }
   void Hole(glm::vec2 min, glm::vec2 max, glm::vec4 color, glm::vec2 center, float radius) {
     ++widgets;
-    UiBatch& b = ui_.NewBatch(kUiTexture, UiMaterial::HoleMask);
+    ui::DrawBatch& b = ui_.batches.emplace_back();
+    b.material = ui::DrawMaterial::CircleHoleMask;
     b.holeCenter = P(center);
     b.holeRadius = radius * s_;
-    ui_.AddQuad(kUiTexture, P(min), P(max), {32.f / 128.f, 0.5f}, {32.f / 128.f, 0.5f}, color,
-                UiMaterial::HoleMask);
+    Quad(b, P(min), P(max), {0.f, 0.f}, {0.f, 0.f}, color);
   }
 
  private:
-  UiDrawList& ui_;
+  ui::DrawBatch& Sprites() {
+    if (ui_.batches.empty() || ui_.batches.back().material != ui::DrawMaterial::Sprite ||
+        ui_.batches.back().texture != kUiTexture) {
+      ui::DrawBatch& b = ui_.batches.emplace_back();
+      b.texture = kUiTexture;
+    }
+    return ui_.batches.back();
+  }
+  static void Quad(ui::DrawBatch& b, glm::vec2 min, glm::vec2 max, glm::vec2 uvMin, glm::vec2 uvMax,
+                   glm::vec4 color) {
+    const auto base = std::uint32_t(b.vertices.size());
+    b.vertices.push_back({{min.x, min.y}, {uvMin.x, uvMin.y}, color});
+    b.vertices.push_back({{max.x, min.y}, {uvMax.x, uvMin.y}, color});
+    b.vertices.push_back({{max.x, max.y}, {uvMax.x, uvMax.y}, color});
+    b.vertices.push_back({{min.x, max.y}, {uvMin.x, uvMax.y}, color});
+    for (std::uint32_t i : {0u, 1u, 2u, 0u, 2u, 3u}) b.indices.push_back(base + i);
+  }
+
+  ui::DrawList& ui_;
   const Font& font_;
   float s_;
   glm::vec2 o_;
@@ -572,8 +509,11 @@ class UiWriter {
 
 }  // namespace
 
-void Showcase::BuildUi(FrameData& frame, const SceneView& view, glm::ivec2 screen, double time) {
-  UiWriter w(frame.ui, *font_, screen);
+void Showcase::BuildUi(World& world, ui::DrawList& list) {
+  const glm::ivec2 screen = world.input().screenSize();
+  const double time = world.time();
+  UiWriter w(list, *font_, screen);
+  const Camera* camera = Camera::main();
   const glm::vec4 white{1.f}, red{0.9f, 0.2f, 0.16f, 1.f}, dark{0.08f, 0.09f, 0.1f, 0.75f};
   const glm::vec4 green{0.35f, 0.8f, 0.3f, 1.f}, cyan{0.35f, 0.8f, 0.95f, 1.f}, grey{0.6f, 0.62f, 0.66f, 1.f};
   char buf[64];
@@ -589,7 +529,8 @@ void Showcase::BuildUi(FrameData& frame, const SceneView& view, glm::ivec2 scree
     GameObject* root = figures_[i].root.get();
     if (!root) continue;
     const glm::vec3 top = root->transform().position() + glm::vec3(0, 2.25f, 0);
-    const glm::vec3 sp = ProjectToScreen(view, top, screen);
+    if (!camera) break;
+    const glm::vec3 sp = camera->WorldToScreenPoint(top);
     if (sp.z <= 0.5f) continue;
     tags.push_back({w.ToLayout({sp.x, sp.y}), sp.z, int(i)});
   }
@@ -609,7 +550,7 @@ void Showcase::BuildUi(FrameData& frame, const SceneView& view, glm::ivec2 scree
     std::snprintf(buf, sizeof buf, "-%d", 40 + (t.index * 53) % 160);
     glm::vec4 c = t.index % 5 == 0 ? kAccent : glm::vec4(1.f, 0.35f, 0.3f, 1.f);
     c.w = 1.f - cycle * cycle;
-    w.Text(buf, t.at + glm::vec2(24, 18 + cycle * 40) * k, 24.f * k, c, 0.f, 0.22f, {0.05f, 0.05f, 0.06f, c.w});
+    w.Text(buf, t.at + glm::vec2(24, 18 + cycle * 40) * k, 24.f * k, c, 0.f, 1.6f, {0.05f, 0.05f, 0.06f, c.w});
   }
 
   // Top bar: currencies and the wave counter.
@@ -629,7 +570,7 @@ void Showcase::BuildUi(FrameData& frame, const SceneView& view, glm::ivec2 scree
   }
   w.Panel({470, 1068}, {630, 1112}, kAccent, 10.f);
   w.Text("PAUSE", {550, 1080}, 22.f, white, 0.5f);
-  titleBox_ = w.Text(kTitle, {320, 1016}, 34.f, white, 0.5f, 0.25f);
+  titleBox_ = w.Text(kTitle, {320, 1016}, 34.f, white, 0.5f, 2.2f);
   for (int i = 0; i < 5; ++i) {
     w.Circle({34.f + i * 36.f, 1036}, 14.f, i < 4 ? red : glm::vec4(0.3f, 0.3f, 0.3f, 0.8f));
     w.Circle({30.f + i * 36.f, 1040}, 4.f, {1.f, 1.f, 1.f, 0.45f});
@@ -648,14 +589,14 @@ void Showcase::BuildUi(FrameData& frame, const SceneView& view, glm::ivec2 scree
     w.Rect({488, y + 5}, {588, y + 11}, {0.05f, 0.05f, 0.05f, 0.8f});
     w.Rect({488, y + 5}, {488 + 100 * progress, y + 11}, kAccent);
     std::snprintf(buf, sizeof buf, "%d/7", (i * 3 + 2) % 8);
-    w.Text(buf, {616, y + 5}, 14.f, grey, 1.f, 0.18f);
+    w.Text(buf, {616, y + 5}, 14.f, grey, 1.f, 1.3f);
   }
 
   // Kill feed on the left.
   w.Panel({10, 640}, {200, 820}, {0.1f, 0.11f, 0.12f, 0.55f}, 10.f);
   for (int i = 0; i < 8; ++i) {
     std::snprintf(buf, sizeof buf, "Zombie %02d down +%d", (i * 7 + 3) % 30, 10 + i * 5);
-    w.Text(buf, {20, 800.f - i * 21}, 15.f, i == 0 ? kAccent : white, 0.f, 0.18f);
+    w.Text(buf, {20, 800.f - i * 21}, 15.f, i == 0 ? kAccent : white, 0.f, 1.3f);
   }
 
   // A scope window: a dark panel with a see-through hole.
@@ -668,7 +609,7 @@ void Showcase::BuildUi(FrameData& frame, const SceneView& view, glm::ivec2 scree
     w.Circle({x, 590}, 18.f, {0.1f, 0.1f, 0.12f, 0.7f});
     w.Circle({x, 590}, 12.f, i % 3 == 0 ? kAccent : i % 3 == 1 ? cyan : green);
     std::snprintf(buf, sizeof buf, "%ds", 10 - i);
-    w.Text(buf, {x, 560}, 14.f, white, 0.5f, 0.2f);
+    w.Text(buf, {x, 560}, 14.f, white, 0.5f, 1.4f);
   }
 
   // Crosshair.
@@ -688,8 +629,8 @@ void Showcase::BuildUi(FrameData& frame, const SceneView& view, glm::ivec2 scree
     w.Rect({x + 22, 62}, {x + 36, 80}, i == 1 ? kAccent : grey);
     w.Text(guns[i], {x + 52, 40}, 17.f, white, 0.5f);
     std::snprintf(buf, sizeof buf, "%d/%d", 30 - i * 6, 90);
-    w.Text(buf, {x + 52, 20}, 15.f, i == 1 ? kAccent : grey, 0.5f, 0.18f);
-    w.Text(std::to_string(i + 1), {x + 12, 114}, 16.f, grey, 0.f, 0.18f);
+    w.Text(buf, {x + 52, 20}, 15.f, i == 1 ? kAccent : grey, 0.5f, 1.3f);
+    w.Text(std::to_string(i + 1), {x + 12, 114}, 16.f, grey, 0.f, 1.3f);
   }
   const char* items[] = {"3", "1", "2"};
   for (int i = 0; i < 3; ++i) {
@@ -701,12 +642,12 @@ void Showcase::BuildUi(FrameData& frame, const SceneView& view, glm::ivec2 scree
   // Aiming pad.
   w.Circle({110, 230}, 64.f, {1.f, 1.f, 1.f, 0.12f});
   w.Circle({110, 230}, 26.f, {1.f, 1.f, 1.f, 0.3f});
-  w.Text("AIM", {110, 224}, 16.f, white, 0.5f, 0.2f);
+  w.Text("AIM", {110, 224}, 16.f, white, 0.5f, 1.4f);
 
   // Status ticker.
   w.Panel({150, 160}, {420, 196}, {0.1f, 0.1f, 0.12f, 0.7f}, 12.f);
   std::snprintf(buf, sizeof buf, "Reload %.1fs   Score %d", 1.5 - std::fmod(time, 1.5), 1200 + int(time * 10));
-  w.Text(buf, {285, 172}, 17.f, white, 0.5f, 0.2f);
+  w.Text(buf, {285, 172}, 17.f, white, 0.5f, 1.4f);
   widgetCount_ = w.widgets;
 }
 

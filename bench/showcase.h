@@ -34,9 +34,10 @@ class Showcase {
   explicit Showcase(World& world);
   ~Showcase();
 
-  // Gives the renderer the generated textures and makes this showcase its frame source.
+  // Gives the renderer the generated textures and this showcase's UI layer; the 3D
+  // scene is drawn from its components like any other.
   void Attach(GlesRenderer& renderer);
-  // Fills a frame for the current state of the scene and a screen of `screen` pixels.
+  // The frame the renderer would draw now (scene components plus the UI layer).
   void Collect(World& world, FrameData& frame);
 
   const std::vector<FigureInfo>& figures() const { return figures_; }
@@ -58,7 +59,7 @@ class Showcase {
  private:
   void BuildMap(World& world);
   void BuildFigures(World& world);
-  void BuildUi(FrameData& frame, const SceneView& view, glm::ivec2 screen, double time);
+  void BuildUi(World& world, ui::DrawList& list);
 
   std::unique_ptr<Impl> impl_;
   std::shared_ptr<Font> font_;

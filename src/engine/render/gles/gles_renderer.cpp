@@ -3,9 +3,11 @@
 #include <GLES3/gl3.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <cstring>
 #include <numeric>
+#include <optional>
 
 #include <glm/gtc/type_ptr.hpp>
 #include <glm/matrix.hpp>
@@ -45,6 +47,8 @@ class GlStateGuard {
     glGetIntegerv(GL_VERTEX_ARRAY_BINDING, &vao_);
     glGetIntegerv(GL_ARRAY_BUFFER_BINDING, &arrayBuffer_);
     glGetIntegerv(GL_ACTIVE_TEXTURE, &activeTexture_);
+    glActiveTexture(GL_TEXTURE1);
+    glGetIntegerv(GL_TEXTURE_BINDING_2D, &texture1_);
     glActiveTexture(GL_TEXTURE0);
     glGetIntegerv(GL_TEXTURE_BINDING_2D, &texture_);
     glGetFloatv(GL_COLOR_CLEAR_VALUE, clearColor_);
@@ -65,6 +69,8 @@ class GlStateGuard {
     glUseProgram(GLuint(program_));
     glBindVertexArray(GLuint(vao_));
     glBindBuffer(GL_ARRAY_BUFFER, GLuint(arrayBuffer_));
+    glActiveTexture(GL_TEXTURE1);
+    glBindTexture(GL_TEXTURE_2D, GLuint(texture1_));
     glActiveTexture(GL_TEXTURE0);
     glBindTexture(GL_TEXTURE_2D, GLuint(texture_));
     glActiveTexture(GLenum(activeTexture_));
@@ -76,11 +82,11 @@ class GlStateGuard {
   static void Set(GLenum cap, GLboolean on) { on ? glEnable(cap) : glDisable(cap); }
   GLboolean blend_, depthTest_, cull_, scissor_, depthMask_;
   GLint srcRgb_, dstRgb_, srcA_, dstA_, eqRgb_, eqA_, depthFunc_, cullMode_, frontFace_;
-  GLint viewport_[4], program_, vao_, arrayBuffer_, activeTexture_, texture_;
+  GLint viewport_[4], program_, vao_, arrayBuffer_, activeTexture_, texture_, texture1_;
   GLfloat clearColor_[4], clearDepth_;
 };
 
-constexpr int kInstanceFloats = 20;  // mat4 + colour
+constexpr int kInstanceFloats = 30;  // mat4, colour, normal matrix with emissive, 2 columns
 constexpr int kSpriteFloats = 11;    // position, uv, colour, shape, additive
 constexpr int kMaxSprites = 4096;
 
@@ -133,7 +139,7 @@ GlesRenderer::GlesRenderer(World& world, Presenter present) : world_(world), pre
 }
 
 GlesRenderer::~GlesRenderer() {
-  for (Program* p : {&meshProgram_, &skyProgram_, &spriteProgram_, &uiSprite_, &uiText_, &uiHole_})
+  for (Program* p : {&meshProgram_, &skyProgram_, &spriteProgram_, &uiSprite_, &uiText_, &uiHole_, &uiMixed_})
     if (p->id) glDeleteProgram(p->id);
   for (MeshBuffer& m : meshes_) {
     glDeleteBuffers(1, &m.vbo);
@@ -196,6 +202,7 @@ bool GlesRenderer::Build() {
   ok = BuildProgram(uiSprite_, "ui sprite", shaders::kUiVs, shaders::kUiSpriteFs) && ok;
   ok = BuildProgram(uiText_, "ui text", shaders::kUiVs, shaders::kUiTextFs) && ok;
   ok = BuildProgram(uiHole_, "ui mask", shaders::kUiVs, shaders::kUiHoleFs) && ok;
+  ok = BuildProgram(uiMixed_, "ui sprites and text", shaders::kUiMixedVs, shaders::kUiMixedFs) && ok;
 
   glGenBuffers(1, &instanceVbo_);
   for (int k = 0; k < kPrimitiveKindCount; ++k) {
@@ -213,7 +220,7 @@ bool GlesRenderer::Build() {
     glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, sizeof(MeshVertex),
                           reinterpret_cast<void*>(offsetof(MeshVertex, normal)));
     glBindBuffer(GL_ARRAY_BUFFER, instanceVbo_);
-    for (GLuint a = 2; a <= 6; ++a) {
+    for (GLuint a = 2; a <= 9; ++a) {
       glEnableVertexAttribArray(a);
       glVertexAttribDivisor(a, 1);
     }
@@ -249,14 +256,18 @@ bool GlesRenderer::Build() {
   glGenBuffers(1, &uiIbo_);
   glBindBuffer(GL_ARRAY_BUFFER, uiVbo_);
   glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, uiIbo_);
+  const GLsizei uiStride = sizeof(UiGpuVertex);
   glEnableVertexAttribArray(0);
-  glVertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, sizeof(UiVertex), nullptr);
+  glVertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, uiStride, nullptr);
   glEnableVertexAttribArray(1);
-  glVertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, sizeof(UiVertex),
-                        reinterpret_cast<void*>(offsetof(UiVertex, uv)));
+  glVertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, uiStride, reinterpret_cast<void*>(offsetof(UiGpuVertex, uv)));
   glEnableVertexAttribArray(2);
-  glVertexAttribPointer(2, 4, GL_FLOAT, GL_FALSE, sizeof(UiVertex),
-                        reinterpret_cast<void*>(offsetof(UiVertex, color)));
+  glVertexAttribPointer(2, 4, GL_FLOAT, GL_FALSE, uiStride, reinterpret_cast<void*>(offsetof(UiGpuVertex, color)));
+  glEnableVertexAttribArray(3);
+  glVertexAttribPointer(3, 4, GL_FLOAT, GL_FALSE, uiStride,
+                        reinterpret_cast<void*>(offsetof(UiGpuVertex, outlineColor)));
+  glEnableVertexAttribArray(4);
+  glVertexAttribPointer(4, 2, GL_FLOAT, GL_FALSE, uiStride, reinterpret_cast<void*>(offsetof(UiGpuVertex, mode)));
   glBindVertexArray(0);
 
   const unsigned char whitePixel[4] = {255, 255, 255, 255};
@@ -308,7 +319,11 @@ void GlesRenderer::CheckGlErrors(const char* where) {
 void GlesRenderer::Render() {
   frame_.Clear();
   frame_.scene = SceneView{};
-  if (source_) source_(world_, frame_);
+  if (source_)
+    source_(world_, frame_);
+  else
+    CollectScene(world_, frame_);
+  if (uiSource_) uiSource_(world_, frame_.ui);
   const glm::ivec2 size = world_.input().screenSize();
   glBindFramebuffer(GL_FRAMEBUFFER, 0);
   Draw(frame_, size);
@@ -326,7 +341,8 @@ void GlesRenderer::Draw(const FrameData& frame, glm::ivec2 size) {
   glDisable(GL_SCISSOR_TEST);
   glDepthMask(GL_TRUE);
   const SceneView& view = frame.scene;
-  glClearColor(view.clearColor.x, view.clearColor.y, view.clearColor.z, 1.f);
+  const glm::vec3 clear = view.hasCamera ? view.skyBottom : view.clearColor;
+  glClearColor(clear.x, clear.y, clear.z, 1.f);
   glClearDepthf(1.f);
   glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
   if (!ready_) return;
@@ -364,7 +380,14 @@ void GlesRenderer::DrawMeshes(const FrameData& frame, const glm::mat4& viewProj)
   for (size_t i = 0; i < order.size(); ++i) {
     const MeshDraw& m = frame.meshes[order[i].second];
     std::memcpy(&scratch_[i * kInstanceFloats], glm::value_ptr(m.world), 16 * sizeof(float));
-    std::memcpy(&scratch_[i * kInstanceFloats + 16], glm::value_ptr(m.color), 4 * sizeof(float));
+    float* inst = &scratch_[i * kInstanceFloats];
+    std::memcpy(inst + 16, glm::value_ptr(m.color), 4 * sizeof(float));
+    // Normals go through the inverse transpose, so non-uniform scale keeps them square.
+    const glm::mat3 normal = glm::transpose(glm::inverse(glm::mat3(m.world)));
+    std::memcpy(inst + 20, glm::value_ptr(normal[0]), 3 * sizeof(float));
+    inst[23] = m.emissive ? 1.f : 0.f;
+    std::memcpy(inst + 24, glm::value_ptr(normal[1]), 3 * sizeof(float));
+    std::memcpy(inst + 27, glm::value_ptr(normal[2]), 3 * sizeof(float));
   }
   glBindBuffer(GL_ARRAY_BUFFER, instanceVbo_);
   glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(scratch_.size() * sizeof(float)), nullptr, GL_STREAM_DRAW);
@@ -393,9 +416,11 @@ void GlesRenderer::DrawMeshes(const FrameData& frame, const glm::mat4& viewProj)
     glBindVertexArray(mesh.vao);
     glBindBuffer(GL_ARRAY_BUFFER, instanceVbo_);
     const GLsizei stride = kInstanceFloats * sizeof(float);
-    for (GLuint a = 0; a < 5; ++a)
-      glVertexAttribPointer(2 + a, 4, GL_FLOAT, GL_FALSE, stride,
-                            reinterpret_cast<void*>((start * kInstanceFloats + a * 4) * sizeof(float)));
+    // Locations 2..7 are vec4 columns at 0, 4, .. 20; 8 and 9 are vec3 at 24 and 27.
+    static constexpr int kOffsets[8] = {0, 4, 8, 12, 16, 20, 24, 27};
+    for (GLuint a = 0; a < 8; ++a)
+      glVertexAttribPointer(2 + a, a < 6 ? 4 : 3, GL_FLOAT, GL_FALSE, stride,
+                            reinterpret_cast<void*>((start * kInstanceFloats + kOffsets[a]) * sizeof(float)));
     // Planes and quads are seen from both sides.
     const bool twoSided = kind == PrimitiveKind::Plane || kind == PrimitiveKind::Quad;
     if (twoSided) glDisable(GL_CULL_FACE);
@@ -419,9 +444,23 @@ void GlesRenderer::DrawSky(const SceneView& view, const glm::mat4& viewProj) {
   const glm::vec3 light = glm::normalize(view.lightDirection);
   glUniform3fv(skyProgram_.U("uLightDir"), 1, glm::value_ptr(light));
   glUniform3fv(skyProgram_.U("uLightColor"), 1, glm::value_ptr(view.lightColor));
+  glUniform2f(skyProgram_.U("uGrid"), float(shaders::kSkyColumns), float(shaders::kSkyRows));
+  // Well below the horizon the gradient has reached the bottom colour, which is the
+  // clear colour: those rows need no drawing (the same test the shader's mix makes).
+  auto rowBelow = [&](int row) {
+    const float y = float(row) / shaders::kSkyRows * 2.f - 1.f;
+    for (int c = 0; c <= shaders::kSkyColumns; ++c) {
+      const glm::vec4 ray = inv * glm::vec4(float(c) / shaders::kSkyColumns * 2.f - 1.f, y, 1.f, 1.f);
+      if (glm::normalize(glm::vec3(ray) / ray.w - view.eye).y > -1.f / 6.f) return false;
+    }
+    return true;
+  };
+  int first = 0;
+  while (first < shaders::kSkyRows && rowBelow(first) && rowBelow(first + 1)) ++first;
   glDepthMask(GL_FALSE);
   glBindVertexArray(emptyVao_);
-  glDrawArrays(GL_TRIANGLES, 0, 3);
+  const int perRow = shaders::kSkyColumns * 6;
+  if (first < shaders::kSkyRows) glDrawArrays(GL_TRIANGLES, first * perRow, (shaders::kSkyRows - first) * perRow);
   glDepthMask(GL_TRUE);
   ++stats_.drawCalls;
 }
@@ -452,7 +491,7 @@ void GlesRenderer::DrawSprites(const FrameData& frame, const glm::mat4& viewProj
       const glm::vec3 p = s.position + right * x + up * y;
       const float v[kSpriteFloats] = {p.x, p.y, p.z, (k[0] + 1) * 0.5f, (k[1] + 1) * 0.5f,
                                       s.color.x, s.color.y, s.color.z, s.color.w,
-                                      s.shape == SpriteShape::Flash ? 1.f : 0.f, s.additive ? 1.f : 0.f};
+                                      float(int(s.shape)), s.additive ? 1.f : 0.f};
       scratch_.insert(scratch_.end(), v, v + kSpriteFloats);
     }
   }
@@ -464,15 +503,96 @@ void GlesRenderer::DrawSprites(const FrameData& frame, const glm::mat4& viewProj
   glEnable(GL_BLEND);
   glBlendEquation(GL_FUNC_ADD);
   glBlendFunc(GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+  glUniform1i(spriteProgram_.U("uTexture"), 0);
+  glActiveTexture(GL_TEXTURE0);
   glDepthMask(GL_FALSE);
-  glDrawElements(GL_TRIANGLES, GLsizei(order.size() * 6), GL_UNSIGNED_INT, nullptr);
+  // One draw per run of sprites sharing a texture, keeping the far-to-near order.
+  size_t start = 0;
+  while (start < order.size()) {
+    const SpriteDraw& first = frame.sprites[order[start].second];
+    const std::string& texture = first.shape == SpriteShape::Textured ? first.texture : std::string();
+    size_t end = start + 1;
+    while (end < order.size()) {
+      const SpriteDraw& s = frame.sprites[order[end].second];
+      if ((s.shape == SpriteShape::Textured ? s.texture : std::string()) != texture) break;
+      ++end;
+    }
+    glBindTexture(GL_TEXTURE_2D, TextureFor(texture).id);
+    glDrawElements(GL_TRIANGLES, GLsizei((end - start) * 6), GL_UNSIGNED_INT,
+                   reinterpret_cast<void*>(start * 6 * sizeof(GLuint)));
+    ++stats_.drawCalls;
+    start = end;
+  }
   glDepthMask(GL_TRUE);
-  ++stats_.drawCalls;
   stats_.sprites = int(order.size());
 }
 
-void GlesRenderer::DrawUi(const UiDrawList& ui, glm::ivec2 size) {
-  if (ui.batches.empty() || ui.vertices.empty()) return;
+namespace {
+
+bool Mixable(const ui::DrawBatch& b) {
+  if (!b.materialName.empty()) return false;
+  return b.material == ui::DrawMaterial::Sprite || (b.material == ui::DrawMaterial::Text && b.distanceField);
+}
+
+bool SameClip(const ui::DrawBatch& a, const ui::DrawBatch& b) {
+  return a.clip == b.clip && (!a.clip || (a.clipRect.x == b.clipRect.x && a.clipRect.y == b.clipRect.y &&
+                                          a.clipRect.width == b.clipRect.width &&
+                                          a.clipRect.height == b.clipRect.height));
+}
+
+}  // namespace
+
+void GlesRenderer::DrawUi(const ui::DrawList& ui, glm::ivec2 size) {
+  if (ui.batches.empty()) return;
+  // Draws in list order. Runs of sprite and distance-field text batches that need
+  // at most one sprite texture and one glyph texture, under the same clip, become
+  // one draw; everything else draws batch by batch with its own material.
+  struct Draw {
+    std::uint32_t first = 0, count = 0;
+    size_t batch = 0;  // the batch (the first of a run)
+    bool mixed = false;
+    std::optional<std::string> spriteTexture, glyphTexture;  // unset until a batch needs one
+  };
+  std::vector<Draw> draws;
+  uiVertices_.clear();
+  uiIndices_.clear();
+  for (size_t i = 0; i < ui.batches.size(); ++i) {
+    const ui::DrawBatch& b = ui.batches[i];
+    const bool mix = Mixable(b);
+    const bool isText = b.material == ui::DrawMaterial::Text;
+    bool join = false;
+    if (mix && !draws.empty() && draws.back().mixed && SameClip(ui.batches[draws.back().batch], b)) {
+      const std::optional<std::string>& slot = isText ? draws.back().glyphTexture : draws.back().spriteTexture;
+      join = !slot || *slot == b.texture;
+    }
+    if (!join) {
+      Draw d;
+      d.first = std::uint32_t(uiIndices_.size());
+      d.batch = i;
+      d.mixed = mix;
+      draws.push_back(d);
+    }
+    Draw& d = draws.back();
+    if (mix) (isText ? d.glyphTexture : d.spriteTexture) = b.texture;
+    float mode = 0.f;
+    if (isText) {
+      const Texture& glyphs = TextureFor(b.texture);
+      mode = glyphs.distanceInAlpha ? 1.f : 2.f;
+    }
+    const auto base = std::uint32_t(uiVertices_.size());
+    for (const ui::UIVertex& v : b.vertices) {
+      UiGpuVertex g{{v.position.x, v.position.y},
+                    {v.uv.x, v.uv.y},
+                    {v.color.x, v.color.y, v.color.z, v.color.w},
+                    {b.outlineColor.x, b.outlineColor.y, b.outlineColor.z, b.outlineColor.w},
+                    {mode, b.outlineWidth}};
+      uiVertices_.push_back(g);
+    }
+    for (std::uint32_t idx : b.indices)
+      if (idx < b.vertices.size()) uiIndices_.push_back(base + idx);
+    d.count = std::uint32_t(uiIndices_.size()) - d.first;
+  }
+  if (uiIndices_.empty()) return;
   glDisable(GL_DEPTH_TEST);
   glDisable(GL_CULL_FACE);
   glEnable(GL_BLEND);
@@ -480,41 +600,68 @@ void GlesRenderer::DrawUi(const UiDrawList& ui, glm::ivec2 size) {
   glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
   glBindVertexArray(uiVao_);
   glBindBuffer(GL_ARRAY_BUFFER, uiVbo_);
-  glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(ui.vertices.size() * sizeof(UiVertex)), ui.vertices.data(),
+  glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(uiVertices_.size() * sizeof(UiGpuVertex)), uiVertices_.data(),
                GL_STREAM_DRAW);
-  glBufferData(GL_ELEMENT_ARRAY_BUFFER, GLsizeiptr(ui.indices.size() * sizeof(std::uint32_t)), ui.indices.data(),
+  glBufferData(GL_ELEMENT_ARRAY_BUFFER, GLsizeiptr(uiIndices_.size() * sizeof(std::uint32_t)), uiIndices_.data(),
                GL_STREAM_DRAW);
-  glActiveTexture(GL_TEXTURE0);
-  const Program* current = nullptr;
-  unsigned boundTexture = ~0u;
-  for (const UiBatch& b : ui.batches) {
-    if (b.indexCount == 0 || b.firstIndex + b.indexCount > ui.indices.size()) continue;
-    Program* p = b.material == UiMaterial::SdfText ? &uiText_ : b.material == UiMaterial::HoleMask ? &uiHole_
-                                                                                                  : &uiSprite_;
+  Program* current = nullptr;
+  bool scissor = false;
+  for (const Draw& d : draws) {
+    if (d.count == 0) continue;
+    const ui::DrawBatch& b = ui.batches[d.batch];
+    if (!b.materialName.empty() && reportedMaterials_.insert(b.materialName).second)
+      Log::Warn("renderer: UI material \"" + b.materialName + "\" is unknown; drawn as its base material");
+    Program* p = d.mixed                                            ? &uiMixed_
+                 : b.material == ui::DrawMaterial::Text             ? &uiText_
+                 : b.material == ui::DrawMaterial::CircleHoleMask ? &uiHole_
+                                                                  : &uiSprite_;
     if (p != current) {
       glUseProgram(p->id);
       glUniform2f(p->U("uScreen"), float(size.x), float(size.y));
-      glUniform1i(p->U("uTexture"), 0);
+      if (p == &uiMixed_) {
+        glUniform1i(p->U("uSprite"), 0);
+        glUniform1i(p->U("uGlyphs"), 1);
+      } else {
+        glUniform1i(p->U("uTexture"), 0);
+      }
       current = p;
     }
-    const Texture& tex = TextureFor(b.texture);
-    if (tex.id != boundTexture) {
+    if (d.mixed) {
+      glActiveTexture(GL_TEXTURE1);
+      glBindTexture(GL_TEXTURE_2D, TextureFor(d.glyphTexture.value_or("")).id);
+      glActiveTexture(GL_TEXTURE0);
+      glBindTexture(GL_TEXTURE_2D, TextureFor(d.spriteTexture.value_or("")).id);
+    } else {
+      const Texture& tex = TextureFor(b.texture);
+      glActiveTexture(GL_TEXTURE0);
       glBindTexture(GL_TEXTURE_2D, tex.id);
-      boundTexture = tex.id;
+      if (b.material == ui::DrawMaterial::Text) {
+        glUniform1f(p->U("uAlphaChannel"), tex.distanceInAlpha ? 1.f : 0.f);
+        glUniform1f(p->U("uDistanceField"), b.distanceField ? 1.f : 0.f);
+        glUniform4fv(p->U("uOutlineColor"), 1, glm::value_ptr(b.outlineColor));
+        glUniform1f(p->U("uOutline"), std::max(b.outlineWidth, 0.f));
+      } else if (b.material == ui::DrawMaterial::CircleHoleMask) {
+        glUniform2fv(p->U("uHoleCenter"), 1, glm::value_ptr(b.holeCenter));
+        glUniform1f(p->U("uHoleRadius"), b.holeRadius);
+      }
     }
-    if (b.material == UiMaterial::SdfText) {
-      glUniform1f(p->U("uAlphaChannel"), tex.distanceInAlpha ? 1.f : 0.f);
-      glUniform4fv(p->U("uOutlineColor"), 1, glm::value_ptr(b.outlineColor));
-      glUniform1f(p->U("uOutline"), std::clamp(b.outlineWidth, 0.f, 0.49f));
-    } else if (b.material == UiMaterial::HoleMask) {
-      glUniform2fv(p->U("uHoleCenter"), 1, glm::value_ptr(b.holeCenter));
-      glUniform1f(p->U("uHoleRadius"), b.holeRadius);
+    if (b.clip) {
+      if (!scissor) glEnable(GL_SCISSOR_TEST);
+      scissor = true;
+      glScissor(GLint(std::floor(b.clipRect.x)), GLint(std::floor(b.clipRect.y)),
+                GLsizei(std::max(0.f, std::ceil(b.clipRect.width))),
+                GLsizei(std::max(0.f, std::ceil(b.clipRect.height))));
+    } else if (scissor) {
+      glDisable(GL_SCISSOR_TEST);
+      scissor = false;
     }
-    glDrawElements(GL_TRIANGLES, GLsizei(b.indexCount), GL_UNSIGNED_INT,
-                   reinterpret_cast<void*>(size_t(b.firstIndex) * sizeof(std::uint32_t)));
+    glDrawElements(GL_TRIANGLES, GLsizei(d.count), GL_UNSIGNED_INT,
+                   reinterpret_cast<void*>(size_t(d.first) * sizeof(std::uint32_t)));
     ++stats_.drawCalls;
-    stats_.uiTriangles += int(b.indexCount / 3);
+    ++stats_.uiDraws;
+    stats_.uiTriangles += int(d.count / 3);
   }
+  if (scissor) glDisable(GL_SCISSOR_TEST);
 }
 
 std::vector<unsigned char> GlesRenderer::ReadPixels(glm::ivec2 size) {

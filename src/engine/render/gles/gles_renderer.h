@@ -5,6 +5,7 @@
 // life (create it after the platform, destroy it before); GL objects are made once
 // and freed in the destructor. Every frame restores the GL state it changed.
 #include <array>
+#include <cstdint>
 #include <filesystem>
 #include <functional>
 #include <map>
@@ -18,8 +19,12 @@ namespace engine {
 
 class GlesRenderer final : public Renderer {
  public:
-  // Fills the frame from the World; called once per rendered frame.
+  // Fills the frame from the World; called once per rendered frame. The default
+  // is CollectScene (the World's camera, lights, meshes, billboards, particles).
   using FrameSource = std::function<void(World& world, FrameData& frame)>;
+  // The UI over the scene; the default draws none (the main loop installs the UI
+  // toolkit's draw list here).
+  using UiSource = std::function<void(World& world, ui::DrawList& list)>;
   // Shows the drawn back buffer (the platform's swap); may be empty.
   using Presenter = std::function<void()>;
 
@@ -29,6 +34,7 @@ class GlesRenderer final : public Renderer {
   GlesRenderer& operator=(const GlesRenderer&) = delete;
 
   void SetFrameSource(FrameSource source) { source_ = std::move(source); }
+  void SetUiSource(UiSource source) { uiSource_ = std::move(source); }
 
   // WorldSystem: collect, draw, present.
   void Render() override;
@@ -55,6 +61,7 @@ class GlesRenderer final : public Renderer {
     int meshInstances = 0;
     int sprites = 0;
     int uiTriangles = 0;
+    int uiDraws = 0;
   };
   const Stats& stats() const { return stats_; }
 
@@ -80,19 +87,20 @@ class GlesRenderer final : public Renderer {
   void DrawSky(const SceneView& view, const glm::mat4& viewProj);
   void DrawMeshes(const FrameData& frame, const glm::mat4& viewProj);
   void DrawSprites(const FrameData& frame, const glm::mat4& viewProj);
-  void DrawUi(const UiDrawList& ui, glm::ivec2 size);
+  void DrawUi(const ui::DrawList& ui, glm::ivec2 size);
   void CheckGlErrors(const char* where);
 
   World& world_;
   Presenter present_;
   FrameSource source_;
+  UiSource uiSource_;
   FrameData frame_, last_;
   glm::ivec2 lastSize_{0};
   bool hasLast_ = false;
   bool ready_ = false;
   Stats stats_;
 
-  Program meshProgram_, skyProgram_, spriteProgram_, uiSprite_, uiText_, uiHole_;
+  Program meshProgram_, skyProgram_, spriteProgram_, uiSprite_, uiText_, uiHole_, uiMixed_;
   std::array<MeshBuffer, kPrimitiveKindCount> meshes_{};
   unsigned instanceVbo_ = 0;
   unsigned emptyVao_ = 0;
@@ -102,7 +110,12 @@ class GlesRenderer final : public Renderer {
   Texture white_;
   std::set<unsigned> reportedErrors_;
   std::vector<float> scratch_;
-  std::vector<unsigned> spriteIndices_;
+  struct UiGpuVertex {
+    float position[2], uv[2], color[4], outlineColor[4], mode[2];
+  };
+  std::vector<UiGpuVertex> uiVertices_;
+  std::vector<std::uint32_t> uiIndices_;
+  std::set<std::string> reportedMaterials_;
 };
 
 }  // namespace engine

@@ -78,31 +78,33 @@ void Sphere(std::vector<MeshVertex>& out, float radius, float yOffset, int rings
 
 std::vector<MeshVertex> BuildPrimitive(PrimitiveKind kind) {
   std::vector<MeshVertex> out;
-  constexpr int kSegments = 12;
+  // Low-poly on purpose: the art is faceted, and every vertex costs on a software GPU.
+  constexpr int kSegments = 8;
   switch (kind) {
     case PrimitiveKind::Box:
       Box(out);
       break;
     case PrimitiveKind::Sphere:
-      Sphere(out, 0.5f, 0, 8, kSegments, -1, 1, nullptr);
+      Sphere(out, 0.5f, 0, 5, kSegments, -1, 1, nullptr);
       break;
     case PrimitiveKind::Cylinder:
       Lathe(out, {{0.5f, -1.f}, {0.5f, 1.f}}, kSegments, true);
       break;
     case PrimitiveKind::Capsule: {
       std::vector<glm::vec2> lower, upper;
-      Sphere(out, 0.5f, -0.5f, 3, kSegments, -1, 0, &lower);
-      Sphere(out, 0.5f, 0.5f, 3, kSegments, 0, 1, &upper);
+      Sphere(out, 0.5f, -0.5f, 2, kSegments, -1, 0, &lower);
+      Sphere(out, 0.5f, 0.5f, 2, kSegments, 0, 1, &upper);
       lower.insert(lower.end(), upper.begin(), upper.end());
-      Lathe(out, lower, kSegments, false);
+      // Limbs are most of a crowd's vertices: six sides are enough for them.
+      Lathe(out, lower, 6, false);
       break;
     }
     case PrimitiveKind::Plane: {
       // Subdivided so per-vertex fog varies smoothly across it.
-      constexpr int n = 10;
+      constexpr int n = 8;
       for (int i = 0; i < n; ++i)
         for (int j = 0; j < n; ++j) {
-          const float x0 = -5 + i, x1 = x0 + 1, z0 = -5 + j, z1 = z0 + 1;
+          const float x0 = -0.5f + float(i) / n, x1 = x0 + 1.f / n, z0 = -0.5f + float(j) / n, z1 = z0 + 1.f / n;
           Quad(out, {x0, 0, z0}, {x0, 0, z1}, {x1, 0, z1}, {x1, 0, z0});
         }
       break;

@@ -3,6 +3,8 @@
 // through the real executable.
 #include <gtest/gtest.h>
 
+#include <stb/stb_image.h>
+
 #include <fstream>
 
 #include "app/automation.h"
@@ -641,7 +643,23 @@ TEST_F(AutomationExecutable, FixtureFlowTapsDragsChecksDumpsAndShootsOffscreen) 
                           "--data-dir", (dir / "data").string(), "--screenshot-dir", (dir / "out").string()},
                          {{"SDL_VIDEODRIVER", "offscreen"}, {"LSAN_OPTIONS", "detect_leaks=0"}});
   ASSERT_EQ(r.exitCode, 0) << r.err;
-  EXPECT_TRUE(IsPng(ReadWholeFile(dir / "out" / "ui_flow.png")));
+  const std::string png = ReadWholeFile(dir / "out" / "ui_flow.png");
+  int w = 0, h = 0, comp = 0;
+  unsigned char* pixels = stbi_load_from_memory(reinterpret_cast<const unsigned char*>(png.data()),
+                                                static_cast<int>(png.size()), &w, &h, &comp, 3);
+  ASSERT_NE(pixels, nullptr);
+  ASSERT_EQ(w, 640);
+  ASSERT_EQ(h, 1136);
+  // Screen points are bottom-left based, image rows top first.
+  auto at = [&](int x, int y) {
+    const unsigned char* p = pixels + (static_cast<size_t>(h - 1 - y) * w + x) * 3;
+    return glm::ivec3(p[0], p[1], p[2]);
+  };
+  auto near = [](glm::ivec3 a, glm::ivec3 b) { return std::abs(a.x - b.x) + std::abs(a.y - b.y) + std::abs(a.z - b.z) < 12; };
+  EXPECT_TRUE(near(at(320, 868), {241, 171, 60})) << "the button";
+  EXPECT_TRUE(near(at(420, 418), {51, 153, 230})) << "the knob where the drag left it";
+  EXPECT_TRUE(near(at(320, 368), {31, 33, 38})) << "the knob's old place is backdrop";
+  stbi_image_free(pixels);
   const auto dump = nlohmann::json::parse(ReadWholeFile(dir / "out" / "ui_flow.json"));
   EXPECT_EQ(dump["frame"], 2 + 2 + 2 + 7);
   EXPECT_EQ(dump["ui"]["screen"], nlohmann::json::array({640, 1136}));

@@ -42,8 +42,8 @@ DemoScene::DemoScene(engine::World& world) : world_(world) {
   for (int i = 0; i < 5; ++i) {
     engine::GameObject* box = world.CreateObject("Spinner" + std::to_string(i), root);
     box->AddComponent<DemoSpinner>();
-    box->transform().localPosition = {-4.f + 2.f * static_cast<float>(i), 0.75f, 6.f};
-    box->transform().localScale = engine::vec3(1.2f);
+    box->transform().localPosition = {-3.2f + 1.6f * static_cast<float>(i), 0.6f, 6.f};
+    box->transform().localScale = engine::vec3(0.9f);
     box->AddComponent<engine::MeshRenderer>()->color = colours[i];
   }
   engine::GameObject* ground = world.CreateObject("Ground", root);
@@ -52,7 +52,7 @@ DemoScene::DemoScene(engine::World& world) : world_(world) {
   plane->kind = engine::PrimitiveKind::Plane;
   plane->color = {0.3f, 0.28f, 0.27f, 1.f};
   engine::GameObject* eye = world.CreateObject("DemoCamera", root);
-  eye->transform().localPosition = {0.f, 3.f, -6.f};
+  eye->transform().localPosition = {0.f, 3.f, -7.f};
   eye->transform().localEulerAngles = {12.f, 0.f, 0.f};
   eye->AddComponent<engine::Camera>();
   engine::GameObject* sun = world.CreateObject("DemoLight", root);

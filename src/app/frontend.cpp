@@ -7,6 +7,7 @@
 #include "engine/platform/sdl/sdl_platform.h"
 #include "engine/render/gles/gles_renderer.h"
 #include "engine/render/renderer.h"
+#include "engine/ui/draw_list.h"
 
 namespace holdout {
 namespace {
@@ -36,7 +37,8 @@ class SdlFrontend final : public Frontend {
   }
   void AttachRenderer(engine::World& world) override {
     engine::SdlPlatform* sdl = sdl_;
-    world.AddSystem<engine::GlesRenderer>(world, [sdl] { sdl->SwapBuffers(); });
+    auto& renderer = world.AddSystem<engine::GlesRenderer>(world, [sdl] { sdl->SwapBuffers(); });
+    renderer.SetUiSource([](engine::World&, engine::ui::DrawList& list) { list = engine::ui::BuildDrawListAll(); });
   }
   bool drawsPixels() const override { return true; }
 

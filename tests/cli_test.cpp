@@ -196,6 +196,15 @@ TEST_F(CliApp, FramesAndSeedReachTheRun) {
   EXPECT_NE(holdout::testing::ReadWholeFile(dir / "data" / "holdout.log").find("seed 7"), std::string::npos);
 }
 
+TEST_F(CliApp, WindowNobodyCanSeeEndsByItself) {
+  // Without a display SDL lands on its offscreen driver; such a run must not run forever.
+  const auto r = RunGame({"--data-dir", (dir / "data").string()},
+                         {{"SDL_VIDEODRIVER", "offscreen"}, {"LSAN_OPTIONS", "detect_leaks=0"}});
+  EXPECT_EQ(r.exitCode, 0) << r.err;
+  EXPECT_NE(r.out.find("demo: 180 frames"), std::string::npos) << r.out;
+  EXPECT_NE(r.err.find("cannot be seen"), std::string::npos) << r.err;
+}
+
 TEST_F(CliApp, ExecutableRejectsBadArgumentsWithExitTwo) {
   const auto r = RunGame({"--headless", "--screen", "big"});
   EXPECT_EQ(r.exitCode, 2);

@@ -170,7 +170,7 @@ int RunApp(const AppOptions& options, const AppHooks& hooks, std::ostream& out, 
     loop.step = options.step();
     loop.frameLimit = options.frames;
     // Without a window nobody can close the run, so a free headless run ends by itself.
-    if (!script && !loop.frameLimit && !frontend->hasWindow()) loop.frameLimit = DemoScene::kHeadlessFrames;
+    if (!script && !loop.frameLimit && !frontend->hasVisibleWindow()) loop.frameLimit = DemoScene::kHeadlessFrames;
     MainLoop mainLoop(world, frontend->platform(), loop);
 
     if (script) {
@@ -185,7 +185,7 @@ int RunApp(const AppOptions& options, const AppHooks& hooks, std::ostream& out, 
       mainLoop.Run();
       if (demo) {
         out << demo->Summary() << "\n";
-      } else if (!frontend->hasWindow()) {
+      } else if (!frontend->hasVisibleWindow()) {
         char line[160];
         std::snprintf(line, sizeof line, "holdout: %lld frames, %.2f s of game time, %zu objects",
                       static_cast<long long>(world.frameCount()), world.time(), world.objectCount());

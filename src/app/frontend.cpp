@@ -20,6 +20,7 @@ class NullFrontend final : public Frontend {
   }
   void AttachRenderer(engine::World& world) override { world.AddSystem<engine::NullRenderer>(); }
   bool drawsPixels() const override { return false; }
+  bool hasVisibleWindow() const override { return false; }
 };
 
 class SdlFrontend final : public Frontend {
@@ -41,6 +42,7 @@ class SdlFrontend final : public Frontend {
     renderer.SetUiSource([](engine::World&, engine::ui::DrawList& list) { list = engine::ui::BuildDrawListAll(); });
   }
   bool drawsPixels() const override { return true; }
+  bool hasVisibleWindow() const override { return sdl_->hasWindow() && sdl_->videoDriver() != "offscreen"; }
 
  private:
   engine::SdlPlatform* sdl_;
@@ -62,8 +64,12 @@ std::unique_ptr<Frontend> Frontend::Create(const FrontendRequest& request, std::
       o.hidden = true;
     }
     std::string message;
-    if (auto sdl = engine::SdlPlatform::Create(o, nullptr, &message))
-      return std::make_unique<SdlFrontend>(std::move(sdl), request.window);
+    if (auto sdl = engine::SdlPlatform::Create(o, nullptr, &message)) {
+      auto frontend = std::make_unique<SdlFrontend>(std::move(sdl), request.window);
+      if (request.window && !frontend->hasVisibleWindow() && note)
+        *note = "no display: the window is drawn offscreen and cannot be seen or closed";
+      return frontend;
+    }
     if (note)
       *note = (request.window ? "no window (" : "no offscreen renderer (") + message +
               "); running headless with the null renderer";

@@ -36,7 +36,8 @@ class Frontend {
   // Adds the renderer system to a fresh World.
   virtual void AttachRenderer(engine::World& world) = 0;
   virtual bool drawsPixels() const = 0;
-  bool hasWindow() const { return platform_->hasWindow(); }
+  // A window someone can see and close; SDL's offscreen driver has none.
+  virtual bool hasVisibleWindow() const = 0;
 
  protected:
   // Declared first so that it is destroyed last: the audio backend needs SDL.

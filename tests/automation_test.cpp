@@ -5,7 +5,9 @@
 
 #include <stb/stb_image.h>
 
+#include <chrono>
 #include <fstream>
+#include <thread>
 
 #include "app/automation.h"
 #include "app/automation_ui.h"
@@ -159,6 +161,62 @@ TEST(AutomationParse, WaitCoversTheSecondsInWholeFrames) {
   const Case cases[] = {{0, 1.0 / 60, 0},   {0.5, 1.0 / 60, 30}, {1, 1.0 / 60, 60},      {1.0 / 60, 1.0 / 60, 1},
                         {0.001, 1.0 / 60, 1}, {0.05, 0.05, 1},    {0.051, 0.05, 2},       {3, 0.1, 30}};
   for (const Case& c : cases) EXPECT_EQ(am::FramesForSeconds(c.seconds, c.step), c.frames) << c.seconds << " at " << c.step;
+}
+
+// --- the main loop ---------------------------------------------------------
+
+class MainLoopTest : public TestWorld {};
+
+TEST_F(MainLoopTest, VariableStepIsClampedAndKeepsTheRealClock) {
+  engine::NullPlatform platform;
+  holdout::LoopSettings settings;
+  settings.fixedStep = false;
+  settings.simulatedClock = false;
+  holdout::MainLoop loop(world(), platform, settings);
+  loop.Step();
+  EXPECT_FLOAT_EQ(world().deltaTime(), static_cast<float>(settings.step)) << "the first frame takes the nominal step";
+  std::this_thread::sleep_for(std::chrono::milliseconds(150));
+  loop.Step();
+  EXPECT_FLOAT_EQ(world().deltaTime(), 0.1f) << "a slow frame is clamped";
+  loop.Step();
+  EXPECT_LT(world().deltaTime(), 0.1f);
+  EXPECT_GE(world().deltaTime(), 0.f);
+  EXPECT_FALSE(world().deviceClock().isFixed());
+}
+
+TEST_F(MainLoopTest, QuitFromThePlatformOrTheGameEndsTheLoopAfterTheFrame) {
+  engine::NullPlatform platform;
+  holdout::MainLoop loop(world(), platform, holdout::LoopSettings{});
+  EXPECT_TRUE(loop.Step());
+  platform.RequestQuit();
+  EXPECT_FALSE(loop.Step());
+  EXPECT_EQ(world().frameCount(), 2) << "the quitting frame still runs";
+
+  Restart();
+  engine::NullPlatform other;
+  holdout::LoopSettings limited;
+  limited.frameLimit = 1000;
+  holdout::MainLoop bounded(world(), other, limited);
+  world().timers().Once(0.5, [&] { world().RequestQuit(); });
+  bounded.Run();
+  EXPECT_EQ(bounded.framesRun(), 30);
+  EXPECT_TRUE(bounded.quitRequested());
+
+  Restart();
+  holdout::MainLoop capped(world(), other, limited);
+  capped.Run();
+  EXPECT_EQ(world().frameCount(), 1000);
+  EXPECT_TRUE(capped.reachedFrameLimit());
+}
+
+TEST_F(MainLoopTest, ScreenSizeFollowsThePlatformEachFrame) {
+  engine::NullPlatform platform({320, 568});
+  holdout::MainLoop loop(world(), platform, holdout::LoopSettings{});
+  loop.Step();
+  EXPECT_EQ(world().input().screenSize(), glm::ivec2(320, 568));
+  platform.SetSize({1080, 1920});
+  loop.Step();
+  EXPECT_EQ(world().input().screenSize(), glm::ivec2(1080, 1920));
 }
 
 // --- running in-process ---------------------------------------------------

@@ -167,6 +167,7 @@ int RunApp(const AppOptions& options, const AppHooks& hooks, std::ostream& out, 
 
     LoopSettings loop;
     loop.fixedStep = options.fixedStep();
+    loop.simulatedClock = options.headless || script.has_value();
     loop.step = options.step();
     loop.frameLimit = options.frames;
     // Without a window nobody can close the run, so a free headless run ends by itself.

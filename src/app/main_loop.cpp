@@ -8,17 +8,21 @@ engine::DateTime DefaultSimulatedClockStart() { return engine::DateTime::FromCiv
 
 MainLoop::MainLoop(engine::World& world, engine::IPlatform& platform, LoopSettings settings)
     : world_(world), platform_(platform), settings_(settings) {
-  if (settings_.fixedStep) SetClock(DefaultSimulatedClockStart());
+  if (settings_.simulatedClock) SetClock(DefaultSimulatedClockStart());
 }
 
 void MainLoop::SetClock(const engine::DateTime& now) {
+  if (!settings_.simulatedClock) {
+    world_.deviceClock().Set(now);
+    return;
+  }
   clockBase_ = now;
   clockBaseGameTime_ = world_.time();
   world_.deviceClock().Set(now);
 }
 
 void MainLoop::AdvanceClock(double seconds) {
-  if (!settings_.fixedStep) {
+  if (!settings_.simulatedClock) {
     world_.deviceClock().Advance(seconds);
     return;
   }
@@ -44,7 +48,7 @@ bool MainLoop::Step() {
   if (!platform_.PumpEvents(world_.input())) quit_ = true;
   world_.input().SetScreenSize(platform_.DrawableSize());
   const double dt = NextStep();
-  if (settings_.fixedStep) SyncClock(world_.time() + dt);
+  if (settings_.simulatedClock) SyncClock(world_.time() + dt);
   world_.Frame(dt);
   ++frames_;
   if (world_.quitRequested()) quit_ = true;

@@ -1,6 +1,6 @@
 #pragma once
 // The main loop: one frame is "pump the platform, move the device clock, run
-// World::Frame". Fixed-step runs (headless, scripted) also own the device clock:
+// World::Frame". Simulated-clock runs (headless, scripted) also own the device clock:
 // it follows game time from a start date that scripts may set or shift, so a run
 // is the same every time. Variable-step runs read the real clock and clamp the
 // step. The loop borrows the World and platform; both must outlive it.
@@ -31,6 +31,9 @@ engine::DateTime DefaultSimulatedClockStart();
 
 struct LoopSettings {
   bool fixedStep = true;
+  // The device clock follows game time from DefaultSimulatedClockStart (headless and
+  // scripted runs); otherwise it reads the real clock.
+  bool simulatedClock = true;
   double step = 1.0 / 60.0;     // fixed step
   double maxStep = 0.1;         // clamp of the variable step
   std::optional<std::int64_t> frameLimit;  // the loop ends after this many frames

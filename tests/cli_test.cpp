@@ -205,6 +205,14 @@ TEST_F(CliApp, WindowNobodyCanSeeEndsByItself) {
   EXPECT_NE(r.err.find("cannot be seen"), std::string::npos) << r.err;
 }
 
+TEST_F(CliApp, ShowcaseRendersOffscreenWhenHeadless) {
+  const auto r = RunGame({"--showcase", "--headless", "--frames", "3", "--screenshot-dir", dir.string()},
+                         {{"LSAN_OPTIONS", "detect_leaks=0"}});
+  EXPECT_EQ(r.exitCode, 0) << r.err;
+  const std::string png = holdout::testing::ReadWholeFile(dir / "showcase.png");
+  EXPECT_EQ(png.compare(0, 4, "\x89PNG"), 0);
+}
+
 TEST_F(CliApp, ExecutableRejectsBadArgumentsWithExitTwo) {
   const auto r = RunGame({"--headless", "--screen", "big"});
   EXPECT_EQ(r.exitCode, 2);

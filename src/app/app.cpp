@@ -96,7 +96,7 @@ int RunApp(const AppOptions& options, const AppHooks& hooks, std::ostream& out, 
       err << "holdout: this build has no showcase viewer\n";
       return 1;
     }
-    return hooks.showcase(assetRoot.string());
+    return hooks.showcase(options);
   }
 
   // A malformed script stops the run before anything is built.

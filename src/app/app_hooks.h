@@ -7,6 +7,7 @@
 #include <iosfwd>
 #include <string>
 
+#include "app/app_options.h"
 #include "engine/audio/audio.h"
 #include "engine/core/world.h"
 #include "engine/platform/platform.h"
@@ -28,7 +29,7 @@ struct AppHooks {
   // filled stops the run with exit code 1.
   std::function<bool(AppServices& services, std::string* error)> startGame;
   // `--showcase`: runs the asset viewer to its end and returns the exit code.
-  std::function<int(const std::string& assetRoot)> showcase;
+  std::function<int(const AppOptions& options)> showcase;
 };
 
 AppHooks GameBootHooks();

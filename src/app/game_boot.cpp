@@ -1,9 +1,38 @@
+#include <string>
+#include <vector>
+
 #include "app/app_hooks.h"
 
-namespace holdout {
+namespace engine {
+// The showcase viewer (bench/showcase_viewer.cpp, library holdout_showcase, which the
+// executable links); declared here because holdout_game does not see bench/ headers.
+int RunShowcaseViewer(int argc, char** argv);
+}  // namespace engine
 
-// Wired to the game's parts as they land (data check, data layer start-up,
-// first scene, showcase viewer).
-AppHooks GameBootHooks() { return {}; }
+namespace holdout {
+namespace {
+
+// The engine showcase in its own window (or offscreen when headless), with the
+// frame count, size and a screenshot taken from the command line.
+int RunShowcase(const AppOptions& o) {
+  std::vector<std::string> args = {"holdout"};
+  if (o.frames) args.insert(args.end(), {"--frames", std::to_string(*o.frames)});
+  args.insert(args.end(), {"--size", std::to_string(o.screen.x) + "x" + std::to_string(o.screen.y)});
+  if (o.headless) args.push_back("--offscreen");
+  if (!o.screenshotDir.empty()) args.insert(args.end(), {"--screenshot", (o.screenshotDir / "showcase.png").string()});
+  std::vector<char*> argv;
+  for (auto& a : args) argv.push_back(a.data());
+  return engine::RunShowcaseViewer(static_cast<int>(argv.size()), argv.data());
+}
+
+}  // namespace
+
+// Wired to the game's parts as they land: the data check (checkData) and the data
+// layer and first scene (startGame) are still to come.
+AppHooks GameBootHooks() {
+  AppHooks hooks;
+  hooks.showcase = RunShowcase;
+  return hooks;
+}
 
 }  // namespace holdout

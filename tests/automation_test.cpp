@@ -89,6 +89,12 @@ TEST(AutomationParse, ReadsEveryCommandAndKeepsLineNumbers) {
   EXPECT_EQ(std::get<am::ExpectLog>(s.commands[15].action).text, "start");
 }
 
+TEST(AutomationParse, ByteOrderMarkAndWindowsLineEndsAreAccepted) {
+  const am::Script s = MustParse("\xEF\xBB\xBF{\"do\":\"frames\",\"n\":1}\r\n\r\n{\"do\":\"quit\"}\r\n");
+  ASSERT_EQ(s.commands.size(), 2u);
+  EXPECT_EQ(s.commands[1].line, 3);
+}
+
 TEST(AutomationParse, StepsDefaultToOne) {
   const am::Script s = MustParse("{\"do\":\"press\",\"at\":[0,0]}\n{\"do\":\"move\",\"to\":[1,1]}\n{\"do\":\"release\"}\n"
                                  "{\"do\":\"drag\",\"target\":\"X\",\"by\":[1,0]}");

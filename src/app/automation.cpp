@@ -205,7 +205,7 @@ std::optional<Script> ParseScript(std::string_view text, std::string name, Parse
   script.name = std::move(name);
   bool held = false;
   int line = 0;
-  size_t pos = 0;
+  size_t pos = text.starts_with("\xEF\xBB\xBF") ? 3 : 0;  // a UTF-8 byte-order mark from some editors
   while (pos <= text.size()) {
     const size_t end = std::min(text.find('\n', pos), text.size());
     const std::string_view raw = Trim(text.substr(pos, end - pos));

@@ -1,6 +1,8 @@
 // The pointer event system: ray casts, clicks, drags, bubbling and the listener.
 #include <gtest/gtest.h>
 
+#include <ostream>
+
 #include <string>
 #include <vector>
 
@@ -63,6 +65,7 @@ struct SkipCase {
   const char* name;
   void (*change)(Image* top);
 };
+void PrintTo(const SkipCase& c, std::ostream* os) { *os << c.name; }
 
 class SkippedTopTest : public UiTest, public ::testing::WithParamInterface<SkipCase> {};
 
@@ -92,6 +95,7 @@ struct FilterCase {
   vec2 offset;        // touch, from the hole centre, in pixels
   const char* taker;  // who gets the click
 };
+void PrintTo(const FilterCase& c, std::ostream* os) { *os << c.name; }
 
 class RaycastFilterTest : public UiTest, public ::testing::WithParamInterface<FilterCase> {};
 
@@ -128,6 +132,7 @@ struct GestureCase {
   std::vector<vec2> moves;  // offsets from the press point, then release at the last one
   std::vector<std::string> events;
 };
+void PrintTo(const GestureCase& c, std::ostream* os) { *os << c.name; }
 
 class GestureTest : public UiTest, public ::testing::WithParamInterface<GestureCase> {};
 
@@ -349,6 +354,61 @@ TEST_F(EventsTest, CanvasesBySortingOrderAndRotatedHitTests) {
   auto* es = EventSystem::Of(world());
   ASSERT_NE(es, nullptr);
   EXPECT_EQ(es->Raycast(centre + vec2(300.f, 500.f)), nullptr);
+}
+
+}  // namespace
+
+namespace {
+
+using namespace holdout::testing;
+using namespace engine::ui;
+
+using EventMutationTest = UiTest;
+
+TEST_F(EventMutationTest, HandlersMayDestroyOrHideWhatTheyWereCalledOn) {
+  GameObject* root = MakeCanvas();
+  auto* a = ImageWidget("a", root, {0.f, 0.f}, {100.f, 100.f});
+  GameObject* aObj = a->gameObject();
+  engine::ObjectRef aRef(aObj);
+  int ups = 0;
+  PointerListener* l = PointerListener::Get(aObj);
+  l->onUp = [&](PointerEventData&) { ++ups; };
+  l->onClick = [&](PointerEventData&) { world().DestroyImmediate(aRef.get()); };
+  l->onEndDrag = [&](PointerEventData&) { FAIL() << "no drag happened"; };
+  Tap(ScreenCenter(aObj));
+  EXPECT_EQ(ups, 1);
+  EXPECT_FALSE(aRef);
+
+  // Hidden by its own press handler: the release finds nothing to click.
+  auto* b = ImageWidget("b", root, {0.f, 0.f}, {100.f, 100.f});
+  int clicks = 0;
+  PointerListener* lb = PointerListener::Get(b->gameObject());
+  lb->onDown = [&](PointerEventData&) { b->gameObject()->SetActive(false); };
+  lb->onClick = [&](PointerEventData&) { ++clicks; };
+  Tap(ScreenCenter(b->gameObject()));
+  EXPECT_EQ(clicks, 0);
+  EXPECT_FALSE(EventSystem::Of(world())->pointerPressed());
+
+  // A press whose release was lost ends without a click, at the next press or when
+  // the app loses focus.
+  b->gameObject()->SetActive(true);
+  lb->onDown = nullptr;
+  int bUps = 0;
+  lb->onUp = [&](PointerEventData&) { ++bUps; };
+  Press(ScreenCenter(b->gameObject()));
+  Step();
+  Press(ScreenCenter(b->gameObject()));
+  Release(ScreenCenter(b->gameObject()));
+  Step();
+  EXPECT_EQ(clicks, 1);
+  EXPECT_EQ(bUps, 2);
+  Press(ScreenCenter(b->gameObject()));
+  Step();
+  world().input().QueueAppEvent(engine::AppEvent::FocusLost);
+  Release(ScreenCenter(b->gameObject()));
+  Step();
+  EXPECT_EQ(clicks, 1);
+  EXPECT_EQ(bUps, 3);
 }
 
 }  // namespace

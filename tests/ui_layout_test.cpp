@@ -1,6 +1,8 @@
 // Canvas scaling, rectangles, layout groups and the UI dump.
 #include <gtest/gtest.h>
 
+#include <ostream>
+
 #include "ui_fixture.h"
 
 namespace {
@@ -14,6 +16,7 @@ struct ScreenCase {
   glm::ivec2 screen;
   float scale;
 };
+void PrintTo(const ScreenCase& c, std::ostream* os) { *os << c.name; }
 
 class ScaleRatioTest : public UiTest, public ::testing::WithParamInterface<ScreenCase> {};
 
@@ -80,6 +83,21 @@ TEST_F(LayoutTest, ReparentingKeepsTheScreenPlace) {
   EXPECT_NEAR(marker->rectTransform()->anchoredPosition.y, -195.f, 1e-3f);
 }
 
+TEST_F(LayoutTest, LocalPositionIsThePivotFromTheParentsPivot) {
+  GameObject* root = MakeCanvas({1080, 1920});
+  GameObject* view = Widget("view", root, {0.f, 0.f}, {600.f, 300.f});
+  // Content pinned to the view's left edge, pivot on its own left edge.
+  GameObject* content = Widget("content", view, {0.f, 0.f}, {1200.f, 0.f}, {0.f, 0.f}, {0.f, 1.f});
+  content->rectTransform()->SetPivot({0.f, 0.5f});
+  EXPECT_EQ(LocalPosition(content), vec2(-300.f, 0.f));
+  SetLocalPosition(content, {80.f, 0.f});
+  EXPECT_EQ(content->rectTransform()->anchoredPosition, vec2(380.f, 0.f));
+  EXPECT_EQ(LocalPosition(content), vec2(80.f, 0.f));
+  const vec2 px = PivotScreenPosition(content);
+  EXPECT_NEAR(px.x, 540.f + 80.f * 1.6875f, 1e-3f);
+  EXPECT_NEAR(px.y, 960.f, 1e-3f);
+}
+
 struct GridCase {
   const char* name;
   GridLayoutGroup::Corner corner;
@@ -88,6 +106,7 @@ struct GridCase {
   float paddingLeft;
   std::vector<vec2> cells;  // expected bottom-left corners relative to the group's top-left
 };
+void PrintTo(const GridCase& c, std::ostream* os) { *os << c.name; }
 
 class GridTest : public UiTest, public ::testing::WithParamInterface<GridCase> {};
 
@@ -239,6 +258,8 @@ TEST_F(LayoutTest, DumpListsEveryObjectDepthFirstWithItsState) {
   EXPECT_EQ(objs[4]["sliderValue"], 0.25);
   EXPECT_EQ(objs[5]["fillAmount"], 0.5);
   EXPECT_EQ(DumpCanvas(root).dump(), dump.dump()) << "the dump is deterministic";
+  ASSERT_EQ(world().dumpSections().count("ui"), 1u);
+  EXPECT_EQ(world().dumpSections().at("ui")().dump(), dump.dump()) << "the World's dump carries the UI root";
 }
 
 TEST_F(LayoutTest, FindByPathAcceptsCloneNamesAndPrefersActiveObjects) {

@@ -10,6 +10,7 @@
 #include "engine/resources/json_util.h"
 #include "engine/ui/event_system.h"
 #include "engine/ui/layout_group.h"
+#include "engine/ui/ui_dump.h"
 
 namespace engine::ui {
 
@@ -110,9 +111,14 @@ void Canvas::Configure(const nlohmann::json& s) {
 
 void Canvas::Awake() {
   World::AddTeardownHook("engine.ui.canvas", [] { Registered().clear(); });
-  gameObject()->AddRectTransform();
+  EnsureRect(*gameObject());
   Registered().push_back(Ref<Canvas>(this));
-  EventSystem::Ensure(gameObject()->world());
+  World& world = gameObject()->world();
+  EventSystem::Ensure(world);
+  world.RegisterDumpSection("ui", [] {
+    Canvas* main = Canvas::Main();
+    return main ? DumpCanvas(main->gameObject()) : nlohmann::ordered_json::object();
+  });
 }
 
 void Canvas::OnDestroy() {
@@ -134,7 +140,26 @@ std::vector<Canvas*> Canvas::Roots() {
   return out;
 }
 
+Canvas* Canvas::Main() {
+  const std::vector<Canvas*> roots = Roots();
+  return roots.empty() ? nullptr : roots.front();
+}
+
 // ---- the layout walk ---------------------------------------------------------
+
+namespace {
+
+}  // namespace
+
+RectTransform& EnsureRect(GameObject& obj) {
+  if (RectTransform* rt = obj.rectTransform()) return *rt;
+  RectTransform& rt = obj.AddRectTransform();
+  rt.anchorMin = {0.f, 0.f};
+  rt.anchorMax = {1.f, 1.f};
+  rt.sizeDelta = {0.f, 0.f};
+  rt.MarkDirty();
+  return rt;
+}
 
 namespace {
 
@@ -146,15 +171,6 @@ NodeFrame ScreenFrame(const CanvasSpace& s) {
   f.toCanvas = Affine2::Translate(s.design * 0.5f);
   f.toScreen = ScreenAffine(s) * f.toCanvas;
   return f;
-}
-
-RectTransform& EnsureRect(GameObject& obj) {
-  if (RectTransform* rt = obj.rectTransform()) return *rt;
-  RectTransform& rt = obj.AddRectTransform();
-  rt.anchorMin = {0.f, 0.f};
-  rt.anchorMax = {1.f, 1.f};
-  rt.sizeDelta = {0.f, 0.f};
-  return rt;
 }
 
 template <class T>
@@ -293,6 +309,26 @@ vec2 ScreenCenter(GameObject* obj) {
 vec2 ScreenToLocal(GameObject* obj, vec2 screenPoint) {
   NodeFrame f;
   return FrameOf(obj, &f) ? f.toScreen.Inverse().Apply(screenPoint) : vec2(0.f);
+}
+
+vec2 LocalPosition(GameObject* obj) {
+  NodeFrame pf;
+  if (!obj || !obj->parent() || !FrameOf(obj->parent(), &pf)) return vec2(0.f);
+  const RectTransform& rt = EnsureRect(*obj);
+  const Rect r = rt.ComputeRect(pf.local);
+  return vec2(r.x + r.width * rt.pivot.x, r.y + r.height * rt.pivot.y) + vec2(obj->transform().localPosition);
+}
+
+void SetLocalPosition(GameObject* obj, vec2 position) {
+  if (!obj || !obj->parent()) return;
+  const vec2 delta = position - LocalPosition(obj);
+  RectTransform& rt = EnsureRect(*obj);
+  rt.SetAnchoredPosition(rt.anchoredPosition + delta);
+}
+
+vec2 PivotScreenPosition(GameObject* obj) {
+  NodeFrame f;
+  return FrameOf(obj, &f) ? f.toScreen.t : vec2(0.f);
 }
 
 void SetParentKeepLayout(GameObject* obj, GameObject* parent) {

@@ -15,6 +15,7 @@
 
 #include "engine/core/component.h"
 #include "engine/core/math.h"
+#include "engine/core/rect_transform.h"
 #include "engine/ui/ui_types.h"
 
 namespace engine {
@@ -42,6 +43,7 @@ struct CanvasSpace {
 // than the design, otherwise screen height / design height.
 float ScaleRatio(vec2 design, glm::ivec2 screen);
 
+// While a canvas exists, the World's dump has a section "ui": DumpCanvas of the UI root.
 class Canvas : public Component {
  public:
   vec2 referenceResolution{640.f, 1136.f};
@@ -57,6 +59,8 @@ class Canvas : public Component {
   // Active canvases of the current World that have no canvas above them,
   // lowest sortingOrder first (ties: creation order).
   static std::vector<Canvas*> Roots();
+  // The UI root: the lowest of Roots(), or nullptr.
+  static Canvas* Main();
 };
 
 // A clipping rectangle for the object's descendants (scroll view ports).
@@ -77,6 +81,10 @@ struct NodeFrame {
 using NodeVisitor = std::function<bool(GameObject&, const NodeFrame&)>;
 void WalkCanvas(GameObject* root, bool includeInactive, const NodeVisitor& visit, bool runLayout = true);
 
+// The object's RectTransform; an object without one gets one that stretches over
+// its parent (a UI object written without a "rect" block fills its parent).
+RectTransform& EnsureRect(GameObject& obj);
+
 // The canvas an object is drawn by (nearest ancestor with a Canvas), or nullptr.
 Canvas* CanvasOf(const GameObject* obj);
 // The object the layout of `obj` is rooted at: its canvas's object, or its topmost ancestor.
@@ -92,6 +100,12 @@ Rect ScreenRect(GameObject* obj);
 vec2 ScreenCenter(GameObject* obj);
 // A screen point in the object's own frame (layout units, pivot at the origin).
 vec2 ScreenToLocal(GameObject* obj, vec2 screenPoint);
+// The pivot's position relative to the parent's pivot, in the parent's layout units
+// (anchored layout plus the Transform offset); setting it moves the anchored position.
+vec2 LocalPosition(GameObject* obj);
+void SetLocalPosition(GameObject* obj, vec2 position);
+// The pivot in screen pixels (where an overlay canvas places the object in the world).
+vec2 PivotScreenPosition(GameObject* obj);
 // Re-parents a UI object so that it stays where it is on the screen: its anchored
 // position (and size, for stretched anchors) is recomputed under the new parent.
 void SetParentKeepLayout(GameObject* obj, GameObject* parent);

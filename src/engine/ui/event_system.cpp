@@ -112,8 +112,23 @@ EventSystem& EventSystem::Ensure(World& world) {
 EventSystem* EventSystem::Of(World& world) { return world.GetSystem<EventSystem>(); }
 
 void EventSystem::ProcessInput() {
+  for (engine::AppEvent a : world_.input().appEvents())
+    if (a == engine::AppEvent::FocusLost || a == engine::AppEvent::Background) Cancel();
   const std::vector<PointerEvent> events = world_.input().pointerEvents();
   for (const PointerEvent& e : events) HandlePointer(e.action, e.position);
+}
+
+void EventSystem::Cancel() {
+  if (!pressed_) return;
+  pressed_ = false;
+  if (GameObject* press = data_.pointerPress.get()) ExecuteEvent(press, PointerEventKind::Up, data_);
+  if (data_.dragging)
+    if (GameObject* d = data_.pointerDrag.get()) ExecuteEvent(d, PointerEventKind::EndDrag, data_);
+  data_.dragging = false;
+  data_.eligibleForClick = false;
+  data_.pointerPress.reset();
+  data_.rawPointerPress.reset();
+  data_.pointerDrag.reset();
 }
 
 void EventSystem::HandlePointer(PointerAction action, vec2 position) {
@@ -149,7 +164,7 @@ GameObject* EventSystem::Raycast(vec2 p) {
 bool EventSystem::IsPointerOverUI() { return Raycast(world_.input().pointerPosition()) != nullptr; }
 
 void EventSystem::Press(vec2 pos) {
-  if (pressed_) Release(data_.position);  // a lost release: finish the old press first
+  if (pressed_) Cancel();  // the release of the old press was lost
   const int clicks = data_.clickCount;
   const double clickTime = data_.clickTime;
   data_ = PointerEventData{};

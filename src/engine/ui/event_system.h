@@ -102,6 +102,9 @@ class EventSystem : public WorldSystem {
   const PointerEventData& pointer() const { return data_; }
   // Whether the pointer is over a UI ray-cast target right now.
   bool IsPointerOverUI();
+  // Ends a press without a click (its release was lost, or the app lost focus):
+  // the pressed object gets its release and a drag its end.
+  void Cancel();
 
  private:
   void Press(vec2 pos);

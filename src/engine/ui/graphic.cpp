@@ -167,7 +167,7 @@ void Graphic::Configure(const nlohmann::json& s) {
   raycastTarget = json::Bool(s, "raycastTarget", raycastTarget);
 }
 
-void Graphic::Awake() { gameObject()->AddRectTransform(); }
+void Graphic::Awake() { EnsureRect(*gameObject()); }
 
 bool Graphic::HitTest(vec2 screenPoint, const NodeFrame& frame) const {
   if (frame.local.width <= 0.f || frame.local.height <= 0.f || frame.toScreen.Degenerate()) return false;
@@ -191,7 +191,7 @@ void Image::SetFillAmount(float amount) { fillAmount_ = std::clamp(amount, 0.f, 
 
 void Image::SetNativeSize() {
   if (!sprite_ || !sprite_->loaded) return;
-  RectTransform& rt = gameObject()->AddRectTransform();
+  RectTransform& rt = EnsureRect(*gameObject());
   // Native size means the rectangle itself, so stretched anchors collapse.
   rt.SetAnchors(rt.anchorMin, rt.anchorMin);
   rt.SetSizeDelta(sprite_->size());

@@ -9,6 +9,7 @@
 #include "engine/core/game_object.h"
 #include "engine/core/log.h"
 #include "engine/resources/json_util.h"
+#include "engine/ui/canvas.h"
 
 namespace engine::ui {
 namespace {
@@ -101,7 +102,7 @@ void LayoutGroup::LayoutIfChanged(const Rect& local) {
 }
 
 void LayoutGroup::PlaceChild(GameObject& child, const Rect& groupLocal, const Rect& cell) {
-  RectTransform& rt = child.AddRectTransform();
+  RectTransform& rt = EnsureRect(child);
   const vec2 anchor{0.f, 1.f};
   const vec2 ref{groupLocal.x, groupLocal.yMax()};
   const vec2 pivotPos{cell.x + cell.width * rt.pivot.x, cell.y + cell.height * rt.pivot.y};

@@ -163,7 +163,7 @@ void Slider::Awake() {
 void Slider::UpdateVisuals() {
   GameObject* f = fillRect.get();
   if (!f) return;
-  RectTransform& rt = f->AddRectTransform();
+  RectTransform& rt = EnsureRect(*f);
   const float t = normalizedValue();
   if (rt.anchorMin.x != 0.f || rt.anchorMax.x != t) rt.SetAnchors({0.f, rt.anchorMin.y}, {t, rt.anchorMax.y});
 }
@@ -296,7 +296,7 @@ vec2 ScrollRect::LocalPointer(vec2 screenPoint) {
 void ScrollRect::SetContentPosition(vec2 pos) {
   GameObject* c = content.get();
   if (!c) return;
-  RectTransform& rt = c->AddRectTransform();
+  RectTransform& rt = EnsureRect(*c);
   if (!horizontal) pos.x = rt.anchoredPosition.x;
   if (!vertical) pos.y = rt.anchoredPosition.y;
   if (pos == rt.anchoredPosition) return;
@@ -321,7 +321,7 @@ void ScrollRect::SetNormalizedPosition(vec2 p) {
   Bounds b;
   GameObject* c = content.get();
   if (!c || !GetBounds(&b)) return;
-  vec2 pos = c->AddRectTransform().anchoredPosition;
+  vec2 pos = EnsureRect(*c).anchoredPosition;
   const float hx = b.content.width - b.view.width, hy = b.content.height - b.view.height;
   pos.x += (b.view.x - p.x * hx) - b.content.x;
   pos.y += (b.view.y - p.y * hy) - b.content.y;
@@ -335,7 +335,7 @@ void ScrollRect::OnBeginDrag(PointerEventData& e) {
   GameObject* c = content.get();
   if (!c || !isActiveAndEnabled()) return;
   pointerStart_ = LocalPointer(e.position);
-  contentStart_ = c->AddRectTransform().anchoredPosition;
+  contentStart_ = EnsureRect(*c).anchoredPosition;
   dragging_ = true;
 }
 
@@ -344,7 +344,7 @@ void ScrollRect::OnDrag(PointerEventData& e) {
   if (!dragging_ || !c) return;
   Bounds b;
   if (!GetBounds(&b)) return;
-  const vec2 current = c->AddRectTransform().anchoredPosition;
+  const vec2 current = EnsureRect(*c).anchoredPosition;
   vec2 pos = contentStart_ + (LocalPointer(e.position) - pointerStart_);
   const vec2 offset = Offset(b, pos - current);
   pos += offset;
@@ -363,7 +363,7 @@ void ScrollRect::LateUpdate() {
   const float dt = gameObject()->world().deltaTime();
   Bounds b;
   if (dt <= 0.f || !GetBounds(&b)) return;
-  RectTransform& rt = c->AddRectTransform();
+  RectTransform& rt = EnsureRect(*c);
   const vec2 offset = Offset(b, vec2(0.f));
   if (!dragging_ && (offset != vec2(0.f) || velocity != vec2(0.f))) {
     vec2 pos = rt.anchoredPosition;

@@ -596,6 +596,7 @@ TEST_F(UiRunnerTest, SameScriptTwiceGivesByteIdenticalDumps) {
   EXPECT_EQ(byPath["Panel/txt_Count"]["text"], "Clicked 1");
   EXPECT_EQ(byPath["Panel/txt_Knob"]["text"], "Knob at (-60, -120)");
   EXPECT_EQ(byPath["Panel/HintView"]["activeInHierarchy"], false);
+  EXPECT_FALSE(dump["sections"].contains("ui")) << "the canvas is dumped once, as \"ui\"";
 }
 
 // --- the real executable --------------------------------------------------

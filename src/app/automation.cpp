@@ -428,7 +428,9 @@ nlohmann::ordered_json DumpState(engine::World& world) {
   d["deviceClock"] = engine::FormatDateTime(world.deviceClock().Now());
   d["ui"] = DumpUi(world);
   nlohmann::ordered_json sections = nlohmann::ordered_json::object();
-  for (const auto& [name, fn] : world.dumpSections()) sections[name] = fn ? fn() : nullptr;
+  // The canvas registers its dump as the section "ui"; it is the top-level "ui" here.
+  for (const auto& [name, fn] : world.dumpSections())
+    if (name != "ui") sections[name] = fn ? fn() : nullptr;
   d["sections"] = std::move(sections);
   return d;
 }

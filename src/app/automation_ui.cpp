@@ -5,11 +5,10 @@
 namespace holdout::automation {
 namespace {
 
-// The game has one screen-space canvas; with several, the lowest sorting order is it.
 engine::GameObject* UiRoot(engine::World& world) {
   (void)world;  // the canvas list is the current World's
-  const auto roots = engine::ui::Canvas::Roots();
-  return roots.empty() ? nullptr : roots.front()->gameObject();
+  engine::ui::Canvas* main = engine::ui::Canvas::Main();
+  return main ? main->gameObject() : nullptr;
 }
 
 }  // namespace

@@ -6,11 +6,9 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
-#include <fstream>
 #include <memory>
 #include <ostream>
 #include <random>
-#include <sstream>
 
 #include "app/automation.h"
 #include "app/demo_scene.h"
@@ -38,7 +36,7 @@ std::string AdAnswerFor(AdResult r) {
 
 std::uint64_t PickSeed(const AppOptions& o) {
   if (o.seed) return *o.seed;
-  if (o.fixedStep()) return 1;
+  if (o.headless || !o.script.empty()) return 1;
   return std::random_device{}() ^ static_cast<std::uint64_t>(
                                       std::chrono::steady_clock::now().time_since_epoch().count());
 }

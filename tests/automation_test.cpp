@@ -457,6 +457,18 @@ TEST_F(RunnerTest, DumpHoldsFrameTimeClockAndSectionsInAFixedOrder) {
   EXPECT_EQ(dump["sections"]["dice"]["rolls"].size(), 3u);
 }
 
+TEST_F(RunnerTest, ASectionThatCannotBeWrittenFailsTheDump) {
+  world().RegisterDumpSection("broken", [] {
+    nlohmann::ordered_json j;
+    j["name"] = std::string("\xFF\xFE");  // not UTF-8
+    return j;
+  });
+  const auto r = Run("{\"do\":\"dump\",\"file\":\"" + (dataDir() / "d.json").string() + "\"}");
+  EXPECT_EQ(r.exitCode, 1);
+  EXPECT_NE(r.message.find("could not be written as JSON"), std::string::npos) << r.message;
+  EXPECT_FALSE(std::filesystem::exists(dataDir() / "d.json")) << "no half-written dump is left";
+}
+
 TEST_F(RunnerTest, RelativeOutputFilesGoUnderTheOutputFolder) {
   am::RunnerOptions options;
   options.outputDir = dataDir() / "out";

@@ -339,9 +339,15 @@ void Runner::Execute(const Command& cmd) {
           CheckLog(a, cmd);
         } else if constexpr (std::is_same_v<T, Dump>) {
           const auto file = OutputFile(options_.outputDir, a.file);
+          std::string text;
+          try {
+            text = DumpState(world_).dump(2);
+          } catch (const std::exception& e) {
+            Fail(cmd, std::string("dump: the state could not be written as JSON: ") + e.what());
+          }
           std::ofstream out;
           if (PrepareFolder(file)) out.open(file, std::ios::binary | std::ios::trunc);
-          if (out) out << DumpState(world_).dump(2) << "\n";
+          if (out) out << text << "\n";
           if (!out || !out.flush()) Fail(cmd, "dump: cannot write " + Quote(file.string()));
         } else if constexpr (std::is_same_v<T, Screenshot>) {
           const auto file = OutputFile(options_.outputDir, a.file);

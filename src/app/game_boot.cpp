@@ -1,3 +1,5 @@
+#include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -16,7 +18,9 @@ namespace {
 // frame count, size and a screenshot taken from the command line.
 int RunShowcase(const AppOptions& o) {
   std::vector<std::string> args = {"holdout"};
-  if (o.frames) args.insert(args.end(), {"--frames", std::to_string(*o.frames)});
+  // Offscreen nobody can close the viewer, so it ends by itself there.
+  const std::optional<std::int64_t> frames = o.frames ? o.frames : o.headless ? std::optional<std::int64_t>(180) : std::nullopt;
+  if (frames) args.insert(args.end(), {"--frames", std::to_string(*frames)});
   args.insert(args.end(), {"--size", std::to_string(o.screen.x) + "x" + std::to_string(o.screen.y)});
   if (o.headless) args.push_back("--offscreen");
   if (!o.screenshotDir.empty()) args.insert(args.end(), {"--screenshot", (o.screenshotDir / "showcase.png").string()});

@@ -216,6 +216,19 @@ TEST_F(RenderTest, EveryPrimitiveShowsItsLitFrontFace) {
   }
 }
 
+TEST_F(RenderTest, MeshesOutsideTheViewAreCulledOthersKept) {
+  FrameData f = Frontal();
+  auto at = [](vec3 p, float scale) { return glm::translate(glm::mat4(1.f), p) * glm::scale(glm::mat4(1.f), vec3(scale)); };
+  f.meshes.push_back({PrimitiveKind::Box, at({0, 0, -3}, 1), vec4(1.f), false});    // behind the camera
+  f.meshes.push_back({PrimitiveKind::Box, at({40, 0, 5}, 1), vec4(1.f), false});    // far to the right
+  f.meshes.push_back({PrimitiveKind::Box, at({0, 0, 150}, 1), vec4(1.f), false});   // past the far plane
+  f.meshes.push_back({PrimitiveKind::Plane, at({0, -1, 20}, 100), vec4(1.f), false});  // centre off-screen, edge in view
+  f.meshes.push_back({PrimitiveKind::Capsule, at({1.3f, 0, 3}, 1), vec4(1.f), false});  // straddles the edge
+  renderer_->Draw(f, kSize);
+  EXPECT_EQ(renderer_->stats().culled, 3);
+  EXPECT_EQ(renderer_->stats().meshInstances, 2);
+}
+
 TEST_F(RenderTest, FogFadesDistantMeshesButNotEmissiveOnes) {
   FrameData f = Frontal();
   f.scene.fogColor = {0.f, 1.f, 0.f};

@@ -145,14 +145,18 @@ TEST_F(CameraTest, RenderSettingsResetWithTheWorld) {
   EXPECT_FLOAT_EQ(engine::RenderSettings::Current().fogEnd, 120.f);
 }
 
-TEST_F(CameraTest, ParticlesReplayIdenticallyAndRestartOnActivation) {
+TEST_F(CameraTest, ParticlesRestartOnActivationFromWhereTheObjectIs) {
   auto* obj = world().CreateObject("Sparks");
   obj->SetActive(false);
   auto* fx = obj->AddComponent<engine::ParticleEmitter>();
   fx->Configure(nlohmann::json{{"kind", "Sparks"}, {"burst", 12}, {"lifetime", 0.5}, {"lifetimeJitter", 0}});
   EXPECT_TRUE(fx->particles().empty());
   obj->SetActive(true);
+  // Moved into place after activation, as pooled sparks are: the burst leaves from here.
+  obj->transform().localPosition = {5, 1, 20};
+  Step();
   ASSERT_EQ(fx->particles().size(), 12u);
+  for (const auto& p : fx->particles()) EXPECT_EQ(p.position, vec3(5, 1, 20));
   const auto born = fx->particles();
   Step(6);
   const auto first = fx->particles();
@@ -167,7 +171,25 @@ TEST_F(CameraTest, ParticlesReplayIdenticallyAndRestartOnActivation) {
   // Reactivating replays the effect from its start.
   obj->SetActive(false);
   obj->SetActive(true);
+  EXPECT_TRUE(fx->isAlive());
+  Step();
   EXPECT_EQ(fx->particles().size(), 12u);
+}
+
+TEST_F(CameraTest, AnEffectLooksTheSameInEveryRun) {
+  auto run = [&] {
+    auto* obj = world().CreateObject("Boom");
+    obj->AddComponent<engine::ParticleEmitter>()->Configure(nlohmann::json{{"kind", "Explosion"}});
+    Step(10);
+    std::vector<vec3> out;
+    for (const auto& p : obj->GetComponent<engine::ParticleEmitter>()->particles()) out.push_back(p.position);
+    return out;
+  };
+  const auto first = run();
+  ASSERT_EQ(first.size(), 40u);
+  EXPECT_NE(first[0], first[1]);
+  Restart();
+  EXPECT_EQ(run(), first);
 }
 
 TEST_F(CameraTest, ParticleStreamDoesNotDisturbTheEngineRandomSource) {

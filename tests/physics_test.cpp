@@ -8,6 +8,8 @@
 
 #include "engine/core/world.h"
 #include "engine/physics/physics.h"
+#include "engine/resources/instantiate.h"
+#include "engine/scene3d/animator.h"
 #include "test_world.h"
 
 namespace {
@@ -95,6 +97,10 @@ TEST_F(PhysicsTest, RayThroughTwoZombiesAndATriggerReturnsAllInCreationOrder) {
   // Chest height meets the two bodies and the trigger.
   const auto chest = Physics::Get().RaycastAll({{0, 1, 0}, {0, 0, 1}}, 500);
   EXPECT_EQ(Names(chest), (std::vector<std::string>{"Far", "CrossLine", "Near"}));
+  engine::RaycastHit nearest;
+  ASSERT_TRUE(Physics::Get().RaycastNearest(ray, 500, &nearest));
+  EXPECT_EQ(nearest.collider->gameObject()->name(), "Near");
+  EXPECT_FALSE(Physics::Get().RaycastNearest(ray, 5, &nearest));
 }
 
 TEST_F(PhysicsTest, RaycastAllSkipsWhatItCannotReach) {
@@ -203,6 +209,22 @@ TEST_F(PhysicsTest, ChildColliderFollowsItsParentsScaleAndMoves) {
   auto moved = Physics::Get().RaycastAll({{0, 0, 0}, {0, 0, 1}}, 500);
   ASSERT_EQ(moved.size(), 1u);
   EXPECT_NEAR(moved[0].distance, 19.f, 1e-4f);
+}
+
+TEST_F(PhysicsTest, TurnedChildOfAStretchedParentIsStretchedInWorldSpace) {
+  // The parent stretches world z by 3; the child's own x axis is turned onto z.
+  GameObject* parent = Make("Parent", {0, 0, 0});
+  parent->transform().localScale = {1, 1, 3};
+  GameObject* child = Make("Child", {0, 0, 10.f / 3.f}, parent);
+  child->transform().localEulerAngles = {0, 90, 0};
+  With<BoxCollider>(child);
+  const auto along = Physics::Get().RaycastAll({{0, 0, 0}, {0, 0, 1}}, 500);
+  ASSERT_EQ(along.size(), 1u);
+  EXPECT_NEAR(along[0].distance, 8.5f, 1e-4f);
+  // Across, it is one unit wide.
+  const auto across = Physics::Get().RaycastAll({{-5, 0, 10}, {1, 0, 0}}, 500);
+  ASSERT_EQ(across.size(), 1u);
+  EXPECT_NEAR(across[0].distance, 4.5f, 1e-4f);
 }
 
 TEST_F(PhysicsTest, HitsKeptAcrossADestroyReadAsNone) {
@@ -428,6 +450,51 @@ TEST_F(PhysicsTest, CollidersWorkWithoutSetUpAndFromTemplates) {
   early->SetActive(true);
   EXPECT_EQ(Names(Physics::Get().RaycastAll({{0, 0.9f, 0}, {0, 0, 1}}, 500)),
             (std::vector<std::string>{"FromTemplate", "Early", "Late"}));
+}
+
+// A zombie built from template settings: colliders, a trigger and an animator all
+// configured from JSON, walked into the line.
+TEST_F(PhysicsTest, ZombieTemplateIsHitByTheRayAndCrossesTheLineOnce) {
+  engine::Template tmpl;
+  tmpl.name = "Zombie1";
+  tmpl.root = nlohmann::json::parse(R"({
+    "name": "Zombie1",
+    "components": [
+      {"type": "CapsuleCollider", "center": [0, 0.9, 0], "radius": 0.35, "height": 1.8},
+      {"type": "Animator", "defaultState": "Born", "states": [
+        {"name": "Born", "length": 1.8, "loop": false}, {"name": "Move", "length": 1.2}]}
+    ],
+    "children": [
+      {"name": "Head", "transform": {"position": [0, 1.7, 0]},
+       "components": [{"type": "SphereCollider", "radius": 0.2}]},
+      {"name": "Feet", "transform": {"position": [0, 0.3, 0]},
+       "components": [{"type": "BoxCollider", "isTrigger": true, "size": [0.6, 0.6, 0.6]}]}
+    ]
+  })");
+  GameObject* line = Make("CrossLine", {0, 0, 2});
+  With<BoxCollider>(line)->size = {20, 1, 0.2f};
+  Listen(line);
+  GameObject* z = engine::Instantiate(tmpl, vec3(0, 0, 6), engine::EulerToQuat({0, 180, 0}));
+  ASSERT_NE(z, nullptr);
+  Listen(z->FindChild("Feet"));
+  auto* animator = z->GetComponent<engine::Animator>();
+  ASSERT_NE(animator, nullptr);
+  EXPECT_EQ(animator->currentState(), "Born");
+  animator->CrossFade("Move", 0.1f);
+  EXPECT_EQ(animator->currentState(), "Move");
+
+  // Templates build an object's children before its own components, so the head's
+  // collider is created, and reported, before the body's.
+  const auto hits = Physics::Get().RaycastAll({{0, 1.7f, 0}, {0, 0, 1}}, 500);
+  ASSERT_EQ(Names(hits), (std::vector<std::string>{"Head", "Zombie1(Clone)"}));
+  EXPECT_NEAR(hits[0].distance, 5.8f, 1e-4f);
+
+  // Forward is -Z after the half turn: 1.5 units a second reaches the line in under 3 s.
+  for (int i = 0; i < 240; ++i) {
+    z->transform().Translate({0, 0, 1.5f * static_cast<float>(holdout::testing::kStep)});
+    Step();
+  }
+  EXPECT_EQ(triggers, (std::vector<std::string>{"CrossLine<-Feet", "Feet<-CrossLine"}));
 }
 
 }  // namespace

@@ -356,6 +356,18 @@ TEST_F(TweenTest, CallbacksMayKillAndCreateTweens) {
   EXPECT_FALSE(first.valid());
   first.Complete();
   EXPECT_TRUE(reuse.valid());
+
+  // Jumping to the end runs an inner callback that kills the sequence itself.
+  Sequence outer;
+  int outerDone = 0;
+  outer = Sequence::Create()
+              .Append(Tween::Scale(o, 5.f, 1).OnComplete([&] { outer.Kill(); }))
+              .OnComplete([&] { ++outerDone; });
+  outer.Complete();
+  EXPECT_FALSE(outer.valid());
+  EXPECT_EQ(outerDone, 0);
+  EXPECT_TRUE(reuse.valid());
+  Step(2);
 }
 
 TEST_F(TweenTest, ColourFadeAndMisuseAreHandled) {

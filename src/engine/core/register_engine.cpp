@@ -1,5 +1,7 @@
 #include "engine/core/registry.h"
 #include "engine/physics/physics.h"
+#include "engine/scene3d/animation.h"
+#include "engine/scene3d/animator.h"
 #include "engine/scene3d/camera.h"
 #include "engine/scene3d/renderables.h"
 
@@ -18,6 +20,8 @@ void RegisterEngineComponents() {
   ComponentRegistry::Register<RenderSettingsComponent>("RenderSettings");
   ComponentRegistry::Register<Billboard>("Billboard");
   ComponentRegistry::Register<ParticleEmitter>("ParticleEmitter");
+  ComponentRegistry::Register<Animator>("Animator");
+  ComponentRegistry::Register<Animation>("Animation");
 }
 
 }  // namespace engine

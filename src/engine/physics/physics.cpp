@@ -17,7 +17,34 @@ std::uint64_t g_nextCreationIndex = 0;
 
 std::uint64_t PairKey(Id id) { return (static_cast<std::uint64_t>(id.index) << 32) | id.generation; }
 
-float MaxAbs(vec3 v) { return std::max({std::abs(v.x), std::abs(v.y), std::abs(v.z)}); }
+// An object's world placement from one walk up its transform chain: the matrix's
+// columns give the world axes (made orthonormal) and the scale along each.
+struct Placement {
+  mat4 m;
+  mat3 axes;
+  vec3 scale;
+  vec3 Point(vec3 local) const { return vec3(m * vec4(local, 1.f)); }
+};
+
+Placement Place(const Transform& t) {
+  Placement p;
+  p.m = t.localToWorldMatrix();
+  vec3 c[3] = {vec3(p.m[0]), vec3(p.m[1]), vec3(p.m[2])};
+  for (int i = 0; i < 3; ++i) p.scale[i] = glm::length(c[i]);
+  if (p.scale.x < kEps || p.scale.y < kEps || p.scale.z < kEps) {
+    // A flattened object: take the axes from the rotation alone.
+    p.axes = glm::mat3_cast(t.rotation());
+    return p;
+  }
+  const vec3 a0 = c[0] / p.scale.x;
+  vec3 a1 = c[1] - a0 * glm::dot(c[1], a0);
+  const float l1 = glm::length(a1);
+  a1 = l1 > kEps ? a1 / l1 : glm::normalize(glm::cross(a0, std::abs(a0.y) < 0.9f ? vec3(0, 1, 0) : vec3(1, 0, 0)));
+  vec3 a2 = glm::cross(a0, a1);
+  if (glm::dot(a2, c[2]) < 0.f) a2 = -a2;
+  p.axes = mat3(a0, a1, a2);
+  return p;
+}
 
 void SetBounds(WorldShape& s) {
   switch (s.shape) {
@@ -173,12 +200,12 @@ void Collider::OnDestroy() {
 }
 
 WorldShape BoxCollider::worldShape() const {
-  const Transform& t = transform();
+  const Placement p = Place(transform());
   WorldShape s;
   s.shape = ColliderShape::Box;
-  s.center = t.TransformPoint(center);
-  s.axes = glm::mat3_cast(t.rotation());
-  s.halfExtents = glm::abs(size * t.lossyScale()) * 0.5f;
+  s.center = p.Point(center);
+  s.axes = p.axes;
+  s.halfExtents = glm::abs(size) * p.scale * 0.5f;
   SetBounds(s);
   return s;
 }
@@ -189,11 +216,11 @@ void BoxCollider::Configure(const nlohmann::json& s) {
 }
 
 WorldShape SphereCollider::worldShape() const {
-  const Transform& t = transform();
+  const Placement p = Place(transform());
   WorldShape s;
   s.shape = ColliderShape::Sphere;
-  s.center = t.TransformPoint(center);
-  s.radius = std::abs(radius) * MaxAbs(t.lossyScale());
+  s.center = p.Point(center);
+  s.radius = std::abs(radius) * std::max({p.scale.x, p.scale.y, p.scale.z});
   SetBounds(s);
   return s;
 }
@@ -204,22 +231,18 @@ void SphereCollider::Configure(const nlohmann::json& s) {
 }
 
 WorldShape CapsuleCollider::worldShape() const {
-  const Transform& t = transform();
+  const Placement p = Place(transform());
   const int axis = std::clamp(direction, 0, 2);
-  const vec3 scale = glm::abs(t.lossyScale());
   float across = 0.f;
   for (int i = 0; i < 3; ++i)
-    if (i != axis) across = std::max(across, scale[i]);
-  vec3 unit(0.f);
-  unit[axis] = 1.f;
+    if (i != axis) across = std::max(across, p.scale[i]);
   WorldShape s;
   s.shape = ColliderShape::Capsule;
-  s.center = t.TransformPoint(center);
+  s.center = p.Point(center);
   s.radius = std::abs(radius) * across;
-  const float halfSegment = std::max(0.f, std::abs(height) * scale[axis] * 0.5f - s.radius);
-  const vec3 dir = t.rotation() * unit;
-  s.a = s.center - dir * halfSegment;
-  s.b = s.center + dir * halfSegment;
+  const float halfSegment = std::max(0.f, std::abs(height) * p.scale[axis] * 0.5f - s.radius);
+  s.a = s.center - p.axes[axis] * halfSegment;
+  s.b = s.center + p.axes[axis] * halfSegment;
   SetBounds(s);
   return s;
 }
@@ -379,6 +402,18 @@ std::vector<RaycastHit> Physics::RaycastAll(const Ray& ray, float maxDistance) {
     }
   }
   return hits;
+}
+
+bool Physics::RaycastNearest(const Ray& ray, float maxDistance, RaycastHit* hit) {
+  bool found = false;
+  RaycastHit best;
+  for (const RaycastHit& h : RaycastAll(ray, maxDistance))
+    if (!found || h.distance < best.distance) {
+      best = h;
+      found = true;
+    }
+  if (found && hit) *hit = best;
+  return found;
 }
 
 void Physics::DetectTriggers() {

@@ -104,6 +104,8 @@ class Physics : public WorldSystem {
   // included, in collider creation order (not by distance). A collider that
   // contains the ray's origin is not reported. The ray direction need not be unit.
   std::vector<RaycastHit> RaycastAll(const Ray& ray, float maxDistance = std::numeric_limits<float>::infinity());
+  // The nearest hit of RaycastAll, if any (ties keep the earlier-created collider).
+  bool RaycastNearest(const Ray& ray, float maxDistance, RaycastHit* hit);
   // Participating colliders in creation order.
   const std::vector<Collider*>& colliders() const { return colliders_; }
 

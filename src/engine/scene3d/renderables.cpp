@@ -226,15 +226,20 @@ void ParticleEmitter::Play() {
   emitting_ = true;
   emitTime_ = 0.f;
   emitCarry_ = 0.f;
-  Emit(settings.burst);
-  if (!settings.loop && settings.duration <= 0.f && settings.rate <= 0.f) emitting_ = false;
+  // The burst leaves at the next step, from wherever the object is by then: effects
+  // are often re-activated first and moved into place afterwards.
+  burstPending_ = true;
 }
 
-void ParticleEmitter::Stop() { emitting_ = false; }
+void ParticleEmitter::Stop() {
+  emitting_ = false;
+  burstPending_ = false;
+}
 
 void ParticleEmitter::Clear() {
   particles_.clear();
   emitting_ = false;
+  burstPending_ = false;
 }
 
 float ParticleEmitter::Rand01() {
@@ -284,6 +289,12 @@ void ParticleEmitter::Simulate(float dt) {
   particles_.erase(std::remove_if(particles_.begin(), particles_.end(),
                                   [](const Particle& p) { return p.age >= p.lifetime; }),
                    particles_.end());
+  if (burstPending_) {
+    burstPending_ = false;
+    Emit(settings.burst);
+    if (!settings.loop && settings.duration <= 0.f && settings.rate <= 0.f) emitting_ = false;
+    return;
+  }
   if (!emitting_) return;
   emitTime_ += dt;
   if (settings.rate > 0.f) {

@@ -99,8 +99,9 @@ struct Particle {
   vec4 color{1.f};     // current
 };
 
-// Emits simple particles from its object. Restarts whenever the object becomes
-// active (so deactivating and reactivating replays an effect). The simulation runs
+// Emits simple particles from its object into world space. Restarts whenever the
+// object becomes active (so deactivating and reactivating replays an effect); the
+// burst leaves on the next step, from where the object is then. The simulation runs
 // in Update on the game clock with its own seeded random stream, so it never
 // disturbs the engine random source and replays identically.
 class ParticleEmitter : public Component {
@@ -133,7 +134,7 @@ class ParticleEmitter : public Component {
   void Stop();  // no new particles; live ones finish
   void Clear();
   bool isEmitting() const { return emitting_; }
-  bool isAlive() const { return emitting_ || !particles_.empty(); }
+  bool isAlive() const { return emitting_ || burstPending_ || !particles_.empty(); }
   const std::vector<Particle>& particles() const { return particles_; }
   // Advances the simulation; Update calls it with the frame time.
   void Simulate(float dt);
@@ -149,6 +150,7 @@ class ParticleEmitter : public Component {
 
   std::vector<Particle> particles_;
   bool emitting_ = false;
+  bool burstPending_ = false;
   float emitTime_ = 0.f;
   float emitCarry_ = 0.f;
   std::uint32_t rng_ = 1;

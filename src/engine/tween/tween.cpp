@@ -304,8 +304,9 @@ void Tween::Complete() {
   TweenSystem* s;
   auto* n = Top(id_, &s);
   if (!n || n->endless() || n->complete) return;
+  const TweenId id = n->id;
   s->GotoTime(n, n->total());
-  s->Finish(n);
+  if ((n = s->Resolve(id))) s->Finish(n);  // a callback on the way may have killed it
 }
 
 void Tween::Kill(bool complete) {
@@ -318,7 +319,9 @@ void Tween::Goto(float time, bool andPlay) {
   auto* n = Top(id_, &s);
   if (!n) return;
   const double t = std::clamp(static_cast<double>(time), 0.0, n->total());
+  const TweenId id = n->id;
   s->GotoTime(n, t);
+  if (!(n = s->Resolve(id))) return;
   n->complete = !n->endless() && t >= n->total();
   n->playing = andPlay && !n->complete;
 }
@@ -479,6 +482,7 @@ TweenId TweenSystem::Create(std::unique_ptr<Node> node) {
 }
 
 void TweenSystem::Release(Node* n) {
+  if (n->killed) return;
   n->killed = true;
   for (const Node::Child& c : n->children)
     if (Node* child = Resolve(c.id)) Release(child);

@@ -1,0 +1,70 @@
+#pragma once
+// Clip player: named clips of keyframed tracks, each on the player's object or a
+// child by path ("a/b"), for position, anchored position, rotation, scale, colour
+// and alpha (colour through the target's IColorTarget). Advances on the game clock
+// in LateUpdate. Targets are resolved by path on every frame, so a missing child
+// simply leaves its track idle.
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "engine/core/component.h"
+#include "engine/scene3d/keyframes.h"
+
+namespace engine {
+
+enum class ClipProperty { Position, AnchoredPosition, Rotation, Scale, Color, Alpha };
+
+bool ParseClipProperty(std::string_view name, ClipProperty* out);
+int ClipPropertyComponents(ClipProperty p);
+
+struct ClipTrack {
+  std::string path;  // "" = the player's own object
+  ClipProperty property = ClipProperty::Position;
+  Keyframes keys;
+};
+
+struct AnimationClip {
+  std::string name;
+  float length = 0.f;  // 0 = the last key's time
+  bool loop = false;
+  std::vector<ClipTrack> tracks;
+  float duration() const;
+};
+
+class Animation : public Component {
+ public:
+  std::vector<AnimationClip> clips;
+  std::string defaultClip;
+  bool playAutomatically = true;  // the default clip plays whenever the object becomes active
+  float speed = 1.f;
+
+  const AnimationClip* FindClip(std::string_view name) const;
+  // Starts the clip from its beginning (also when it is already playing). Unknown
+  // names are reported; returns whether a clip started.
+  bool Play(std::string_view clip);
+  bool Play() { return Play(defaultClip); }
+  void Stop();  // holds the current pose
+  bool isPlaying() const { return playing_; }
+  bool IsPlaying(std::string_view clip) const { return playing_ && current_ == clip; }
+  const std::string& currentClip() const { return current_; }
+  float time() const { return time_; }
+
+  void Advance(float dt);
+  void Sample(const AnimationClip& clip, float time);
+
+  // {"clip": "ani_Hit", "playAutomatically": true, "speed": 1, "clips": [{"name",
+  //  "length", "loop", "tracks": [{"path": "txt_Num", "property": "scale" |
+  //  "position" | "anchoredPosition" | "rotation" | "color" | "alpha",
+  //  "keys": [[t, value], ...]}]}]}
+  void Configure(const nlohmann::json& settings) override;
+  void OnEnable() override;
+  void LateUpdate() override;
+
+ private:
+  std::string current_;
+  float time_ = 0.f;
+  bool playing_ = false;
+};
+
+}  // namespace engine

@@ -1,0 +1,224 @@
+#include "engine/scene3d/animator.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include <nlohmann/json.hpp>
+
+#include "engine/core/game_object.h"
+#include "engine/core/log.h"
+#include "engine/core/world.h"
+#include "engine/resources/json_util.h"
+
+namespace engine {
+
+bool Animator::HasState(std::string_view name) const { return FindState(name) != nullptr; }
+
+const AnimatorState* Animator::FindState(std::string_view name) const {
+  for (const AnimatorState& s : states)
+    if (s.name == name) return &s;
+  return nullptr;
+}
+
+void Animator::Play(std::string_view name, float normalizedTime) {
+  const AnimatorState* s = FindState(name);
+  if (!s) {
+    Log::Warn("Animator on \"" + gameObject()->path() + "\" has no state \"" + std::string(name) + "\"");
+    return;
+  }
+  const bool same = current_ == name;
+  previous_.clear();
+  fadeElapsed_ = fadeDuration_ = 0.f;
+  if (normalizedTime >= 0.f) {
+    time_ = normalizedTime * s->length;
+  } else if (!same || (!s->loop && time_ >= s->length)) {
+    time_ = 0.f;
+  }
+  current_ = s->name;
+  ApplyPose();
+}
+
+void Animator::CrossFade(std::string_view name, float transition, float normalizedTime) {
+  const AnimatorState* s = FindState(name);
+  if (!s) {
+    Log::Warn("Animator on \"" + gameObject()->path() + "\" has no state \"" + std::string(name) + "\"");
+    return;
+  }
+  // Fading to the state already playing changes nothing, unless it is clamped and
+  // has ended: repeated requests (every resume, every reload) must not hitch.
+  if (current_ == s->name && (s->loop || time_ < s->length)) return;
+  const float duration = std::max(0.f, transition) * s->length;
+  if (current_.empty() || duration <= 0.f) {
+    Play(name, std::max(0.f, normalizedTime));
+    return;
+  }
+  previous_ = current_;
+  previousTime_ = time_;
+  current_ = s->name;
+  time_ = std::max(0.f, normalizedTime) * s->length;
+  fadeElapsed_ = 0.f;
+  fadeDuration_ = duration;
+}
+
+float Animator::normalizedTime() const {
+  const AnimatorState* s = FindState(current_);
+  if (!s || s->length <= 0.f) return s ? 1.f : 0.f;
+  return s->loop ? time_ / s->length : std::min(1.f, time_ / s->length);
+}
+
+float Animator::transitionProgress() const {
+  if (previous_.empty() || fadeDuration_ <= 0.f) return 0.f;
+  return std::clamp(fadeElapsed_ / fadeDuration_, 0.f, 1.f);
+}
+
+float Animator::LocalTime(const AnimatorState& s, float time) const {
+  if (s.length <= 0.f) return 0.f;
+  if (!s.loop) return std::min(time, s.length);
+  return std::fmod(time, s.length);
+}
+
+void Animator::Advance(float dt) {
+  const AnimatorState* s = FindState(current_);
+  if (!s) return;
+  const float step = std::max(0.f, dt * speed);
+  time_ += step;
+  if (!s->loop) time_ = std::min(time_, s->length);
+  if (!previous_.empty()) {
+    previousTime_ += step;
+    fadeElapsed_ += step;
+    if (fadeElapsed_ >= fadeDuration_) previous_.clear();
+  }
+  if (!s->loop && time_ >= s->length && !s->next.empty() && previous_.empty() && s->next != current_)
+    CrossFade(s->next, s->nextTransition);
+  ApplyPose();
+}
+
+Animator::Joint* Animator::FindJoint(const std::string& name) {
+  for (Joint& j : joints_)
+    if (j.name == name) {
+      if (!j.object) {
+        // Re-find a joint that was replaced; the rest pose is taken from the new one.
+        GameObject* o = gameObject()->FindInDescendants(name);
+        j.object = o;
+        j.found = o != nullptr;
+        if (o) {
+          j.restPosition = o->transform().localPosition;
+          j.restRotation = o->transform().localEulerAngles;
+          j.restScale = o->transform().localScale;
+        }
+      }
+      return j.found ? &j : nullptr;
+    }
+  Joint j;
+  j.name = name;
+  if (GameObject* o = gameObject()->FindInDescendants(name)) {
+    j.object = o;
+    j.found = true;
+    j.restPosition = o->transform().localPosition;
+    j.restRotation = o->transform().localEulerAngles;
+    j.restScale = o->transform().localScale;
+  }
+  joints_.push_back(j);
+  return joints_.back().found ? &joints_.back() : nullptr;
+}
+
+void Animator::Sample(const AnimatorState& s, float time, std::vector<vec3>& pos, std::vector<vec3>& rot,
+                      std::vector<vec3>& scl) {
+  const float t = LocalTime(s, time);
+  for (const JointTrack& track : s.joints) {
+    Joint* j = FindJoint(track.joint);
+    if (!j) continue;
+    const size_t i = static_cast<size_t>(j - joints_.data());
+    if (!track.position.empty()) pos[i] = vec3(track.position.Sample(t));
+    if (!track.rotation.empty()) rot[i] = vec3(track.rotation.Sample(t));
+    if (!track.scale.empty()) scl[i] = vec3(track.scale.Sample(t));
+  }
+}
+
+void Animator::ApplyPose() {
+  const AnimatorState* cur = FindState(current_);
+  if (!cur) return;
+  // Resolve every joint both states name first, so indices stay put below.
+  const AnimatorState* prev = previous_.empty() ? nullptr : FindState(previous_);
+  for (const AnimatorState* s : {cur, prev})
+    if (s)
+      for (const JointTrack& t : s->joints) FindJoint(t.joint);
+  const size_t n = joints_.size();
+  std::vector<vec3> pos(n), rot(n), scl(n);
+  for (size_t i = 0; i < n; ++i) {
+    pos[i] = joints_[i].restPosition;
+    rot[i] = joints_[i].restRotation;
+    scl[i] = joints_[i].restScale;
+  }
+  Sample(*cur, time_, pos, rot, scl);
+  if (prev) {
+    std::vector<vec3> ppos(n), prot(n), pscl(n);
+    for (size_t i = 0; i < n; ++i) {
+      ppos[i] = joints_[i].restPosition;
+      prot[i] = joints_[i].restRotation;
+      pscl[i] = joints_[i].restScale;
+    }
+    Sample(*prev, previousTime_, ppos, prot, pscl);
+    const float w = transitionProgress();
+    for (size_t i = 0; i < n; ++i) {
+      pos[i] = ppos[i] + (pos[i] - ppos[i]) * w;
+      rot[i] = prot[i] + (rot[i] - prot[i]) * w;
+      scl[i] = pscl[i] + (scl[i] - pscl[i]) * w;
+    }
+  }
+  for (size_t i = 0; i < n; ++i) {
+    GameObject* o = joints_[i].found ? joints_[i].object.get() : nullptr;
+    if (!o) continue;
+    Transform& t = o->transform();
+    t.localPosition = pos[i];
+    t.localEulerAngles = rot[i];
+    t.localScale = scl[i];
+  }
+}
+
+void Animator::OnEnable() {
+  if (!defaultState.empty() && HasState(defaultState)) {
+    current_.clear();
+    Play(defaultState, 0.f);
+  }
+}
+
+void Animator::LateUpdate() { Advance(gameObject()->world().deltaTime()); }
+
+void Animator::Configure(const nlohmann::json& s) {
+  speed = json::Float(s, "speed", speed);
+  defaultState = json::String(s, "defaultState", defaultState);
+  auto it = s.find("states");
+  if (it == s.end()) return;
+  if (!it->is_array()) {
+    Log::Warn("Animator: \"states\" is not a list");
+    return;
+  }
+  states.clear();
+  for (const auto& js : *it) {
+    AnimatorState st;
+    st.name = json::String(js, "name");
+    if (st.name.empty()) {
+      Log::Warn("Animator: a state without a name is skipped");
+      continue;
+    }
+    st.length = std::max(0.f, json::Float(js, "length", st.length));
+    st.loop = json::Bool(js, "loop", st.loop);
+    st.next = json::String(js, "next");
+    st.nextTransition = json::Float(js, "nextTransition", st.nextTransition);
+    if (auto jj = js.find("joints"); jj != js.end() && jj->is_object()) {
+      for (const auto& [joint, channels] : jj->items()) {
+        JointTrack track;
+        track.joint = joint;
+        const std::string what = st.name + "/" + joint;
+        if (channels.contains("position")) track.position = Keyframes::Parse(channels["position"], 3, what);
+        if (channels.contains("rotation")) track.rotation = Keyframes::Parse(channels["rotation"], 3, what);
+        if (channels.contains("scale")) track.scale = Keyframes::Parse(channels["scale"], 3, what);
+        st.joints.push_back(std::move(track));
+      }
+    }
+    states.push_back(std::move(st));
+  }
+}
+
+}  // namespace engine

@@ -1,0 +1,274 @@
+// Animator states, cross-fades and poses; the clip player.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+#include "engine/core/log.h"
+#include "engine/core/world.h"
+#include "engine/scene3d/animation.h"
+#include "engine/scene3d/animator.h"
+#include "engine/scene3d/color_target.h"
+#include "test_world.h"
+
+namespace {
+
+using engine::Animation;
+using engine::Animator;
+using engine::GameObject;
+using engine::vec3;
+using engine::vec4;
+using holdout::testing::TestWorld;
+
+// A zombie's three states: rising out of the ground (clamped, 1.8 s), shambling
+// (looping, 1.2 s) and falling (clamped, 1 s), moving "Hips" and "Arm_L".
+const char* kZombieAnimator = R"({
+  "defaultState": "Born",
+  "states": [
+    {"name": "Born", "length": 1.8, "loop": false,
+     "joints": {"Hips": {"position": [[0, [0, -2, 0]], [1.8, [0, 0, 0]]]}}},
+    {"name": "Move", "length": 1.2,
+     "joints": {"Hips": {"position": [[0, [0, 0, 0]], [0.6, [0, 0.2, 0]], [1.2, [0, 0, 0]]]},
+                "Arm_L": {"rotation": [[0, [-80, 0, 0]], [0.6, [-60, 0, 0]], [1.2, [-80, 0, 0]]]}}},
+    {"name": "Dead0", "length": 1.0, "loop": false,
+     "joints": {"Hips": {"rotation": [[0, [0, 0, 0]], [1, [-90, 0, 0]]], "position": [[0, [0, 0, 0]], [1, [0, 0.3, 0]]]}}}
+  ]
+})";
+
+class AnimatorTest : public TestWorld {
+ protected:
+  void SetUp() override {
+    TestWorld::SetUp();
+    zombie = world().CreateObject("Zombie");
+    hips = world().CreateObject("Hips", zombie);
+    hips->transform().localPosition = {0, 1, 0};
+    arm = world().CreateObject("Arm_L", hips);
+    arm->transform().localEulerAngles = {0, 0, 10};
+    zombie->SetActive(false);
+    animator = static_cast<Animator*>(zombie->AddComponentByName("Animator"));
+    animator->Configure(nlohmann::json::parse(kZombieAnimator));
+    zombie->SetActive(true);
+  }
+  GameObject* zombie = nullptr;
+  GameObject* hips = nullptr;
+  GameObject* arm = nullptr;
+  Animator* animator = nullptr;
+};
+
+TEST_F(AnimatorTest, DefaultStatePlaysOnActivationAndPosesItsJoints) {
+  EXPECT_EQ(animator->currentState(), "Born");
+  EXPECT_EQ(hips->transform().localPosition, vec3(0, -2, 0));
+  StepSeconds(0.9);
+  EXPECT_NEAR(hips->transform().localPosition.y, -1.f, 1e-4f);
+  StepSeconds(1.5);
+  EXPECT_EQ(hips->transform().localPosition, vec3(0, 0, 0));  // clamped at the end
+  EXPECT_FLOAT_EQ(animator->normalizedTime(), 1.f);
+  // A joint this state does not name keeps its rest placement.
+  EXPECT_EQ(arm->transform().localEulerAngles, vec3(0, 0, 10));
+}
+
+TEST_F(AnimatorTest, CrossFadeReportsTheNewStateAndBlendsThePose) {
+  StepSeconds(2);  // Born has ended: hips at 0
+  animator->CrossFade("Move", 0.5f);  // half of Move's 1.2 s: 0.6 s
+  EXPECT_EQ(animator->currentState(), "Move");
+  EXPECT_TRUE(animator->isInTransition());
+  EXPECT_EQ(animator->previousState(), "Born");
+  StepSeconds(0.3);
+  // Half way through the fade: Born holds 0, Move is at 0.3 s of its bob (0.1).
+  EXPECT_NEAR(animator->transitionProgress(), 0.5f, 1e-4f);
+  EXPECT_NEAR(hips->transform().localPosition.y, 0.5f * 0.1f, 1e-4f);
+  // The arm blends from rest (0, 0, 10) toward Move's swing (-70, 0, 0).
+  EXPECT_NEAR(arm->transform().localEulerAngles.x, -35.f, 1e-3f);
+  EXPECT_NEAR(arm->transform().localEulerAngles.z, 5.f, 1e-3f);
+  StepSeconds(0.3);
+  EXPECT_FALSE(animator->isInTransition());
+  EXPECT_EQ(animator->currentState(), "Move");
+  EXPECT_NEAR(hips->transform().localPosition.y, 0.2f, 1e-4f);
+  EXPECT_NEAR(animator->normalizedTime(), 0.5f, 1e-4f);
+  // Asking again for the state already playing leaves it running undisturbed.
+  animator->CrossFade("Move", 0.1f);
+  EXPECT_FALSE(animator->isInTransition());
+  EXPECT_NEAR(animator->normalizedTime(), 0.5f, 1e-4f);
+  // A clamped state that has ended fades in again from its start.
+  animator->Play("Dead0");
+  StepSeconds(1.2);
+  animator->CrossFade("Dead0", 0.2f);
+  EXPECT_TRUE(animator->isInTransition());
+  EXPECT_EQ(animator->normalizedTime(), 0.f);
+}
+
+TEST_F(AnimatorTest, NormalisedTimeFollowsSpeedAndLooping) {
+  struct Case {
+    const char* name;
+    const char* state;
+    float speed;
+    double seconds;
+    float normalized;
+  };
+  const Case cases[] = {
+      {"looping state counts loops", "Move", 1, 3.0, 2.5f},
+      {"double speed", "Move", 2, 0.3, 0.5f},
+      {"clamped state stops at one", "Dead0", 1, 3.0, 1.f},
+      {"half speed", "Dead0", 0.5f, 1.0, 0.5f},
+      {"stopped", "Move", 0, 1.0, 0.f},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    animator->speed = c.speed;
+    animator->Play(c.state, 0);
+    StepSeconds(c.seconds);
+    EXPECT_EQ(animator->currentState(), c.state);
+    EXPECT_NEAR(animator->normalizedTime(), c.normalized, 1e-4f);
+  }
+}
+
+TEST_F(AnimatorTest, PlayContinuesARunningStateAndRestartsAnEndedOne) {
+  animator->Play("Move");
+  StepSeconds(0.6);
+  animator->Play("Move");  // already playing: continues
+  EXPECT_NEAR(animator->normalizedTime(), 0.5f, 1e-4f);
+  animator->Play("Move", 0.25f);  // an explicit time jumps
+  EXPECT_NEAR(animator->normalizedTime(), 0.25f, 1e-4f);
+  animator->Play("Dead0");
+  StepSeconds(1.5);
+  EXPECT_FLOAT_EQ(animator->normalizedTime(), 1.f);
+  animator->Play("Dead0");  // ended: plays again
+  EXPECT_FLOAT_EQ(animator->normalizedTime(), 0.f);
+  EXPECT_EQ(hips->transform().localEulerAngles, vec3(0));
+
+  engine::Log::ClearCapture();
+  animator->Play("Fly");
+  animator->CrossFade("Fly", 0.1f);
+  EXPECT_EQ(animator->currentState(), "Dead0");
+  EXPECT_EQ(engine::Log::CaptureSize(), 2u);
+}
+
+TEST_F(AnimatorTest, ClampedStateMovesOnToItsNextState) {
+  Animator* a = world().CreateObject("Arms")->AddComponent<Animator>();
+  a->Configure(nlohmann::json::parse(R"({"states": [
+      {"name": "Fire", "length": 0.2, "loop": false, "next": "Idle", "nextTransition": 0.25},
+      {"name": "Idle", "length": 2}]})"));
+  a->Play("Fire");
+  StepSeconds(0.25);
+  EXPECT_EQ(a->currentState(), "Idle");
+  StepSeconds(0.5);
+  EXPECT_FALSE(a->isInTransition());
+  EXPECT_EQ(a->currentState(), "Idle");
+}
+
+TEST_F(AnimatorTest, ReactivationReturnsToTheDefaultState) {
+  animator->Play("Dead0");
+  StepSeconds(0.5);
+  zombie->SetActive(false);
+  zombie->SetActive(true);
+  EXPECT_EQ(animator->currentState(), "Born");
+  EXPECT_EQ(animator->normalizedTime(), 0.f);
+}
+
+// A graphic for colour tracks.
+class Tint : public engine::Component, public engine::IColorTarget {
+ public:
+  vec4 color{1, 1, 1, 1};
+  vec4 GetColor() override { return color; }
+  void SetColor(vec4 c) override { color = c; }
+};
+
+const char* kHitClip = R"({
+  "clip": "ani_Hit", "playAutomatically": false,
+  "clips": [
+    {"name": "ani_Hit", "tracks": [
+       {"path": "txt_Num", "property": "scale", "keys": [[0, [0.5, 0.5, 1]], [0.2, [1.5, 1.5, 1]], [0.4, [1, 1, 1]]]},
+       {"path": "txt_Num", "property": "anchoredPosition", "keys": [[0, [0, 0]], [1, [0, 80]]]},
+       {"path": "txt_Num", "property": "alpha", "keys": [[0.6, 1], [1, 0]]},
+       {"path": "missing/child", "property": "scale", "keys": [[0, [2, 2, 2]]]}]},
+    {"name": "spin", "loop": true, "length": 2, "tracks": [
+       {"property": "rotation", "keys": [[0, [0, 0, 0]], [2, [0, 0, 360]]]}]}
+  ]
+})";
+
+class AnimationTest : public TestWorld {
+ protected:
+  void SetUp() override {
+    TestWorld::SetUp();
+    root = world().CreateObject("HPHUDRender");
+    text = world().CreateObject("txt_Num", root);
+    text->AddRectTransform();
+    tint = text->AddComponent<Tint>();
+    player = static_cast<Animation*>(root->AddComponentByName("Animation"));
+    player->Configure(nlohmann::json::parse(kHitClip));
+  }
+  GameObject* root = nullptr;
+  GameObject* text = nullptr;
+  Tint* tint = nullptr;
+  Animation* player = nullptr;
+};
+
+TEST_F(AnimationTest, ClipDrivesChildTracksAndHoldsItsLastPose) {
+  EXPECT_FALSE(player->isPlaying());
+  ASSERT_TRUE(player->Play("ani_Hit"));
+  EXPECT_TRUE(player->IsPlaying("ani_Hit"));
+  struct Case {
+    double at;
+    float scale, y, alpha;
+  };
+  const Case cases[] = {
+      {0.1, 1.0f, 8.f, 1.f},
+      {0.2, 1.5f, 16.f, 1.f},
+      {0.3, 1.25f, 24.f, 1.f},
+      {0.8, 1.f, 64.f, 0.5f},
+  };
+  double t = 0;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.at);
+    StepSeconds(c.at - t);
+    t = c.at;
+    EXPECT_NEAR(text->transform().localScale.x, c.scale, 1e-4f);
+    EXPECT_FLOAT_EQ(text->transform().localScale.z, 1.f);
+    EXPECT_NEAR(text->rectTransform()->anchoredPosition.y, c.y, 1e-3f);
+    EXPECT_NEAR(tint->color.w, c.alpha, 1e-4f);
+    EXPECT_EQ(tint->color.x, 1.f);
+  }
+  StepSeconds(0.5);
+  EXPECT_FALSE(player->isPlaying());
+  EXPECT_EQ(tint->color.w, 0.f);
+  EXPECT_EQ(text->rectTransform()->anchoredPosition.y, 80.f);
+  // Played again, it starts over.
+  player->Play("ani_Hit");
+  EXPECT_EQ(text->transform().localScale, vec3(0.5f, 0.5f, 1));
+}
+
+TEST_F(AnimationTest, LoopingClipWrapsAndUnknownClipsAreReported) {
+  ASSERT_TRUE(player->Play("spin"));
+  StepSeconds(2.5);
+  EXPECT_NEAR(root->transform().localEulerAngles.z, 90.f, 1e-2f);
+  EXPECT_TRUE(player->isPlaying());
+  engine::Log::ClearCapture();
+  EXPECT_FALSE(player->Play("ani_Nope"));
+  EXPECT_EQ(engine::Log::CaptureSize(), 1u);
+  EXPECT_TRUE(player->IsPlaying("spin"));
+  player->Stop();
+  const float held = root->transform().localEulerAngles.z;
+  StepSeconds(0.5);
+  EXPECT_EQ(root->transform().localEulerAngles.z, held);
+}
+
+TEST_F(AnimationTest, MalformedKeysAreSkippedAndTheDefaultClipPlaysOnActivation) {
+  GameObject* o = world().CreateObject("Banner");
+  o->SetActive(false);
+  auto* a = o->AddComponent<Animation>();
+  engine::Log::ClearCapture();
+  a->Configure(nlohmann::json::parse(R"({"clip": "ani_killhead", "clips": [{"name": "ani_killhead", "tracks": [
+      {"property": "scale", "keys": [[0, [0, 0, 0]], ["late", [1, 1, 1]], [0.5, [1, 1]], [0.5, [2, 2, 2]]]},
+      {"property": "wobble", "keys": []}]}]})"));
+  EXPECT_EQ(engine::Log::CaptureSize(), 3u);
+  ASSERT_EQ(a->clips.size(), 1u);
+  EXPECT_FLOAT_EQ(a->clips[0].duration(), 0.5f);
+  o->SetActive(true);
+  EXPECT_TRUE(a->IsPlaying("ani_killhead"));
+  StepSeconds(0.25);
+  EXPECT_NEAR(o->transform().localScale.x, 1.f, 1e-4f);
+}
+
+}  // namespace

@@ -91,6 +91,7 @@ void BM_ShowcaseFrame(benchmark::State& state) {
   state.counters["instances"] = stage.renderer->stats().meshInstances;
   state.counters["sprites"] = stage.renderer->stats().sprites;
   state.counters["ui_tris"] = stage.renderer->stats().uiTriangles;
+  state.counters["ui_draws"] = stage.renderer->stats().uiDraws;
 }
 
 // Both frames in one run, alternating frame by frame so machine load hits them

@@ -391,6 +391,22 @@ TEST_F(RenderTest, LeavesTheGlStateAsItFoundIt) {
   EXPECT_EQ(glGetError(), GLenum(GL_NO_ERROR));
 }
 
+TEST_F(RenderTest, GlErrorsAreReportedOnceByName) {
+  const size_t mark = engine::Log::CaptureSize();
+  for (int i = 0; i < 3; ++i) {
+    glEnable(0x1234);  // not a capability: GL_INVALID_ENUM
+    renderer_->Draw(Frontal(), kSize);
+  }
+  int reports = 0;
+  for (const std::string& line : engine::Log::CapturedSince(mark)) {
+    if (line.find("GL_INVALID_ENUM") == std::string::npos) continue;
+    ++reports;
+    EXPECT_NE(line.find("before the frame"), std::string::npos) << line;
+  }
+  EXPECT_EQ(reports, 1);
+  EXPECT_EQ(glGetError(), GLenum(GL_NO_ERROR)) << "the error was taken off the queue";
+}
+
 TEST_F(RenderTest, ScreenshotNeedsADrawnFrameAndKeepsTheLastOne) {
   EXPECT_FALSE(renderer_->SaveScreenshot(dir_ / "none.png"));
   EXPECT_FALSE(std::filesystem::exists(dir_ / "none.png"));

@@ -356,6 +356,8 @@ void GlesRenderer::Render() {
 void GlesRenderer::Draw(const FrameData& frame, glm::ivec2 size) {
   stats_ = {};
   if (size.x <= 0 || size.y <= 0) return;
+  // Errors left by other code are named as theirs, not blamed on the frame.
+  CheckGlErrors("GL calls made before the frame");
   GlStateGuard guard;
   glViewport(0, 0, size.x, size.y);
   glDisable(GL_SCISSOR_TEST);

@@ -4,7 +4,9 @@
 #include <GLES3/gl3.h>
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <chrono>
+#include <vector>
 #include <cstdlib>
 #include <filesystem>
 #include <memory>
@@ -89,27 +91,34 @@ void BM_ShowcaseFrame(benchmark::State& state) {
   state.counters["instances"] = stage.renderer->stats().meshInstances;
   state.counters["sprites"] = stage.renderer->stats().sprites;
   state.counters["ui_tris"] = stage.renderer->stats().uiTriangles;
+  state.counters["ui_draws"] = stage.renderer->stats().uiDraws;
 }
 
-// Both frames in one run, interleaved in blocks so machine load hits them alike.
+// Both frames in one run, alternating frame by frame so machine load hits them
+// alike; medians, because other jobs on a shared machine make the means jumpy.
 void BM_ShowcaseOverClear(benchmark::State& state) {
   Stage stage(SizeOf(state));
   if (!stage.platform) return state.SkipWithError("no GL ES context");
-  double clear = 0, scene = 0;
-  long frames = 0;
+  std::vector<double> clear, scene;
   for (auto _ : state) {
-    auto t0 = Clock::now();
-    for (int i = 0; i < 10; ++i) stage.ClearAndSwap();
-    auto t1 = Clock::now();
-    for (int i = 0; i < 10; ++i) stage.world->Frame(1.0 / 60.0);
-    auto t2 = Clock::now();
-    clear += std::chrono::duration<double, std::milli>(t1 - t0).count();
-    scene += std::chrono::duration<double, std::milli>(t2 - t1).count();
-    frames += 10;
+    for (int i = 0; i < 10; ++i) {
+      const auto t0 = Clock::now();
+      stage.ClearAndSwap();
+      const auto t1 = Clock::now();
+      stage.world->Frame(1.0 / 60.0);
+      const auto t2 = Clock::now();
+      clear.push_back(std::chrono::duration<double, std::milli>(t1 - t0).count());
+      scene.push_back(std::chrono::duration<double, std::milli>(t2 - t1).count());
+    }
   }
-  state.counters["clear_ms"] = clear / double(frames);
-  state.counters["showcase_ms"] = scene / double(frames);
-  state.counters["ratio"] = scene / clear;
+  auto median = [](std::vector<double>& v) {
+    std::nth_element(v.begin(), v.begin() + long(v.size() / 2), v.end());
+    return v[v.size() / 2];
+  };
+  const double c = median(clear), f = median(scene);
+  state.counters["clear_ms"] = c;
+  state.counters["showcase_ms"] = f;
+  state.counters["ratio"] = f / c;
 }
 
 // One part of the showcase frame at a time (0 sky only, 1 + meshes, 2 + sprites,

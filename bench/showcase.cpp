@@ -11,6 +11,7 @@
 #include "engine/core/log.h"
 #include "engine/core/random.h"
 #include "engine/render/gles/gles_renderer.h"
+#include "engine/scene3d/animator.h"
 #include "engine/scene3d/camera.h"
 #include "engine/scene3d/renderables.h"
 
@@ -24,25 +25,36 @@ constexpr float kCameraFov = 60.f;
 constexpr float kLineZ = 0.8f;    // figures turn back to the far end here
 constexpr float kFarZ = 30.f;
 
+// Walks a figure at the line; its Animator swings the limbs.
 class ShowcaseWalker final : public Component {
  public:
-  float speed = 1.f, phase = 0.f;
-  ObjectRef leftLeg, rightLeg, leftArm, rightArm, torso;
+  float speed = 1.f;
   void Update() override {
-    const float dt = Time::deltaTime();
     Transform& t = transform();
-    t.localPosition.z -= speed * dt;
+    t.localPosition.z -= speed * Time::deltaTime();
     if (t.localPosition.z < kLineZ) t.localPosition.z += kFarZ - kLineZ;
-    phase += dt * speed * 4.2f;
-    const float swing = std::sin(phase) * 28.f;
-    if (leftLeg) leftLeg->transform().localEulerAngles.x = swing;
-    if (rightLeg) rightLeg->transform().localEulerAngles.x = -swing;
-    // Arms reach forward and sway out of step with the legs.
-    if (leftArm) leftArm->transform().localEulerAngles.x = -75.f + std::sin(phase + 1.3f) * 8.f;
-    if (rightArm) rightArm->transform().localEulerAngles.x = -80.f - std::sin(phase + 0.4f) * 8.f;
-    if (torso) torso->transform().localEulerAngles.z = std::sin(phase * 0.5f) * 6.f;
   }
 };
+
+// A shamble: legs swing, reaching arms sway out of step, the body rolls.
+AnimatorState WalkState() {
+  AnimatorState s;
+  s.name = "Walk";
+  s.length = 1.5f;
+  s.loop = true;
+  auto track = [](const char* joint, std::initializer_list<std::pair<float, vec3>> keys) {
+    JointTrack t;
+    t.joint = joint;
+    for (const auto& [time, euler] : keys) t.rotation.Add(time, vec4(euler, 0.f));
+    return t;
+  };
+  s.joints.push_back(track("LeftHip", {{0.f, {28, 0, 0}}, {0.75f, {-28, 0, 0}}, {1.5f, {28, 0, 0}}}));
+  s.joints.push_back(track("RightHip", {{0.f, {-28, 0, 0}}, {0.75f, {28, 0, 0}}, {1.5f, {-28, 0, 0}}}));
+  s.joints.push_back(track("LeftShoulder", {{0.f, {-70, 0, 0}}, {0.75f, {-84, 0, 0}}, {1.5f, {-70, 0, 0}}}));
+  s.joints.push_back(track("RightShoulder", {{0.f, {-86, 0, 0}}, {0.75f, {-72, 0, 0}}, {1.5f, {-86, 0, 0}}}));
+  s.joints.push_back(track("Spine", {{0.f, {4, 0, 6}}, {0.75f, {4, 0, -6}}, {1.5f, {4, 0, 6}}}));
+  return s;
+}
 
 }  // namespace
 
@@ -359,19 +371,19 @@ void Showcase::BuildFigures(World& world) {
                              {0.52f, 0.62f, 0.3f}, shirt);
     Part(world, im, "Head", spine, PrimitiveKind::Sphere, {0.f, 0.84f, 0.04f}, {0.34f, 0.36f, 0.34f}, skin);
     Part(world, im, "Hips", root, PrimitiveKind::Box, {0.f, 0.93f, 0.f}, {0.46f, 0.18f, 0.28f}, pants);
-    auto* w = root->AddComponent<ShowcaseWalker>();
-    w->speed = Random::Range(0.6f, 1.1f);
-    w->phase = Random::Range(0.f, 6.28f);
-    w->torso = spine;
     for (int side : {-1, 1}) {
       GameObject* hip = Joint(world, side < 0 ? "LeftHip" : "RightHip", root, {side * 0.13f, 0.92f, 0.f});
       Part(world, im, "Leg", hip, PrimitiveKind::Capsule, {0.f, -0.44f, 0.f}, {0.17f, 0.44f, 0.17f}, pants);
       GameObject* shoulder =
           Joint(world, side < 0 ? "LeftShoulder" : "RightShoulder", spine, {side * 0.34f, 0.54f, 0.f});
       Part(world, im, "Arm", shoulder, PrimitiveKind::Capsule, {0.f, -0.3f, 0.f}, {0.13f, 0.3f, 0.13f}, skin);
-      (side < 0 ? w->leftLeg : w->rightLeg) = hip;
-      (side < 0 ? w->leftArm : w->rightArm) = shoulder;
     }
+    auto* walker = root->AddComponent<ShowcaseWalker>();
+    walker->speed = Random::Range(0.6f, 1.1f);
+    auto* animator = root->AddComponent<Animator>();
+    animator->states.push_back(WalkState());
+    animator->speed = walker->speed / 0.85f;
+    animator->Play("Walk", Random::Value());
     figures_.push_back({root, torso, shirt});
   }
 }

@@ -55,6 +55,7 @@ int RunShowcaseViewer(int argc, char** argv) {
       last = now;
       if (frames >= 0 || dt <= 0 || dt > 0.1) dt = 1.0 / 60.0;  // fixed steps when counting frames
       world.Frame(dt);
+      if (world.input().GetKeyDown(Key::Back)) break;  // Escape closes the viewer
     }
     if (!screenshot.empty() && !renderer.SaveScreenshot(screenshot)) status = 1;
   }

@@ -216,6 +216,19 @@ TEST_F(RenderTest, EveryPrimitiveShowsItsLitFrontFace) {
   }
 }
 
+TEST_F(RenderTest, MeshesOutsideTheViewAreCulledOthersKept) {
+  FrameData f = Frontal();
+  auto at = [](vec3 p, float scale) { return glm::translate(glm::mat4(1.f), p) * glm::scale(glm::mat4(1.f), vec3(scale)); };
+  f.meshes.push_back({PrimitiveKind::Box, at({0, 0, -3}, 1), vec4(1.f), false});    // behind the camera
+  f.meshes.push_back({PrimitiveKind::Box, at({40, 0, 5}, 1), vec4(1.f), false});    // far to the right
+  f.meshes.push_back({PrimitiveKind::Box, at({0, 0, 150}, 1), vec4(1.f), false});   // past the far plane
+  f.meshes.push_back({PrimitiveKind::Plane, at({0, -1, 20}, 100), vec4(1.f), false});  // centre off-screen, edge in view
+  f.meshes.push_back({PrimitiveKind::Capsule, at({1.3f, 0, 3}, 1), vec4(1.f), false});  // straddles the edge
+  renderer_->Draw(f, kSize);
+  EXPECT_EQ(renderer_->stats().culled, 3);
+  EXPECT_EQ(renderer_->stats().meshInstances, 2);
+}
+
 TEST_F(RenderTest, FogFadesDistantMeshesButNotEmissiveOnes) {
   FrameData f = Frontal();
   f.scene.fogColor = {0.f, 1.f, 0.f};
@@ -376,6 +389,22 @@ TEST_F(RenderTest, LeavesTheGlStateAsItFoundIt) {
   EXPECT_EQ(program, 0);
   EXPECT_EQ(vao, 0);
   EXPECT_EQ(glGetError(), GLenum(GL_NO_ERROR));
+}
+
+TEST_F(RenderTest, GlErrorsAreReportedOnceByName) {
+  const size_t mark = engine::Log::CaptureSize();
+  for (int i = 0; i < 3; ++i) {
+    glEnable(0x1234);  // not a capability: GL_INVALID_ENUM
+    renderer_->Draw(Frontal(), kSize);
+  }
+  int reports = 0;
+  for (const std::string& line : engine::Log::CapturedSince(mark)) {
+    if (line.find("GL_INVALID_ENUM") == std::string::npos) continue;
+    ++reports;
+    EXPECT_NE(line.find("before the frame"), std::string::npos) << line;
+  }
+  EXPECT_EQ(reports, 1);
+  EXPECT_EQ(glGetError(), GLenum(GL_NO_ERROR)) << "the error was taken off the queue";
 }
 
 TEST_F(RenderTest, ScreenshotNeedsADrawnFrameAndKeepsTheLastOne) {

@@ -34,6 +34,8 @@ std::unique_ptr<SdlPlatform> SdlPlatform::Create(const SdlPlatformOptions& optio
   }
   std::unique_ptr<SdlPlatform> p(new SdlPlatform());
   p->driver_ = SDL_GetCurrentVideoDriver() ? SDL_GetCurrentVideoDriver() : "";
+  if (options.videoDriver.empty() && p->driver_ == "offscreen")
+    Log::Warn("no display found: SDL fell back to its offscreen driver, so nothing will be seen");
   p->dataDir_ = options.dataDir;
   if (SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER) != 0)
     Log::Warn(std::string("no game controllers (vibration is recorded only): ") + SDL_GetError());

@@ -122,6 +122,26 @@ unsigned UploadTexture(int width, int height, const unsigned char* bottomUpRgba)
   return id;
 }
 
+// Clip-space planes (Gribb and Hartmann), normalised, pointing inwards.
+std::array<glm::vec4, 6> FrustumPlanes(const glm::mat4& m) {
+  const glm::mat4 t = glm::transpose(m);
+  std::array<glm::vec4, 6> p = {t[3] + t[0], t[3] - t[0], t[3] + t[1], t[3] - t[1], t[3] + t[2], t[3] - t[2]};
+  for (glm::vec4& plane : p) plane /= glm::length(glm::vec3(plane));
+  return p;
+}
+
+// A bounding sphere around the unit primitive, scaled by the largest axis.
+bool InFrustum(const std::array<glm::vec4, 6>& planes, const MeshDraw& m) {
+  static constexpr float kRadius[kPrimitiveKindCount] = {0.867f, 0.5f, 1.119f, 1.119f, 0.708f, 0.708f};
+  const float scale = std::max({glm::length(glm::vec3(m.world[0])), glm::length(glm::vec3(m.world[1])),
+                                glm::length(glm::vec3(m.world[2]))});
+  const float radius = kRadius[int(m.kind)] * scale;
+  const glm::vec3 c(m.world[3]);
+  for (const glm::vec4& p : planes)
+    if (glm::dot(glm::vec3(p), c) + p.w < -radius) return false;
+  return true;
+}
+
 }  // namespace
 
 int GlesRenderer::Program::U(const char* name) {
@@ -336,6 +356,8 @@ void GlesRenderer::Render() {
 void GlesRenderer::Draw(const FrameData& frame, glm::ivec2 size) {
   stats_ = {};
   if (size.x <= 0 || size.y <= 0) return;
+  // Errors left by other code are named as theirs, not blamed on the frame.
+  CheckGlErrors("GL calls made before the frame");
   GlStateGuard guard;
   glViewport(0, 0, size.x, size.y);
   glDisable(GL_SCISSOR_TEST);
@@ -368,8 +390,14 @@ void GlesRenderer::DrawMeshes(const FrameData& frame, const glm::mat4& viewProj)
   std::vector<std::pair<float, std::uint32_t>> order;
   order.reserve(frame.meshes.size());
   const glm::vec3 forward = glm::vec3(glm::inverse(view.view)[2]);
+  const std::array<glm::vec4, 6> planes = FrustumPlanes(viewProj);
   for (std::uint32_t i = 0; i < frame.meshes.size(); ++i) {
     const MeshDraw& m = frame.meshes[i];
+    // Vertex work runs on one thread in software GL: skip what cannot be seen.
+    if (!InFrustum(planes, m)) {
+      ++stats_.culled;
+      continue;
+    }
     const float depth = glm::dot(glm::vec3(m.world[3]) - view.eye, forward);
     // Planes are big and behind everything they carry: draw them last.
     const float key = float(int(m.kind) + (m.kind == PrimitiveKind::Plane ? 100 : 0)) * 1e6f + depth;

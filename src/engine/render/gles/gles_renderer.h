@@ -58,7 +58,8 @@ class GlesRenderer final : public Renderer {
   const FrameData& lastFrame() const { return last_; }
   struct Stats {
     int drawCalls = 0;
-    int meshInstances = 0;
+    int meshInstances = 0;  // drawn; outside the view they are culled instead
+    int culled = 0;
     int sprites = 0;
     int uiTriangles = 0;
     int uiDraws = 0;

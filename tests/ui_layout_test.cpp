@@ -96,6 +96,14 @@ TEST_F(LayoutTest, LocalPositionIsThePivotFromTheParentsPivot) {
   const vec2 px = PivotScreenPosition(content);
   EXPECT_NEAR(px.x, 540.f + 80.f * 1.6875f, 1e-3f);
   EXPECT_NEAR(px.y, 960.f, 1e-3f);
+
+  // A damage number put at a zombie's screen point.
+  GameObject* label = Widget("hp", root, {0.f, 0.f}, {60.f, 30.f}, {0.f, 0.f}, {0.f, 0.f});
+  SetPivotScreenPosition(label, {700.f, 1500.f});
+  const vec2 at = PivotScreenPosition(label);
+  EXPECT_NEAR(at.x, 700.f, 1e-3f);
+  EXPECT_NEAR(at.y, 1500.f, 1e-3f);
+  EXPECT_NEAR(ScreenCenter(label).x, 700.f, 1e-3f);
 }
 
 struct GridCase {
@@ -219,6 +227,29 @@ TEST_F(LayoutTest, RowAndColumnGroupsStackWithSpacingPaddingAndAlignment) {
   EXPECT_NEAR(cr.yMax() - LayoutRect(r1).yMax(), 12.f, 1e-3f);
   EXPECT_NEAR(LayoutRect(r1).y - LayoutRect(r2).yMax(), 8.f, 1e-3f);
   EXPECT_NEAR(LayoutRect(r2).width, 300.f, 1e-3f) << "controlled, expanded width fills the column";
+}
+
+TEST_F(LayoutTest, ColumnOfWrappedTextsStacksAtTheirFittedHeights) {
+  GameObject* root = MakeCanvas();
+  GameObject* list = Widget("list_Mission", root, {0.f, 0.f}, {100.f, 800.f});
+  auto* v = list->AddComponent<VerticalLayoutGroup>();
+  v->spacing = 4.f;
+  std::vector<Text*> rows;
+  for (const char* s : {"one", "a line long enough to wrap twice", "x"}) {
+    GameObject* row = Widget("row", list, {0.f, 0.f}, {100.f, 10.f});
+    auto* t = row->AddComponent<Text>();
+    t->SetFontSize(20);  // fallback metric: 10 units a character, 24 a line
+    t->SetText(s);
+    row->AddComponent<ContentSizeFitter>()->verticalFit = ContentSizeFitter::Fit::PreferredSize;
+    rows.push_back(t);
+  }
+  const float top = LayoutRect(list).yMax();
+  EXPECT_NEAR(LayoutRect(rows[0]->gameObject()).height, 24.f, 1e-3f);
+  EXPECT_NEAR(LayoutRect(rows[1]->gameObject()).height, 4 * 24.f, 1e-3f);
+  EXPECT_NEAR(LayoutRect(rows[2]->gameObject()).yMax(), top - 24.f - 4.f - 96.f - 4.f, 1e-3f)
+      << "placed at the fitted sizes on the first query";
+  rows[0]->SetText("now it takes two lines");
+  EXPECT_NEAR(LayoutRect(rows[2]->gameObject()).yMax(), top - 72.f - 4.f - 96.f - 4.f, 1e-3f);
 }
 
 TEST_F(LayoutTest, DumpListsEveryObjectDepthFirstWithItsState) {

@@ -412,6 +412,27 @@ TEST_F(WidgetsTest, TextWithoutAFontDrawsNothingButKeepsItsString) {
   EXPECT_EQ(DumpCanvas(root)["objects"][0]["text"], "Wave 1/10");
 }
 
+TEST_F(WidgetsTest, RotatedImageTurnsCounterClockwiseAboutItsPivot) {
+  GameObject* root = MakeCanvas({1080, 1920});
+  auto* board = ImageWidget("img_Board", root, {0.f, 0.f}, {200.f, 100.f});
+  board->gameObject()->rectTransform()->SetPivot({0.f, 0.f});
+  const vec2 pivot = PivotScreenPosition(board->gameObject());
+  const float s = 1080.f / 640.f;
+  struct Turn {
+    float degrees;
+    vec2 farCorner;  // where the local corner (200, 100) lands, in layout units from the pivot
+  };
+  for (const Turn& t : {Turn{0.f, {200.f, 100.f}}, Turn{90.f, {-100.f, 200.f}}, Turn{5130.f, {-100.f, 200.f}},
+                        Turn{-90.f, {100.f, -200.f}}}) {
+    board->gameObject()->transform().localEulerAngles = {0.f, 0.f, t.degrees};
+    const DrawBatch b = BuildDrawList(root).batches.at(0);
+    SCOPED_TRACE(t.degrees);
+    EXPECT_NEAR(b.vertices[0].position.x, pivot.x, 1e-2f) << "the pivot corner stays put";
+    EXPECT_NEAR(b.vertices[2].position.x, pivot.x + t.farCorner.x * s, 1e-2f);
+    EXPECT_NEAR(b.vertices[2].position.y, pivot.y + t.farCorner.y * s, 1e-2f);
+  }
+}
+
 // ---- colour target -------------------------------------------------------------
 
 TEST_F(WidgetsTest, GraphicsAreColourTargets) {

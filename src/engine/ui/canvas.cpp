@@ -9,6 +9,7 @@
 #include "engine/core/world.h"
 #include "engine/resources/json_util.h"
 #include "engine/ui/event_system.h"
+#include "engine/ui/graphic.h"
 #include "engine/ui/layout_group.h"
 #include "engine/ui/ui_dump.h"
 
@@ -173,16 +174,33 @@ NodeFrame ScreenFrame(const CanvasSpace& s) {
   return f;
 }
 
-template <class T>
-T* EnabledComponent(GameObject& obj) {
-  T* c = obj.GetComponent<T>();
-  return c && c->enabled() ? c : nullptr;
+struct NodeParts {
+  Graphic* graphic = nullptr;
+  LayoutGroup* group = nullptr;
+  ContentSizeFitter* fitter = nullptr;
+  bool mask = false;
+};
+
+// One pass over the object's components finds everything the walk needs.
+NodeParts Scan(const GameObject& obj) {
+  NodeParts p;
+  for (const auto& c : obj.components()) {
+    if (!c->enabled()) continue;
+    auto* u = dynamic_cast<UiComponent*>(c.get());
+    if (!u) continue;
+    const unsigned role = u->uiRole();
+    if ((role & UiComponent::kGraphic) && !p.graphic) p.graphic = static_cast<Graphic*>(u);
+    if ((role & UiComponent::kLayoutGroup) && !p.group) p.group = static_cast<LayoutGroup*>(u);
+    if ((role & UiComponent::kSizeFitter) && !p.fitter) p.fitter = static_cast<ContentSizeFitter*>(u);
+    if (role & UiComponent::kClipMask) p.mask = true;
+  }
+  return p;
 }
 
-NodeFrame ChildFrame(GameObject& obj, const NodeFrame& parent, const CanvasSpace& space, bool runLayout) {
+NodeFrame ChildFrame(GameObject& obj, const NodeFrame& parent, const CanvasSpace& space, bool runLayout,
+                     const NodeParts& parts) {
   RectTransform& rt = EnsureRect(obj);
-  if (runLayout)
-    if (auto* fitter = EnabledComponent<ContentSizeFitter>(obj)) fitter->Fit(obj, parent.local);
+  if (runLayout && parts.fitter) parts.fitter->Fit(obj, parent.local);
   const Rect r = rt.ComputeRect(parent.local);
   const vec2 pivotPos{r.x + r.width * rt.pivot.x, r.y + r.height * rt.pivot.y};
   NodeFrame f;
@@ -201,25 +219,27 @@ NodeFrame ChildFrame(GameObject& obj, const NodeFrame& parent, const CanvasSpace
   f.toScreen = ScreenAffine(space) * f.toCanvas;
   f.clipped = parent.clipped;
   f.clip = parent.clip;
-  if (EnabledComponent<RectMask2D>(obj)) {
+  if (parts.mask) {
     const Rect mine = TransformRect(f.toScreen, f.local);
     f.clip = f.clipped ? Intersect(f.clip, mine) : mine;
     f.clipped = true;
   }
+  f.graphic = parts.graphic;
   return f;
 }
 
-NodeFrame RootFrame(GameObject& root, const CanvasSpace& space, bool runLayout) {
-  const NodeFrame screen = ScreenFrame(space);
+NodeFrame RootFrame(GameObject& root, const CanvasSpace& space, bool runLayout, const NodeParts& parts) {
+  NodeFrame screen = ScreenFrame(space);
   if (root.GetComponent<Canvas>()) {
     EnsureRect(root);
+    screen.graphic = parts.graphic;
     return screen;
   }
-  return ChildFrame(root, screen, space, runLayout);
+  return ChildFrame(root, screen, space, runLayout, parts);
 }
 
-void RunGroup(GameObject& obj, const NodeFrame& f) {
-  if (auto* g = EnabledComponent<LayoutGroup>(obj)) g->LayoutIfChanged(f.local);
+void RunGroup(GameObject& obj, const NodeFrame& f, const NodeParts& parts) {
+  if (parts.group) parts.group->LayoutIfChanged(f.local);
   if (RectTransform* rt = obj.rectTransform()) rt->dirty = false;
 }
 
@@ -229,16 +249,17 @@ struct Walker {
   bool runLayout;
   const NodeVisitor& visit;
 
-  void Visit(GameObject& obj, const NodeFrame& f) {
-    if (runLayout) RunGroup(obj, f);
+  void Visit(GameObject& obj, const NodeFrame& f, const NodeParts& parts) {
+    if (runLayout) RunGroup(obj, f, parts);
     if (!visit(obj, f)) return;
-    // Handlers may add or remove children while we walk: iterate over handles.
-    std::vector<ObjectRef> kids(obj.children().begin(), obj.children().end());
-    for (const ObjectRef& k : kids) {
-      GameObject* child = k.get();
-      if (!child || child->parent() != &obj || child->isDestroying()) continue;
+    // By index, re-reading the list: a visitor that adds or removes children must not
+    // leave us on a stale iterator.
+    for (size_t i = 0; i < obj.childCount(); ++i) {
+      GameObject* child = obj.GetChild(i);
+      if (!child || child->isDestroying()) continue;
       if (!includeInactive && !child->activeSelf()) continue;
-      Visit(*child, ChildFrame(*child, f, space, runLayout));
+      const NodeParts kidParts = Scan(*child);
+      Visit(*child, ChildFrame(*child, f, space, runLayout, kidParts), kidParts);
     }
   }
 };
@@ -271,7 +292,8 @@ void WalkCanvas(GameObject* root, bool includeInactive, const NodeVisitor& visit
   if (!includeInactive && !root->activeInHierarchy()) return;
   const CanvasSpace space = SpaceOf(root);
   Walker w{space, includeInactive, runLayout, visit};
-  w.Visit(*root, RootFrame(*root, space, runLayout));
+  const NodeParts parts = Scan(*root);
+  w.Visit(*root, RootFrame(*root, space, runLayout, parts), parts);
 }
 
 bool FrameOf(GameObject* obj, NodeFrame* out) {
@@ -281,11 +303,13 @@ bool FrameOf(GameObject* obj, NodeFrame* out) {
   for (GameObject* o = obj; o != root; o = o->parent()) chain.push_back(o);
   std::reverse(chain.begin(), chain.end());
   const CanvasSpace space = SpaceOf(root);
-  NodeFrame f = RootFrame(*root, space, true);
-  RunGroup(*root, f);
+  NodeParts parts = Scan(*root);
+  NodeFrame f = RootFrame(*root, space, true, parts);
+  RunGroup(*root, f, parts);
   for (GameObject* o : chain) {
-    f = ChildFrame(*o, f, space, true);
-    RunGroup(*o, f);
+    parts = Scan(*o);
+    f = ChildFrame(*o, f, space, true, parts);
+    RunGroup(*o, f, parts);
   }
   *out = f;
   return true;
@@ -329,6 +353,14 @@ void SetLocalPosition(GameObject* obj, vec2 position) {
 vec2 PivotScreenPosition(GameObject* obj) {
   NodeFrame f;
   return FrameOf(obj, &f) ? f.toScreen.t : vec2(0.f);
+}
+
+void SetPivotScreenPosition(GameObject* obj, vec2 screenPoint) {
+  NodeFrame f, pf;
+  if (!obj || !obj->parent() || !FrameOf(obj, &f) || !FrameOf(obj->parent(), &pf)) return;
+  const vec2 delta = pf.toScreen.Inverse().ApplyVector(screenPoint - f.toScreen.t);
+  RectTransform& rt = EnsureRect(*obj);
+  rt.SetAnchoredPosition(rt.anchoredPosition + delta);
 }
 
 void SetParentKeepLayout(GameObject* obj, GameObject* parent) {

@@ -24,6 +24,16 @@ class GameObject;
 
 namespace engine::ui {
 
+class Graphic;
+
+// Base of the UI components the layout walk looks for on every object; the role
+// spares it a type test per component and kind.
+class UiComponent : public Component {
+ public:
+  enum Role : unsigned { kNone = 0, kGraphic = 1, kLayoutGroup = 2, kSizeFitter = 4, kClipMask = 8 };
+  virtual unsigned uiRole() const { return kNone; }
+};
+
 // How layout units meet pixels for one canvas.
 struct CanvasSpace {
   vec2 design{640.f, 1136.f};
@@ -64,7 +74,10 @@ class Canvas : public Component {
 };
 
 // A clipping rectangle for the object's descendants (scroll view ports).
-class RectMask2D : public Component {};
+class RectMask2D : public UiComponent {
+ public:
+  unsigned uiRole() const override { return kClipMask; }
+};
 
 // One object as the layout walk sees it.
 struct NodeFrame {
@@ -73,6 +86,7 @@ struct NodeFrame {
   Affine2 toScreen;    // own frame -> screen pixels
   bool clipped = false;
   Rect clip;           // screen pixels, when clipped
+  Graphic* graphic = nullptr;  // the object's first enabled graphic, if any
 };
 
 // Depth-first in draw order. The visitor returns false to skip the children.
@@ -104,8 +118,11 @@ vec2 ScreenToLocal(GameObject* obj, vec2 screenPoint);
 // (anchored layout plus the Transform offset); setting it moves the anchored position.
 vec2 LocalPosition(GameObject* obj);
 void SetLocalPosition(GameObject* obj, vec2 position);
-// The pivot in screen pixels (where an overlay canvas places the object in the world).
+// The pivot in screen pixels (where an overlay canvas places the object in the world),
+// and moving an object so that its pivot lands on a screen point (a label over a 3D
+// object, at the camera's world-to-screen point).
 vec2 PivotScreenPosition(GameObject* obj);
+void SetPivotScreenPosition(GameObject* obj, vec2 screenPoint);
 // Re-parents a UI object so that it stays where it is on the screen: its anchored
 // position (and size, for stretched anchors) is recomputed under the new parent.
 void SetParentKeepLayout(GameObject* obj, GameObject* parent);

@@ -19,24 +19,22 @@ void Append(GameObject* root, DrawList& out) {
   if (!root) return;
   const CanvasSpace space = SpaceOf(root);
   WalkCanvas(root, false, [&](GameObject& obj, const NodeFrame& frame) {
-    for (const auto& c : obj.components()) {
-      auto* g = dynamic_cast<Graphic*>(c.get());
-      if (!g || !g->enabled() || g->drawColor().w <= 0.f) continue;
-      DrawBatch b;
-      g->Emit(b, frame, space);
-      if (b.indices.empty()) continue;
-      b.clip = frame.clipped;
-      b.clipRect = frame.clip;
-      if (!out.batches.empty() && SameState(out.batches.back(), b)) {
-        DrawBatch& last = out.batches.back();
-        const auto base = static_cast<std::uint32_t>(last.vertices.size());
-        last.vertices.insert(last.vertices.end(), b.vertices.begin(), b.vertices.end());
-        for (std::uint32_t i : b.indices) last.indices.push_back(base + i);
-        last.sources.emplace_back(&obj);
-      } else {
-        b.sources.emplace_back(&obj);
-        out.batches.push_back(std::move(b));
-      }
+    Graphic* g = frame.graphic;
+    if (!g || g->drawColor().w <= 0.f) return true;
+    DrawBatch b;
+    g->Emit(b, frame, space);
+    if (b.indices.empty()) return true;
+    b.clip = frame.clipped;
+    b.clipRect = frame.clip;
+    if (!out.batches.empty() && SameState(out.batches.back(), b)) {
+      DrawBatch& last = out.batches.back();
+      const auto base = static_cast<std::uint32_t>(last.vertices.size());
+      last.vertices.insert(last.vertices.end(), b.vertices.begin(), b.vertices.end());
+      for (std::uint32_t i : b.indices) last.indices.push_back(base + i);
+      last.sources.emplace_back(&obj);
+    } else {
+      b.sources.emplace_back(&obj);
+      out.batches.push_back(std::move(b));
     }
     return true;
   });

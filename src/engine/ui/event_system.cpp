@@ -146,14 +146,8 @@ GameObject* EventSystem::Raycast(vec2 p) {
     GameObject* hit = nullptr;
     // Later in draw order is on top, so the last accepted graphic wins.
     WalkCanvas(root, false, [&](GameObject& o, const NodeFrame& f) {
-      for (const auto& c : o.components()) {
-        auto* g = dynamic_cast<Graphic*>(c.get());
-        if (!g || !g->enabled() || !g->raycastTarget) continue;
-        if (g->HitTest(p, f) && FiltersAccept(o, root, p)) {
-          hit = &o;
-          break;
-        }
-      }
+      const Graphic* g = f.graphic;
+      if (g && g->raycastTarget && g->HitTest(p, f) && FiltersAccept(o, root, p)) hit = &o;
       return true;
     });
     if (hit) return hit;

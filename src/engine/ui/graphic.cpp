@@ -571,6 +571,10 @@ vec2 Text::PreferredSize() {
   return {w, lineHeight() * static_cast<float>(lines.size())};
 }
 
+float Text::PreferredHeightForWidth(float width) {
+  return lineHeight() * static_cast<float>(Layout(wrap ? width : 0.f).size());
+}
+
 namespace {
 constexpr const char* kOverflow[] = {"Wrap", "Overflow"};
 }

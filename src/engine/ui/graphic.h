@@ -70,8 +70,9 @@ struct Sprite {
 // (reported once by the resources), so its name survives for dumps and scripts.
 std::shared_ptr<const Sprite> LoadSprite(std::string_view path);
 
-class Graphic : public Component, public IColorTarget {
+class Graphic : public UiComponent, public IColorTarget {
  public:
+  unsigned uiRole() const override { return kGraphic; }
   vec4 color{1.f};
   bool raycastTarget = true;
 
@@ -164,6 +165,7 @@ class Text : public Graphic, public ILayoutElement {
   float lineHeight();
 
   vec2 PreferredSize() override;
+  float PreferredHeightForWidth(float width) override;
   void Configure(const nlohmann::json& settings) override;
   void Emit(DrawBatch& out, const NodeFrame& frame, const CanvasSpace& space) override;
 

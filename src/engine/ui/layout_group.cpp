@@ -95,6 +95,9 @@ std::uint64_t LayoutGroup::Signature(const Rect& local) const {
 }
 
 void LayoutGroup::LayoutIfChanged(const Rect& local) {
+  // Children sized by their content settle first, so they are placed at their new size.
+  for (GameObject* c : LayoutChildren())
+    if (auto* f = c->GetComponent<ContentSizeFitter>(); f && f->enabled()) f->Fit(*c, local);
   if (Signature(local) == signature_) return;
   Arrange(local);
   ++runs_;
@@ -332,7 +335,17 @@ void ContentSizeFitter::Fit(GameObject& self, const Rect& parentLocal) {
   const vec2 span = (rt->anchorMax - rt->anchorMin) * vec2(parentLocal.width, parentLocal.height);
   vec2 size = rt->sizeDelta;
   if (horizontalFit == Fit::PreferredSize) size.x = pref.x - span.x;
-  if (verticalFit == Fit::PreferredSize) size.y = pref.y - span.y;
+  if (verticalFit == Fit::PreferredSize) {
+    // The height follows the width in use: wrapped text needs more lines when narrower.
+    float h = pref.y;
+    if (!self.GetComponent<LayoutGroup>())
+      for (const auto& c : self.components())
+        if (auto* e = dynamic_cast<ILayoutElement*>(c.get()); e && c->enabled()) {
+          h = e->PreferredHeightForWidth(span.x + size.x);
+          break;
+        }
+    size.y = h - span.y;
+  }
   if (Differs(size, rt->sizeDelta)) rt->SetSizeDelta(size);
 }
 

@@ -11,6 +11,7 @@
 
 #include "engine/core/component.h"
 #include "engine/core/math.h"
+#include "engine/ui/canvas.h"
 #include "engine/ui/ui_types.h"
 
 namespace engine {
@@ -19,8 +20,9 @@ class GameObject;
 
 namespace engine::ui {
 
-class LayoutGroup : public Component, public ILayoutElement {
+class LayoutGroup : public UiComponent, public ILayoutElement {
  public:
+  unsigned uiRole() const override { return kLayoutGroup; }
   RectOffset padding;
   TextAnchor childAlignment = TextAnchor::UpperLeft;
 
@@ -96,8 +98,9 @@ class VerticalLayoutGroup : public LinearLayoutGroup {
   VerticalLayoutGroup() : LinearLayoutGroup(false) {}
 };
 
-class ContentSizeFitter : public Component {
+class ContentSizeFitter : public UiComponent {
  public:
+  unsigned uiRole() const override { return kSizeFitter; }
   enum class Fit { Unconstrained, PreferredSize };
   Fit horizontalFit = Fit::Unconstrained;
   Fit verticalFit = Fit::Unconstrained;

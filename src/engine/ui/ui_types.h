@@ -49,6 +49,11 @@ struct RectOffset {
 struct ILayoutElement {
   virtual ~ILayoutElement() = default;
   virtual vec2 PreferredSize() = 0;  // layout units
+  // The height it would like at a given width (wrapped text grows downward).
+  virtual float PreferredHeightForWidth(float width) {
+    (void)width;
+    return PreferredSize().y;
+  }
 };
 
 }  // namespace engine::ui

@@ -759,6 +759,22 @@ TEST_F(AutomationExecutable, TargetsFollowTheScreenSizeWhilePointsStayInPixels) 
       << r.err;
 }
 
+TEST_F(AutomationExecutable, WindowScaleSizesTheWindow) {
+  const auto fixtures = holdout::testing::FixturesDir() / "automation";
+  const auto script = Write("s.jsonl",
+                            "{\"do\":\"frames\",\"n\":1}\n"
+                            "{\"do\":\"tap\",\"target\":\"Btn_Count\"}\n"
+                            "{\"do\":\"expect\",\"target\":\"txt_Count\",\"text\":\"Clicked 1\"}\n"
+                            "{\"do\":\"dump\",\"file\":\"d.json\"}\n");
+  const auto r = RunGame({"--assets", fixtures.string(), "--script", script.string(), "--data-dir",
+                          (dir / "data").string(), "--screenshot-dir", (dir / "out").string(), "--window-scale", "0.5"},
+                         {{"SDL_VIDEODRIVER", "offscreen"}, {"LSAN_OPTIONS", "detect_leaks=0"}});
+  ASSERT_EQ(r.exitCode, 0) << r.err;
+  const auto dump = nlohmann::json::parse(ReadWholeFile(dir / "out" / "d.json"));
+  EXPECT_EQ(dump["ui"]["screen"], nlohmann::json::array({320, 568}));
+  EXPECT_EQ(dump["ui"]["scaleRatio"], 0.5);
+}
+
 TEST(AutomationEndToEnd, EveryScriptInE2ePasses) {
   const auto e2e = holdout::testing::FixturesDir().parent_path() / "e2e";
   int scripts = 0;

@@ -146,13 +146,26 @@ int RunApp(const AppOptions& options, const AppHooks& hooks, std::ostream& out, 
                       dataDir.string());
 
     std::optional<DemoScene> demo;
+    // Headless and scripted runs are replayable from the very first frame: the
+    // start-up already reads the simulated device clock.
+    const bool simulatedClock = options.headless || script.has_value();
+    if (simulatedClock) world.deviceClock().Set(DefaultSimulatedClockStart());
     if (hooks.startGame) {
       std::string error;
       AppServices services{world, frontend->platform(), frontend->audio()};
       if (!hooks.startGame(services, &error)) {
-        err << "holdout: the game did not start: " << error << "\n";
+        const std::string message = "holdout: the game did not start: " + error;
+        engine::Log::Error(message);
+        err << message << "\n";
+        if (frontend->hasVisibleWindow())
+          SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, "Holdout", message.c_str(), nullptr);
         return 1;
       }
+    }
+    // Until the game has a first scene of its own, a run shows the demo on top of
+    // whatever the start-up loaded.
+    if (!world.roots().empty()) {
+      // the start-up built a scene
     } else if (std::filesystem::is_regular_file(assetRoot / "Scenes" / "Main.json", ec)) {
       // Demo mode on a resource root of its own (the automation fixtures): its first scene.
       if (!engine::Instantiate("Scenes/Main")) {
@@ -165,7 +178,7 @@ int RunApp(const AppOptions& options, const AppHooks& hooks, std::ostream& out, 
 
     LoopSettings loop;
     loop.fixedStep = options.fixedStep();
-    loop.simulatedClock = options.headless || script.has_value();
+    loop.simulatedClock = simulatedClock;
     loop.step = options.step();
     loop.frameLimit = options.frames;
     // Without a window nobody can close the run, so a free headless run ends by itself.

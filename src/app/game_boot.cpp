@@ -1,9 +1,15 @@
 #include <cstdint>
+#include <filesystem>
 #include <optional>
 #include <string>
 #include <vector>
 
 #include "app/app_hooks.h"
+#include "data/DataCheck.h"
+#include "data/DataStartup.h"
+#include "engine/core/log.h"
+#include "engine/resources/instantiate.h"
+#include "platform/SoundManager.h"
 
 namespace engine {
 // The showcase viewer (bench/showcase_viewer.cpp, library holdout_showcase, which the
@@ -29,13 +35,37 @@ int RunShowcase(const AppOptions& o) {
   return engine::RunShowcaseViewer(static_cast<int>(argv.size()), argv.data());
 }
 
+// The game's start-up as far as it is built: the config tables, then the player
+// save with its resets and minute clock, the sound manager on the run's audio
+// backend, and the first scene when the resource root has one.
+bool StartGame(AppServices& services, std::string* error) {
+  engine::IAudio* audio = &services.audio;
+  SoundManager::Hooks sound;
+  sound.audio = [audio] { return audio; };
+  SoundManager::Instance().SetHooks(std::move(sound));
+  auto& res = services.world.resources();
+  // A resource root without config tables (an engine demo or test scene) is not a
+  // game root; a game root missing one table is an error, reported by the loader.
+  std::error_code ec;
+  if (!std::filesystem::is_directory(res.root() / "Config", ec)) {
+    engine::Log::Info("no game data under " + res.root().string() + "; the tables and the save are not loaded");
+    return true;
+  }
+  if (!StartDataLayer(error)) return false;
+  if (res.Resolve("Scenes/Main", {".json"}) && !engine::Instantiate("Scenes/Main")) {
+    *error = "the first scene Scenes/Main could not be built (see the log)";
+    return false;
+  }
+  return true;
+}
+
 }  // namespace
 
-// Wired to the game's parts as they land: the data check (checkData) and the data
-// layer and first scene (startGame) are still to come.
 AppHooks GameBootHooks() {
   AppHooks hooks;
   hooks.showcase = RunShowcase;
+  hooks.checkData = RunCheckData;
+  hooks.startGame = StartGame;
   return hooks;
 }
 

@@ -325,7 +325,8 @@ void Image::Emit(DrawBatch& out, const NodeFrame& frame, const CanvasSpace& spac
   if (r.width <= 0.f || r.height <= 0.f) return;
   const vec4 c = drawColor();
   const Sprite* s = sprite_.get();
-  out.texture = s ? s->texture : std::string();
+  // A sprite that could not be loaded draws as a plain quad, like no sprite at all.
+  out.texture = s && s->loaded ? s->texture : std::string();
   out.material = DrawMaterial::Sprite;
   if (material_) {
     out.materialName = material_->shader;

@@ -305,6 +305,8 @@ TEST_F(WidgetsTest, MaskMaterialGivesTheHoleInPixelsFromTheScreenCentre) {
 std::shared_ptr<engine::Font> FakeFont() {
   auto f = std::make_shared<engine::Font>();
   f->texturePath = "fonts/Latin";
+  f->distanceField = true;
+  f->distanceFieldSpread = 4.f;
   f->baseSize = 20;
   f->lineHeight = 24;
   std::vector<engine::CharacterInfo> chars;
@@ -353,6 +355,8 @@ TEST_F(WidgetsTest, TextWrapsAlignsAndDrawsGlyphsFromTheFont) {
   EXPECT_EQ(b.material, DrawMaterial::Text);
   EXPECT_EQ(b.texture, "fonts/Latin");
   EXPECT_NEAR(b.outlineWidth, 2.f * 1080.f / 640.f, 1e-4f);
+  EXPECT_TRUE(b.distanceField);
+  EXPECT_NEAR(b.distanceSpread, 4.f * 1080.f / 640.f, 1e-4f) << "baked pixels scaled to the screen";
   ASSERT_EQ(b.vertices.size(), 16u);  // four glyphs, the space draws nothing
   // First glyph "A": the 20-unit line is centred in 35 units; the two lines centred in 100.
   const float s = 1080.f / 640.f;

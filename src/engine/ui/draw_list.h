@@ -39,6 +39,8 @@ struct DrawBatch {
 
   // Text: glyph atlas is a signed distance field; outline drawn around glyphs.
   bool distanceField = false;
+  float distanceSpread = 0.f;  // screen pixels the field reaches past an edge; 0 = unknown
+  float distanceEdge = 0.5f;   // field value on a glyph's edge
   vec4 outlineColor{0.f};
   float outlineWidth = 0.f;  // screen pixels; 0 = no outline
 

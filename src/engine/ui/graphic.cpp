@@ -603,6 +603,8 @@ void Text::Emit(DrawBatch& out, const NodeFrame& frame, const CanvasSpace& space
   out.material = DrawMaterial::Text;
   out.texture = f->texturePath;
   out.distanceField = f->distanceField;
+  out.distanceSpread = f->distanceFieldSpread * FontScale() * space.scale;
+  out.distanceEdge = f->distanceFieldEdge;
   if (outlineWidth > 0.f && outlineColor.w > 0.f) {
     out.outlineColor = outlineColor;
     out.outlineWidth = outlineWidth * space.scale;

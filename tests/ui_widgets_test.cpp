@@ -219,6 +219,30 @@ TEST_F(WidgetsTest, HorizontalFillCutsFromItsOrigin) {
   }
 }
 
+TEST_F(WidgetsTest, VerticalFillAndPreservedAspect) {
+  GameObject* root = MakeCanvas();
+  auto* gauge = ImageWidget("gauge", root, {0.f, 0.f}, {20.f, 200.f});
+  gauge->type = Image::Type::Filled;
+  gauge->fillMethod = Image::FillMethod::Vertical;
+  gauge->SetFillAmount(0.25f);
+  const Rect r = ScreenRect(gauge->gameObject());
+  DrawBatch b = BuildDrawList(root).batches.at(0);
+  EXPECT_NEAR(b.vertices[0].position.y, r.y, 1e-3f) << "from the bottom";
+  EXPECT_NEAR(b.vertices[2].position.y, r.y + 50.f, 1e-3f);
+
+  // A 64 x 32 sprite in a 100 x 100 rectangle keeps its shape, centred.
+  gauge->type = Image::Type::Simple;
+  gauge->SetSprite(FakeSprite("UI_Image/wide", {64, 32}));
+  gauge->preserveAspect = true;
+  gauge->gameObject()->rectTransform()->SetSizeDelta({100.f, 100.f});
+  const Rect sq = ScreenRect(gauge->gameObject());
+  b = BuildDrawList(root).batches.at(0);
+  EXPECT_NEAR(b.vertices[0].position.x, sq.x, 1e-3f);
+  EXPECT_NEAR(b.vertices[2].position.x, sq.xMax(), 1e-3f);
+  EXPECT_NEAR(b.vertices[0].position.y, sq.y + 25.f, 1e-3f);
+  EXPECT_NEAR(b.vertices[2].position.y, sq.y + 75.f, 1e-3f);
+}
+
 TEST_F(WidgetsTest, SlicedImageKeepsItsBorders) {
   GameObject* root = MakeCanvas();
   auto* panel = ImageWidget("panel", root, {0.f, 0.f}, {200.f, 100.f});
@@ -591,6 +615,37 @@ TEST_F(ScrollTest, NormalizedPositionMovesTheContentAndReports) {
   EXPECT_NEAR(x(), -150.f, 1e-3f);
   ASSERT_EQ(positions.size(), 2u);
   EXPECT_NEAR(positions[1], 0.25f, 1e-5f);
+}
+
+TEST_F(WidgetsTest, VerticalClampedListStopsAtBothEnds) {
+  GameObject* root = MakeCanvas();
+  GameObject* view = Widget("list_Mission", root, {0.f, 0.f}, {400.f, 300.f});
+  view->AddComponent<Image>();
+  auto* scroll = view->AddComponent<ScrollRect>();
+  scroll->horizontal = false;
+  scroll->inertia = false;
+  scroll->movementType = ScrollRect::MovementType::Clamped;
+  GameObject* content = Widget("Content", view, {0.f, 0.f}, {0.f, 900.f}, {0.f, 1.f}, {1.f, 1.f});
+  content->rectTransform()->SetPivot({0.5f, 1.f});
+  scroll->content = content;
+  Step();
+  EXPECT_NEAR(scroll->normalizedPosition().y, 1.f, 1e-4f) << "starts at the top";
+  auto drag = [&](float dy) {
+    const vec2 s = ScreenCenter(view);
+    Press(s);
+    Move(s + vec2(0.f, dy > 0 ? 11.f : -11.f));
+    Move(s + vec2(0.f, (dy > 0 ? 11.f : -11.f) + dy));
+    Release(s + vec2(0.f, (dy > 0 ? 11.f : -11.f) + dy));
+    Step();
+  };
+  drag(-150.f);
+  EXPECT_FLOAT_EQ(content->rectTransform()->anchoredPosition.y, 0.f) << "cannot pull past the top";
+  drag(250.f);
+  EXPECT_FLOAT_EQ(content->rectTransform()->anchoredPosition.y, 250.f);
+  drag(1000.f);
+  EXPECT_FLOAT_EQ(content->rectTransform()->anchoredPosition.y, 600.f) << "the bottom stops at the view's";
+  EXPECT_NEAR(scroll->normalizedPosition().y, 0.f, 1e-4f);
+  EXPECT_FLOAT_EQ(content->rectTransform()->anchoredPosition.x, 0.f);
 }
 
 TEST_F(ScrollTest, ViewportClipsItsChildrenForDrawingAndTouches) {

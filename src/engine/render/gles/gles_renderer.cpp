@@ -1,0 +1,727 @@
+#include "engine/render/gles/gles_renderer.h"
+
+#include <GLES3/gl3.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+#include <numeric>
+#include <optional>
+
+#include <glm/gtc/type_ptr.hpp>
+#include <glm/matrix.hpp>
+#include <stb/stb_image.h>
+#include <stb/stb_image_write.h>
+
+#include "engine/core/log.h"
+#include "engine/render/gles/primitive_meshes.h"
+#include "engine/render/gles/shaders.h"
+#include "engine/resources/resources.h"
+
+namespace engine {
+
+namespace {
+
+// Everything Draw changes, read back at the start and put back at the end, so code
+// sharing the context (tests, tools) sees its own state again.
+class GlStateGuard {
+ public:
+  GlStateGuard() {
+    blend_ = glIsEnabled(GL_BLEND);
+    depthTest_ = glIsEnabled(GL_DEPTH_TEST);
+    cull_ = glIsEnabled(GL_CULL_FACE);
+    scissor_ = glIsEnabled(GL_SCISSOR_TEST);
+    glGetIntegerv(GL_BLEND_SRC_RGB, &srcRgb_);
+    glGetIntegerv(GL_BLEND_DST_RGB, &dstRgb_);
+    glGetIntegerv(GL_BLEND_SRC_ALPHA, &srcA_);
+    glGetIntegerv(GL_BLEND_DST_ALPHA, &dstA_);
+    glGetIntegerv(GL_BLEND_EQUATION_RGB, &eqRgb_);
+    glGetIntegerv(GL_BLEND_EQUATION_ALPHA, &eqA_);
+    glGetIntegerv(GL_DEPTH_FUNC, &depthFunc_);
+    glGetBooleanv(GL_DEPTH_WRITEMASK, &depthMask_);
+    glGetIntegerv(GL_CULL_FACE_MODE, &cullMode_);
+    glGetIntegerv(GL_FRONT_FACE, &frontFace_);
+    glGetIntegerv(GL_VIEWPORT, viewport_);
+    glGetIntegerv(GL_CURRENT_PROGRAM, &program_);
+    glGetIntegerv(GL_VERTEX_ARRAY_BINDING, &vao_);
+    glGetIntegerv(GL_ARRAY_BUFFER_BINDING, &arrayBuffer_);
+    glGetIntegerv(GL_ACTIVE_TEXTURE, &activeTexture_);
+    glActiveTexture(GL_TEXTURE1);
+    glGetIntegerv(GL_TEXTURE_BINDING_2D, &texture1_);
+    glActiveTexture(GL_TEXTURE0);
+    glGetIntegerv(GL_TEXTURE_BINDING_2D, &texture_);
+    glGetFloatv(GL_COLOR_CLEAR_VALUE, clearColor_);
+    glGetFloatv(GL_DEPTH_CLEAR_VALUE, &clearDepth_);
+  }
+  ~GlStateGuard() {
+    Set(GL_BLEND, blend_);
+    Set(GL_DEPTH_TEST, depthTest_);
+    Set(GL_CULL_FACE, cull_);
+    Set(GL_SCISSOR_TEST, scissor_);
+    glBlendFuncSeparate(GLenum(srcRgb_), GLenum(dstRgb_), GLenum(srcA_), GLenum(dstA_));
+    glBlendEquationSeparate(GLenum(eqRgb_), GLenum(eqA_));
+    glDepthFunc(GLenum(depthFunc_));
+    glDepthMask(depthMask_);
+    glCullFace(GLenum(cullMode_));
+    glFrontFace(GLenum(frontFace_));
+    glViewport(viewport_[0], viewport_[1], viewport_[2], viewport_[3]);
+    glUseProgram(GLuint(program_));
+    glBindVertexArray(GLuint(vao_));
+    glBindBuffer(GL_ARRAY_BUFFER, GLuint(arrayBuffer_));
+    glActiveTexture(GL_TEXTURE1);
+    glBindTexture(GL_TEXTURE_2D, GLuint(texture1_));
+    glActiveTexture(GL_TEXTURE0);
+    glBindTexture(GL_TEXTURE_2D, GLuint(texture_));
+    glActiveTexture(GLenum(activeTexture_));
+    glClearColor(clearColor_[0], clearColor_[1], clearColor_[2], clearColor_[3]);
+    glClearDepthf(clearDepth_);
+  }
+
+ private:
+  static void Set(GLenum cap, GLboolean on) { on ? glEnable(cap) : glDisable(cap); }
+  GLboolean blend_, depthTest_, cull_, scissor_, depthMask_;
+  GLint srcRgb_, dstRgb_, srcA_, dstA_, eqRgb_, eqA_, depthFunc_, cullMode_, frontFace_;
+  GLint viewport_[4], program_, vao_, arrayBuffer_, activeTexture_, texture_, texture1_;
+  GLfloat clearColor_[4], clearDepth_;
+};
+
+constexpr int kInstanceFloats = 30;  // mat4, colour, normal matrix with emissive, 2 columns
+constexpr int kSpriteFloats = 11;    // position, uv, colour, shape, additive
+constexpr int kMaxSprites = 4096;
+
+const char* GlErrorName(GLenum e) {
+  switch (e) {
+    case GL_INVALID_ENUM: return "GL_INVALID_ENUM";
+    case GL_INVALID_VALUE: return "GL_INVALID_VALUE";
+    case GL_INVALID_OPERATION: return "GL_INVALID_OPERATION";
+    case GL_OUT_OF_MEMORY: return "GL_OUT_OF_MEMORY";
+    case GL_INVALID_FRAMEBUFFER_OPERATION: return "GL_INVALID_FRAMEBUFFER_OPERATION";
+    default: return "unknown GL error";
+  }
+}
+
+// Image files store the top row first; GL textures and our UVs start at the bottom.
+std::vector<unsigned char> FlipRows(const unsigned char* rgba, int width, int height) {
+  std::vector<unsigned char> out(size_t(width) * size_t(height) * 4);
+  const size_t row = size_t(width) * 4;
+  for (int y = 0; y < height; ++y) std::memcpy(&out[size_t(height - 1 - y) * row], rgba + size_t(y) * row, row);
+  return out;
+}
+
+unsigned UploadTexture(int width, int height, const unsigned char* bottomUpRgba) {
+  GLuint id = 0;
+  glGenTextures(1, &id);
+  glBindTexture(GL_TEXTURE_2D, id);
+  glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+  glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, width, height, 0, GL_RGBA, GL_UNSIGNED_BYTE, bottomUpRgba);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+  return id;
+}
+
+// Clip-space planes (Gribb and Hartmann), normalised, pointing inwards.
+std::array<glm::vec4, 6> FrustumPlanes(const glm::mat4& m) {
+  const glm::mat4 t = glm::transpose(m);
+  std::array<glm::vec4, 6> p = {t[3] + t[0], t[3] - t[0], t[3] + t[1], t[3] - t[1], t[3] + t[2], t[3] - t[2]};
+  for (glm::vec4& plane : p) plane /= glm::length(glm::vec3(plane));
+  return p;
+}
+
+// A bounding sphere around the unit primitive, scaled by the largest axis.
+bool InFrustum(const std::array<glm::vec4, 6>& planes, const MeshDraw& m) {
+  static constexpr float kRadius[kPrimitiveKindCount] = {0.867f, 0.5f, 1.119f, 1.119f, 0.708f, 0.708f};
+  const float scale = std::max({glm::length(glm::vec3(m.world[0])), glm::length(glm::vec3(m.world[1])),
+                                glm::length(glm::vec3(m.world[2]))});
+  const float radius = kRadius[int(m.kind)] * scale;
+  const glm::vec3 c(m.world[3]);
+  for (const glm::vec4& p : planes)
+    if (glm::dot(glm::vec3(p), c) + p.w < -radius) return false;
+  return true;
+}
+
+}  // namespace
+
+int GlesRenderer::Program::U(const char* name) {
+  auto it = uniforms.find(name);
+  if (it != uniforms.end()) return it->second;
+  const int loc = glGetUniformLocation(id, name);
+  uniforms.emplace(name, loc);
+  return loc;
+}
+
+GlesRenderer::GlesRenderer(World& world, Presenter present) : world_(world), present_(std::move(present)) {
+  GlStateGuard guard;
+  ready_ = Build();
+  CheckGlErrors("set-up");
+}
+
+GlesRenderer::~GlesRenderer() {
+  for (Program* p : {&meshProgram_, &skyProgram_, &spriteProgram_, &uiSprite_, &uiText_, &uiHole_, &uiMixed_})
+    if (p->id) glDeleteProgram(p->id);
+  for (MeshBuffer& m : meshes_) {
+    glDeleteBuffers(1, &m.vbo);
+    glDeleteVertexArrays(1, &m.vao);
+  }
+  for (GLuint b : {instanceVbo_, spriteVbo_, spriteIbo_, uiVbo_, uiIbo_}) glDeleteBuffers(1, &b);
+  for (GLuint a : {emptyVao_, spriteVao_, uiVao_}) glDeleteVertexArrays(1, &a);
+  for (auto& [path, t] : textures_)
+    if (t.id != white_.id) glDeleteTextures(1, &t.id);
+  glDeleteTextures(1, &white_.id);
+}
+
+bool GlesRenderer::BuildProgram(Program& p, const char* name, const char* vs, const char* fs) {
+  auto compile = [&](GLenum type, const char* src) -> GLuint {
+    GLuint s = glCreateShader(type);
+    glShaderSource(s, 1, &src, nullptr);
+    glCompileShader(s);
+    GLint ok = 0;
+    glGetShaderiv(s, GL_COMPILE_STATUS, &ok);
+    if (!ok) {
+      char info[2048] = {};
+      glGetShaderInfoLog(s, sizeof info, nullptr, info);
+      Log::Error(std::string("renderer: ") + name + (type == GL_VERTEX_SHADER ? " vertex" : " fragment") +
+                 " shader failed to compile: " + info);
+      glDeleteShader(s);
+      return 0;
+    }
+    return s;
+  };
+  const GLuint v = compile(GL_VERTEX_SHADER, vs);
+  const GLuint f = compile(GL_FRAGMENT_SHADER, fs);
+  if (!v || !f) {
+    if (v) glDeleteShader(v);
+    if (f) glDeleteShader(f);
+    return false;
+  }
+  p.id = glCreateProgram();
+  glAttachShader(p.id, v);
+  glAttachShader(p.id, f);
+  glLinkProgram(p.id);
+  glDeleteShader(v);
+  glDeleteShader(f);
+  GLint ok = 0;
+  glGetProgramiv(p.id, GL_LINK_STATUS, &ok);
+  if (!ok) {
+    char info[2048] = {};
+    glGetProgramInfoLog(p.id, sizeof info, nullptr, info);
+    Log::Error(std::string("renderer: ") + name + " program failed to link: " + info);
+    glDeleteProgram(p.id);
+    p.id = 0;
+    return false;
+  }
+  return true;
+}
+
+bool GlesRenderer::Build() {
+  bool ok = BuildProgram(meshProgram_, "mesh", shaders::kMeshVs, shaders::kMeshFs);
+  ok = BuildProgram(skyProgram_, "sky", shaders::kSkyVs, shaders::kSkyFs) && ok;
+  ok = BuildProgram(spriteProgram_, "sprite", shaders::kSpriteVs, shaders::kSpriteFs) && ok;
+  ok = BuildProgram(uiSprite_, "ui sprite", shaders::kUiVs, shaders::kUiSpriteFs) && ok;
+  ok = BuildProgram(uiText_, "ui text", shaders::kUiVs, shaders::kUiTextFs) && ok;
+  ok = BuildProgram(uiHole_, "ui mask", shaders::kUiVs, shaders::kUiHoleFs) && ok;
+  ok = BuildProgram(uiMixed_, "ui sprites and text", shaders::kUiMixedVs, shaders::kUiMixedFs) && ok;
+
+  glGenBuffers(1, &instanceVbo_);
+  for (int k = 0; k < kPrimitiveKindCount; ++k) {
+    const std::vector<MeshVertex> verts = BuildPrimitive(PrimitiveKind(k));
+    MeshBuffer& m = meshes_[size_t(k)];
+    m.vertexCount = int(verts.size());
+    glGenVertexArrays(1, &m.vao);
+    glBindVertexArray(m.vao);
+    glGenBuffers(1, &m.vbo);
+    glBindBuffer(GL_ARRAY_BUFFER, m.vbo);
+    glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(verts.size() * sizeof(MeshVertex)), verts.data(), GL_STATIC_DRAW);
+    glEnableVertexAttribArray(0);
+    glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, sizeof(MeshVertex), nullptr);
+    glEnableVertexAttribArray(1);
+    glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, sizeof(MeshVertex),
+                          reinterpret_cast<void*>(offsetof(MeshVertex, normal)));
+    glBindBuffer(GL_ARRAY_BUFFER, instanceVbo_);
+    for (GLuint a = 2; a <= 9; ++a) {
+      glEnableVertexAttribArray(a);
+      glVertexAttribDivisor(a, 1);
+    }
+  }
+
+  glGenVertexArrays(1, &emptyVao_);
+
+  glGenVertexArrays(1, &spriteVao_);
+  glBindVertexArray(spriteVao_);
+  glGenBuffers(1, &spriteVbo_);
+  glGenBuffers(1, &spriteIbo_);
+  glBindBuffer(GL_ARRAY_BUFFER, spriteVbo_);
+  const GLsizei stride = kSpriteFloats * sizeof(float);
+  glEnableVertexAttribArray(0);
+  glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, stride, nullptr);
+  glEnableVertexAttribArray(1);
+  glVertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(3 * sizeof(float)));
+  glEnableVertexAttribArray(2);
+  glVertexAttribPointer(2, 4, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(5 * sizeof(float)));
+  glEnableVertexAttribArray(3);
+  glVertexAttribPointer(3, 2, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(9 * sizeof(float)));
+  std::vector<GLuint> quadIndices;
+  quadIndices.reserve(kMaxSprites * 6);
+  for (GLuint i = 0; i < kMaxSprites; ++i)
+    for (GLuint j : {0u, 1u, 2u, 0u, 2u, 3u}) quadIndices.push_back(i * 4 + j);
+  glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, spriteIbo_);
+  glBufferData(GL_ELEMENT_ARRAY_BUFFER, GLsizeiptr(quadIndices.size() * sizeof(GLuint)), quadIndices.data(),
+               GL_STATIC_DRAW);
+
+  glGenVertexArrays(1, &uiVao_);
+  glBindVertexArray(uiVao_);
+  glGenBuffers(1, &uiVbo_);
+  glGenBuffers(1, &uiIbo_);
+  glBindBuffer(GL_ARRAY_BUFFER, uiVbo_);
+  glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, uiIbo_);
+  const GLsizei uiStride = sizeof(UiGpuVertex);
+  glEnableVertexAttribArray(0);
+  glVertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, uiStride, nullptr);
+  glEnableVertexAttribArray(1);
+  glVertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, uiStride, reinterpret_cast<void*>(offsetof(UiGpuVertex, uv)));
+  glEnableVertexAttribArray(2);
+  glVertexAttribPointer(2, 4, GL_FLOAT, GL_FALSE, uiStride, reinterpret_cast<void*>(offsetof(UiGpuVertex, color)));
+  glEnableVertexAttribArray(3);
+  glVertexAttribPointer(3, 4, GL_FLOAT, GL_FALSE, uiStride,
+                        reinterpret_cast<void*>(offsetof(UiGpuVertex, outlineColor)));
+  glEnableVertexAttribArray(4);
+  glVertexAttribPointer(4, 2, GL_FLOAT, GL_FALSE, uiStride, reinterpret_cast<void*>(offsetof(UiGpuVertex, mode)));
+  glBindVertexArray(0);
+
+  const unsigned char whitePixel[4] = {255, 255, 255, 255};
+  white_.id = UploadTexture(1, 1, whitePixel);
+  white_.width = white_.height = 1;
+  return ok;
+}
+
+void GlesRenderer::SetTexture(const std::string& path, int width, int height, const unsigned char* rgba,
+                              bool distanceInAlpha) {
+  GLint previous = 0;
+  glGetIntegerv(GL_TEXTURE_BINDING_2D, &previous);
+  auto it = textures_.find(path);
+  if (it != textures_.end() && it->second.id != white_.id) glDeleteTextures(1, &it->second.id);
+  const std::vector<unsigned char> flipped = FlipRows(rgba, width, height);
+  textures_[path] = {UploadTexture(width, height, flipped.data()), width, height, distanceInAlpha};
+  glBindTexture(GL_TEXTURE_2D, GLuint(previous));
+}
+
+const GlesRenderer::Texture& GlesRenderer::TextureFor(const std::string& path) {
+  if (path.empty()) return white_;
+  auto it = textures_.find(path);
+  if (it != textures_.end()) return it->second;
+  // Missing images draw white once reported (by Resources, or here when unreadable).
+  Texture tex = white_;
+  if (auto file = world_.resources().ResolveImage(path)) {
+    int w = 0, h = 0, comp = 0;
+    if (unsigned char* pixels = stbi_load(file->string().c_str(), &w, &h, &comp, 4)) {
+      const std::vector<unsigned char> flipped = FlipRows(pixels, w, h);
+      stbi_image_free(pixels);
+      tex = {UploadTexture(w, h, flipped.data()), w, h, comp == 2 || comp == 4};
+    } else {
+      Log::Error("renderer: image \"" + path + "\" could not be decoded: " + stbi_failure_reason());
+    }
+  }
+  return textures_.emplace(path, tex).first->second;
+}
+
+void GlesRenderer::CheckGlErrors(const char* where) {
+  for (GLenum e = glGetError(); e != GL_NO_ERROR; e = glGetError()) {
+    if (!reportedErrors_.insert(e).second) continue;
+    char code[16];
+    std::snprintf(code, sizeof code, "0x%04X", e);
+    Log::Error(std::string("renderer: ") + GlErrorName(e) + " (" + code + ") during " + where +
+               "; further errors of this kind are not reported");
+  }
+}
+
+void GlesRenderer::Render() {
+  frame_.Clear();
+  frame_.scene = SceneView{};
+  if (source_)
+    source_(world_, frame_);
+  else
+    CollectScene(world_, frame_);
+  if (uiSource_) uiSource_(world_, frame_.ui);
+  const glm::ivec2 size = world_.input().screenSize();
+  glBindFramebuffer(GL_FRAMEBUFFER, 0);
+  Draw(frame_, size);
+  std::swap(frame_, last_);
+  lastSize_ = size;
+  hasLast_ = true;
+  if (present_) present_();
+}
+
+void GlesRenderer::Draw(const FrameData& frame, glm::ivec2 size) {
+  stats_ = {};
+  if (size.x <= 0 || size.y <= 0) return;
+  // Errors left by other code are named as theirs, not blamed on the frame.
+  CheckGlErrors("GL calls made before the frame");
+  GlStateGuard guard;
+  glViewport(0, 0, size.x, size.y);
+  glDisable(GL_SCISSOR_TEST);
+  glDepthMask(GL_TRUE);
+  const SceneView& view = frame.scene;
+  const glm::vec3 clear = view.hasCamera ? view.skyBottom : view.clearColor;
+  glClearColor(clear.x, clear.y, clear.z, 1.f);
+  glClearDepthf(1.f);
+  glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+  if (!ready_) return;
+
+  if (view.hasCamera) {
+    const glm::mat4 viewProj = view.projection * view.view;
+    glDisable(GL_BLEND);
+    glEnable(GL_DEPTH_TEST);
+    glDepthFunc(GL_LEQUAL);
+    DrawMeshes(frame, viewProj);
+    DrawSky(view, viewProj);
+    DrawSprites(frame, viewProj);
+  }
+  DrawUi(frame.ui, size);
+  CheckGlErrors("drawing");
+}
+
+void GlesRenderer::DrawMeshes(const FrameData& frame, const glm::mat4& viewProj) {
+  const SceneView& view = frame.scene;
+  if (frame.meshes.empty()) return;
+  // Grouped by primitive, nearest first inside a group: early depth rejection then
+  // saves most of the fill behind the first surfaces.
+  std::vector<std::pair<float, std::uint32_t>> order;
+  order.reserve(frame.meshes.size());
+  const glm::vec3 forward = glm::vec3(glm::inverse(view.view)[2]);
+  const std::array<glm::vec4, 6> planes = FrustumPlanes(viewProj);
+  for (std::uint32_t i = 0; i < frame.meshes.size(); ++i) {
+    const MeshDraw& m = frame.meshes[i];
+    // Vertex work runs on one thread in software GL: skip what cannot be seen.
+    if (!InFrustum(planes, m)) {
+      ++stats_.culled;
+      continue;
+    }
+    const float depth = glm::dot(glm::vec3(m.world[3]) - view.eye, forward);
+    // Planes are big and behind everything they carry: draw them last.
+    const float key = float(int(m.kind) + (m.kind == PrimitiveKind::Plane ? 100 : 0)) * 1e6f + depth;
+    order.push_back({key, i});
+  }
+  std::sort(order.begin(), order.end());
+  scratch_.resize(order.size() * kInstanceFloats);
+  for (size_t i = 0; i < order.size(); ++i) {
+    const MeshDraw& m = frame.meshes[order[i].second];
+    std::memcpy(&scratch_[i * kInstanceFloats], glm::value_ptr(m.world), 16 * sizeof(float));
+    float* inst = &scratch_[i * kInstanceFloats];
+    std::memcpy(inst + 16, glm::value_ptr(m.color), 4 * sizeof(float));
+    // Normals go through the inverse transpose, so non-uniform scale keeps them square.
+    const glm::mat3 normal = glm::transpose(glm::inverse(glm::mat3(m.world)));
+    std::memcpy(inst + 20, glm::value_ptr(normal[0]), 3 * sizeof(float));
+    inst[23] = m.emissive ? 1.f : 0.f;
+    std::memcpy(inst + 24, glm::value_ptr(normal[1]), 3 * sizeof(float));
+    std::memcpy(inst + 27, glm::value_ptr(normal[2]), 3 * sizeof(float));
+  }
+  glBindBuffer(GL_ARRAY_BUFFER, instanceVbo_);
+  glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(scratch_.size() * sizeof(float)), nullptr, GL_STREAM_DRAW);
+  glBufferSubData(GL_ARRAY_BUFFER, 0, GLsizeiptr(scratch_.size() * sizeof(float)), scratch_.data());
+
+  glUseProgram(meshProgram_.id);
+  glUniformMatrix4fv(meshProgram_.U("uViewProj"), 1, GL_FALSE, glm::value_ptr(viewProj));
+  glUniform3fv(meshProgram_.U("uEye"), 1, glm::value_ptr(view.eye));
+  const glm::vec3 light = glm::normalize(view.lightDirection);
+  glUniform3fv(meshProgram_.U("uLightDir"), 1, glm::value_ptr(light));
+  glUniform3fv(meshProgram_.U("uLightColor"), 1, glm::value_ptr(view.lightColor));
+  glUniform3fv(meshProgram_.U("uAmbient"), 1, glm::value_ptr(view.ambient));
+  glUniform3fv(meshProgram_.U("uFogColor"), 1, glm::value_ptr(view.fogColor));
+  const float fogRange = view.fogEnd - view.fogStart;
+  glUniform2f(meshProgram_.U("uFog"), view.fogStart, fogRange > 0 ? 1.f / fogRange : 0.f);
+  glEnable(GL_CULL_FACE);
+  glCullFace(GL_BACK);
+  glFrontFace(GL_CW);  // our triangles turn clockwise on screen when they face the camera
+
+  size_t start = 0;
+  while (start < order.size()) {
+    const PrimitiveKind kind = frame.meshes[order[start].second].kind;
+    size_t end = start;
+    while (end < order.size() && frame.meshes[order[end].second].kind == kind) ++end;
+    const MeshBuffer& mesh = meshes_[size_t(kind)];
+    glBindVertexArray(mesh.vao);
+    glBindBuffer(GL_ARRAY_BUFFER, instanceVbo_);
+    const GLsizei stride = kInstanceFloats * sizeof(float);
+    // Locations 2..7 are vec4 columns at 0, 4, .. 20; 8 and 9 are vec3 at 24 and 27.
+    static constexpr int kOffsets[8] = {0, 4, 8, 12, 16, 20, 24, 27};
+    for (GLuint a = 0; a < 8; ++a)
+      glVertexAttribPointer(2 + a, a < 6 ? 4 : 3, GL_FLOAT, GL_FALSE, stride,
+                            reinterpret_cast<void*>((start * kInstanceFloats + kOffsets[a]) * sizeof(float)));
+    // Planes and quads are seen from both sides.
+    const bool twoSided = kind == PrimitiveKind::Plane || kind == PrimitiveKind::Quad;
+    if (twoSided) glDisable(GL_CULL_FACE);
+    glDrawArraysInstanced(GL_TRIANGLES, 0, mesh.vertexCount, GLsizei(end - start));
+    if (twoSided) glEnable(GL_CULL_FACE);
+    ++stats_.drawCalls;
+    start = end;
+  }
+  stats_.meshInstances = int(order.size());
+  glDisable(GL_CULL_FACE);
+}
+
+void GlesRenderer::DrawSky(const SceneView& view, const glm::mat4& viewProj) {
+  glUseProgram(skyProgram_.id);
+  const glm::mat4 inv = glm::inverse(viewProj);
+  glUniformMatrix4fv(skyProgram_.U("uInvViewProj"), 1, GL_FALSE, glm::value_ptr(inv));
+  glUniform3fv(skyProgram_.U("uEye"), 1, glm::value_ptr(view.eye));
+  glUniform3fv(skyProgram_.U("uTop"), 1, glm::value_ptr(view.skyTop));
+  glUniform3fv(skyProgram_.U("uHorizon"), 1, glm::value_ptr(view.skyHorizon));
+  glUniform3fv(skyProgram_.U("uBottom"), 1, glm::value_ptr(view.skyBottom));
+  const glm::vec3 light = glm::normalize(view.lightDirection);
+  glUniform3fv(skyProgram_.U("uLightDir"), 1, glm::value_ptr(light));
+  glUniform3fv(skyProgram_.U("uLightColor"), 1, glm::value_ptr(view.lightColor));
+  glUniform2f(skyProgram_.U("uGrid"), float(shaders::kSkyColumns), float(shaders::kSkyRows));
+  // Well below the horizon the gradient has reached the bottom colour, which is the
+  // clear colour: those rows need no drawing (the same test the shader's mix makes).
+  auto rowBelow = [&](int row) {
+    const float y = float(row) / shaders::kSkyRows * 2.f - 1.f;
+    for (int c = 0; c <= shaders::kSkyColumns; ++c) {
+      const glm::vec4 ray = inv * glm::vec4(float(c) / shaders::kSkyColumns * 2.f - 1.f, y, 1.f, 1.f);
+      if (glm::normalize(glm::vec3(ray) / ray.w - view.eye).y > -1.f / 6.f) return false;
+    }
+    return true;
+  };
+  int first = 0;
+  while (first < shaders::kSkyRows && rowBelow(first) && rowBelow(first + 1)) ++first;
+  glDepthMask(GL_FALSE);
+  glBindVertexArray(emptyVao_);
+  const int perRow = shaders::kSkyColumns * 6;
+  if (first < shaders::kSkyRows) glDrawArrays(GL_TRIANGLES, first * perRow, (shaders::kSkyRows - first) * perRow);
+  glDepthMask(GL_TRUE);
+  ++stats_.drawCalls;
+}
+
+void GlesRenderer::DrawSprites(const FrameData& frame, const glm::mat4& viewProj) {
+  if (frame.sprites.empty()) return;
+  const SceneView& view = frame.scene;
+  const glm::mat4 camToWorld = glm::inverse(view.view);
+  const glm::vec3 right = glm::vec3(camToWorld[0]), up = glm::vec3(camToWorld[1]),
+                  forward = glm::vec3(camToWorld[2]);
+  // Far to near, so covering sprites blend over what lies behind them.
+  std::vector<std::pair<float, std::uint32_t>> order;
+  order.reserve(frame.sprites.size());
+  for (std::uint32_t i = 0; i < frame.sprites.size(); ++i) {
+    const float depth = glm::dot(frame.sprites[i].position - view.eye, forward);
+    if (depth > 0) order.push_back({-depth, i});
+  }
+  std::sort(order.begin(), order.end());
+  if (order.size() > size_t(kMaxSprites)) order.resize(kMaxSprites);
+  scratch_.clear();
+  scratch_.reserve(order.size() * 4 * kSpriteFloats);
+  static constexpr float kCorner[4][2] = {{-1, -1}, {1, -1}, {1, 1}, {-1, 1}};
+  for (const auto& [key, index] : order) {
+    const SpriteDraw& s = frame.sprites[index];
+    const float a = glm::radians(s.rotation), c = std::cos(a), sn = std::sin(a);
+    for (const auto& k : kCorner) {
+      const float x = (k[0] * c - k[1] * sn) * 0.5f * s.size.x, y = (k[0] * sn + k[1] * c) * 0.5f * s.size.y;
+      const glm::vec3 p = s.position + right * x + up * y;
+      const float v[kSpriteFloats] = {p.x, p.y, p.z, (k[0] + 1) * 0.5f, (k[1] + 1) * 0.5f,
+                                      s.color.x, s.color.y, s.color.z, s.color.w,
+                                      float(int(s.shape)), s.additive ? 1.f : 0.f};
+      scratch_.insert(scratch_.end(), v, v + kSpriteFloats);
+    }
+  }
+  glBindVertexArray(spriteVao_);
+  glBindBuffer(GL_ARRAY_BUFFER, spriteVbo_);
+  glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(scratch_.size() * sizeof(float)), scratch_.data(), GL_STREAM_DRAW);
+  glUseProgram(spriteProgram_.id);
+  glUniformMatrix4fv(spriteProgram_.U("uViewProj"), 1, GL_FALSE, glm::value_ptr(viewProj));
+  glEnable(GL_BLEND);
+  glBlendEquation(GL_FUNC_ADD);
+  glBlendFunc(GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+  glUniform1i(spriteProgram_.U("uTexture"), 0);
+  glActiveTexture(GL_TEXTURE0);
+  glDepthMask(GL_FALSE);
+  // One draw per run of sprites sharing a texture, keeping the far-to-near order.
+  size_t start = 0;
+  while (start < order.size()) {
+    const SpriteDraw& first = frame.sprites[order[start].second];
+    const std::string& texture = first.shape == SpriteShape::Textured ? first.texture : std::string();
+    size_t end = start + 1;
+    while (end < order.size()) {
+      const SpriteDraw& s = frame.sprites[order[end].second];
+      if ((s.shape == SpriteShape::Textured ? s.texture : std::string()) != texture) break;
+      ++end;
+    }
+    glBindTexture(GL_TEXTURE_2D, TextureFor(texture).id);
+    glDrawElements(GL_TRIANGLES, GLsizei((end - start) * 6), GL_UNSIGNED_INT,
+                   reinterpret_cast<void*>(start * 6 * sizeof(GLuint)));
+    ++stats_.drawCalls;
+    start = end;
+  }
+  glDepthMask(GL_TRUE);
+  stats_.sprites = int(order.size());
+}
+
+namespace {
+
+bool Mixable(const ui::DrawBatch& b) {
+  if (!b.materialName.empty()) return false;
+  return b.material == ui::DrawMaterial::Sprite || (b.material == ui::DrawMaterial::Text && b.distanceField);
+}
+
+bool SameClip(const ui::DrawBatch& a, const ui::DrawBatch& b) {
+  return a.clip == b.clip && (!a.clip || (a.clipRect.x == b.clipRect.x && a.clipRect.y == b.clipRect.y &&
+                                          a.clipRect.width == b.clipRect.width &&
+                                          a.clipRect.height == b.clipRect.height));
+}
+
+}  // namespace
+
+void GlesRenderer::DrawUi(const ui::DrawList& ui, glm::ivec2 size) {
+  if (ui.batches.empty()) return;
+  // Draws in list order. Runs of sprite and distance-field text batches that need
+  // at most one sprite texture and one glyph texture, under the same clip, become
+  // one draw; everything else draws batch by batch with its own material.
+  struct Draw {
+    std::uint32_t first = 0, count = 0;
+    size_t batch = 0;  // the batch (the first of a run)
+    bool mixed = false;
+    std::optional<std::string> spriteTexture, glyphTexture;  // unset until a batch needs one
+  };
+  std::vector<Draw> draws;
+  uiVertices_.clear();
+  uiIndices_.clear();
+  for (size_t i = 0; i < ui.batches.size(); ++i) {
+    const ui::DrawBatch& b = ui.batches[i];
+    const bool mix = Mixable(b);
+    const bool isText = b.material == ui::DrawMaterial::Text;
+    bool join = false;
+    if (mix && !draws.empty() && draws.back().mixed && SameClip(ui.batches[draws.back().batch], b)) {
+      const std::optional<std::string>& slot = isText ? draws.back().glyphTexture : draws.back().spriteTexture;
+      join = !slot || *slot == b.texture;
+    }
+    if (!join) {
+      Draw d;
+      d.first = std::uint32_t(uiIndices_.size());
+      d.batch = i;
+      d.mixed = mix;
+      draws.push_back(d);
+    }
+    Draw& d = draws.back();
+    if (mix) (isText ? d.glyphTexture : d.spriteTexture) = b.texture;
+    float mode = 0.f;
+    if (isText) {
+      const Texture& glyphs = TextureFor(b.texture);
+      mode = glyphs.distanceInAlpha ? 1.f : 2.f;
+    }
+    const auto base = std::uint32_t(uiVertices_.size());
+    for (const ui::UIVertex& v : b.vertices) {
+      UiGpuVertex g{{v.position.x, v.position.y},
+                    {v.uv.x, v.uv.y},
+                    {v.color.x, v.color.y, v.color.z, v.color.w},
+                    {b.outlineColor.x, b.outlineColor.y, b.outlineColor.z, b.outlineColor.w},
+                    {mode, b.outlineWidth}};
+      uiVertices_.push_back(g);
+    }
+    for (std::uint32_t idx : b.indices)
+      if (idx < b.vertices.size()) uiIndices_.push_back(base + idx);
+    d.count = std::uint32_t(uiIndices_.size()) - d.first;
+  }
+  if (uiIndices_.empty()) return;
+  glDisable(GL_DEPTH_TEST);
+  glDisable(GL_CULL_FACE);
+  glEnable(GL_BLEND);
+  glBlendEquation(GL_FUNC_ADD);
+  glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+  glBindVertexArray(uiVao_);
+  glBindBuffer(GL_ARRAY_BUFFER, uiVbo_);
+  glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(uiVertices_.size() * sizeof(UiGpuVertex)), uiVertices_.data(),
+               GL_STREAM_DRAW);
+  glBufferData(GL_ELEMENT_ARRAY_BUFFER, GLsizeiptr(uiIndices_.size() * sizeof(std::uint32_t)), uiIndices_.data(),
+               GL_STREAM_DRAW);
+  Program* current = nullptr;
+  bool scissor = false;
+  for (const Draw& d : draws) {
+    if (d.count == 0) continue;
+    const ui::DrawBatch& b = ui.batches[d.batch];
+    if (!b.materialName.empty() && reportedMaterials_.insert(b.materialName).second)
+      Log::Warn("renderer: UI material \"" + b.materialName + "\" is unknown; drawn as its base material");
+    Program* p = d.mixed                                            ? &uiMixed_
+                 : b.material == ui::DrawMaterial::Text             ? &uiText_
+                 : b.material == ui::DrawMaterial::CircleHoleMask ? &uiHole_
+                                                                  : &uiSprite_;
+    if (p != current) {
+      glUseProgram(p->id);
+      glUniform2f(p->U("uScreen"), float(size.x), float(size.y));
+      if (p == &uiMixed_) {
+        glUniform1i(p->U("uSprite"), 0);
+        glUniform1i(p->U("uGlyphs"), 1);
+      } else {
+        glUniform1i(p->U("uTexture"), 0);
+      }
+      current = p;
+    }
+    if (d.mixed) {
+      glActiveTexture(GL_TEXTURE1);
+      glBindTexture(GL_TEXTURE_2D, TextureFor(d.glyphTexture.value_or("")).id);
+      glActiveTexture(GL_TEXTURE0);
+      glBindTexture(GL_TEXTURE_2D, TextureFor(d.spriteTexture.value_or("")).id);
+    } else {
+      const Texture& tex = TextureFor(b.texture);
+      glActiveTexture(GL_TEXTURE0);
+      glBindTexture(GL_TEXTURE_2D, tex.id);
+      if (b.material == ui::DrawMaterial::Text) {
+        glUniform1f(p->U("uAlphaChannel"), tex.distanceInAlpha ? 1.f : 0.f);
+        glUniform1f(p->U("uDistanceField"), b.distanceField ? 1.f : 0.f);
+        glUniform4fv(p->U("uOutlineColor"), 1, glm::value_ptr(b.outlineColor));
+        glUniform1f(p->U("uOutline"), std::max(b.outlineWidth, 0.f));
+      } else if (b.material == ui::DrawMaterial::CircleHoleMask) {
+        glUniform2fv(p->U("uHoleCenter"), 1, glm::value_ptr(b.holeCenter));
+        glUniform1f(p->U("uHoleRadius"), b.holeRadius);
+      }
+    }
+    if (b.clip) {
+      if (!scissor) glEnable(GL_SCISSOR_TEST);
+      scissor = true;
+      glScissor(GLint(std::floor(b.clipRect.x)), GLint(std::floor(b.clipRect.y)),
+                GLsizei(std::max(0.f, std::ceil(b.clipRect.width))),
+                GLsizei(std::max(0.f, std::ceil(b.clipRect.height))));
+    } else if (scissor) {
+      glDisable(GL_SCISSOR_TEST);
+      scissor = false;
+    }
+    glDrawElements(GL_TRIANGLES, GLsizei(d.count), GL_UNSIGNED_INT,
+                   reinterpret_cast<void*>(size_t(d.first) * sizeof(std::uint32_t)));
+    ++stats_.drawCalls;
+    ++stats_.uiDraws;
+    stats_.uiTriangles += int(d.count / 3);
+  }
+  if (scissor) glDisable(GL_SCISSOR_TEST);
+}
+
+std::vector<unsigned char> GlesRenderer::ReadPixels(glm::ivec2 size) {
+  std::vector<unsigned char> rows(size_t(size.x) * size_t(size.y) * 4);
+  GLint pack = 4;
+  glGetIntegerv(GL_PACK_ALIGNMENT, &pack);
+  glPixelStorei(GL_PACK_ALIGNMENT, 1);
+  glReadPixels(0, 0, size.x, size.y, GL_RGBA, GL_UNSIGNED_BYTE, rows.data());
+  glPixelStorei(GL_PACK_ALIGNMENT, pack);
+  CheckGlErrors("reading pixels");
+  std::vector<unsigned char> out = FlipRows(rows.data(), size.x, size.y);
+  // The default framebuffer has no alpha channel: what is read there is undefined.
+  for (size_t i = 3; i < out.size(); i += 4) out[i] = 255;
+  return out;
+}
+
+bool GlesRenderer::SaveScreenshot(const std::filesystem::path& file) {
+  if (!hasLast_) {
+    Log::Warn("screenshot \"" + file.string() + "\" not taken: no frame has been drawn yet");
+    return false;
+  }
+  glBindFramebuffer(GL_FRAMEBUFFER, 0);
+  Draw(last_, lastSize_);
+  const std::vector<unsigned char> pixels = ReadPixels(lastSize_);
+  std::error_code ec;
+  if (file.has_parent_path()) std::filesystem::create_directories(file.parent_path(), ec);
+  if (!stbi_write_png(file.string().c_str(), lastSize_.x, lastSize_.y, 4, pixels.data(), lastSize_.x * 4)) {
+    Log::Error("screenshot \"" + file.string() + "\" could not be written");
+    return false;
+  }
+  Log::Info("screenshot saved to \"" + file.string() + "\"");
+  return true;
+}
+
+}  // namespace engine

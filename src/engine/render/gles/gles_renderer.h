@@ -1,0 +1,122 @@
+#pragma once
+// The OpenGL ES 3.0 renderer: sky, instanced flat-shaded primitives with one
+// directional light, ambient and distance fog, blended sprites and particles, then
+// the UI draw list in screen pixels. Needs a current GL ES 3 context for its whole
+// life (create it after the platform, destroy it before); GL objects are made once
+// and freed in the destructor. Every frame restores the GL state it changed.
+#include <array>
+#include <cstdint>
+#include <filesystem>
+#include <functional>
+#include <map>
+#include <set>
+#include <string>
+
+#include "engine/render/frame_data.h"
+#include "engine/render/renderer.h"
+
+namespace engine {
+
+class GlesRenderer final : public Renderer {
+ public:
+  // Fills the frame from the World; called once per rendered frame. The default
+  // is CollectScene (the World's camera, lights, meshes, billboards, particles).
+  using FrameSource = std::function<void(World& world, FrameData& frame)>;
+  // The UI over the scene; the default draws none (the main loop installs the UI
+  // toolkit's draw list here).
+  using UiSource = std::function<void(World& world, ui::DrawList& list)>;
+  // Shows the drawn back buffer (the platform's swap); may be empty.
+  using Presenter = std::function<void()>;
+
+  GlesRenderer(World& world, Presenter present);
+  ~GlesRenderer() override;
+  GlesRenderer(const GlesRenderer&) = delete;
+  GlesRenderer& operator=(const GlesRenderer&) = delete;
+
+  void SetFrameSource(FrameSource source) { source_ = std::move(source); }
+  void SetUiSource(UiSource source) { uiSource_ = std::move(source); }
+
+  // WorldSystem: collect, draw, present.
+  void Render() override;
+  // Draws the last frame again into the back buffer, reads it back and writes a PNG
+  // (top row first); the screen keeps showing what it showed.
+  bool SaveScreenshot(const std::filesystem::path& file) override;
+  bool drawsPixels() const override { return true; }
+
+  // Draws `frame` into the bound framebuffer at `size` pixels.
+  void Draw(const FrameData& frame, glm::ivec2 size);
+  // Reads the bound framebuffer as RGBA rows, top row first.
+  std::vector<unsigned char> ReadPixels(glm::ivec2 size);
+
+  // Supplies a texture for a resource path from memory (generated atlases); later
+  // draws use it instead of a file. `distanceInAlpha` picks the SDF channel.
+  void SetTexture(const std::string& path, int width, int height, const unsigned char* rgba,
+                  bool distanceInAlpha);
+
+  // False when a shader failed to build (already reported); drawing is then skipped.
+  bool ready() const { return ready_; }
+  const FrameData& lastFrame() const { return last_; }
+  struct Stats {
+    int drawCalls = 0;
+    int meshInstances = 0;  // drawn; outside the view they are culled instead
+    int culled = 0;
+    int sprites = 0;
+    int uiTriangles = 0;
+    int uiDraws = 0;
+  };
+  const Stats& stats() const { return stats_; }
+
+ private:
+  struct Texture {
+    unsigned id = 0;
+    int width = 0, height = 0;
+    bool distanceInAlpha = false;
+  };
+  struct Program {
+    unsigned id = 0;
+    std::map<std::string, int> uniforms;
+    int U(const char* name);
+  };
+  struct MeshBuffer {
+    unsigned vao = 0, vbo = 0;
+    int vertexCount = 0;
+  };
+
+  bool Build();
+  bool BuildProgram(Program& p, const char* name, const char* vs, const char* fs);
+  const Texture& TextureFor(const std::string& path);
+  void DrawSky(const SceneView& view, const glm::mat4& viewProj);
+  void DrawMeshes(const FrameData& frame, const glm::mat4& viewProj);
+  void DrawSprites(const FrameData& frame, const glm::mat4& viewProj);
+  void DrawUi(const ui::DrawList& ui, glm::ivec2 size);
+  void CheckGlErrors(const char* where);
+
+  World& world_;
+  Presenter present_;
+  FrameSource source_;
+  UiSource uiSource_;
+  FrameData frame_, last_;
+  glm::ivec2 lastSize_{0};
+  bool hasLast_ = false;
+  bool ready_ = false;
+  Stats stats_;
+
+  Program meshProgram_, skyProgram_, spriteProgram_, uiSprite_, uiText_, uiHole_, uiMixed_;
+  std::array<MeshBuffer, kPrimitiveKindCount> meshes_{};
+  unsigned instanceVbo_ = 0;
+  unsigned emptyVao_ = 0;
+  unsigned spriteVao_ = 0, spriteVbo_ = 0, spriteIbo_ = 0;
+  unsigned uiVao_ = 0, uiVbo_ = 0, uiIbo_ = 0;
+  std::map<std::string, Texture, std::less<>> textures_;
+  Texture white_;
+  std::set<unsigned> reportedErrors_;
+  std::vector<float> scratch_;
+  struct UiGpuVertex {
+    float position[2], uv[2], color[4], outlineColor[4], mode[2];
+  };
+  std::vector<UiGpuVertex> uiVertices_;
+  std::vector<std::uint32_t> uiIndices_;
+  std::set<std::string> reportedMaterials_;
+};
+
+}  // namespace engine

@@ -1,0 +1,119 @@
+#include "engine/render/gles/primitive_meshes.h"
+
+#include <cmath>
+
+#include <glm/geometric.hpp>
+
+namespace engine {
+
+namespace {
+
+constexpr float kPi = 3.14159265358979f;
+
+void Tri(std::vector<MeshVertex>& out, glm::vec3 a, glm::vec3 b, glm::vec3 c) {
+  glm::vec3 n = glm::cross(b - a, c - a);
+  const float len = glm::length(n);
+  if (len < 1e-9f) return;  // degenerate (sphere poles)
+  n /= len;
+  out.push_back({a, n});
+  out.push_back({b, n});
+  out.push_back({c, n});
+}
+
+// a, b, c, d counter-clockwise seen from outside (in the cross-product sense).
+void Quad(std::vector<MeshVertex>& out, glm::vec3 a, glm::vec3 b, glm::vec3 c, glm::vec3 d) {
+  Tri(out, a, b, c);
+  Tri(out, a, c, d);
+}
+
+void Box(std::vector<MeshVertex>& out) {
+  const float h = 0.5f;
+  const glm::vec3 p[8] = {{-h, -h, -h}, {h, -h, -h}, {h, h, -h}, {-h, h, -h},
+                          {-h, -h, h},  {h, -h, h},  {h, h, h},  {-h, h, h}};
+  Quad(out, p[0], p[3], p[2], p[1]);  // -Z
+  Quad(out, p[4], p[5], p[6], p[7]);  // +Z
+  Quad(out, p[0], p[4], p[7], p[3]);  // -X
+  Quad(out, p[1], p[2], p[6], p[5]);  // +X
+  Quad(out, p[3], p[7], p[6], p[2]);  // +Y
+  Quad(out, p[0], p[1], p[5], p[4]);  // -Y
+}
+
+// A surface of revolution around Y from a profile of (radius, y) points, bottom to top.
+void Lathe(std::vector<MeshVertex>& out, const std::vector<glm::vec2>& profile, int segments, bool capEnds) {
+  auto at = [&](int seg, const glm::vec2& rp) {
+    const float a = 2 * kPi * float(seg % segments) / float(segments);
+    return glm::vec3(rp.x * std::cos(a), rp.y, rp.x * std::sin(a));
+  };
+  for (size_t i = 0; i + 1 < profile.size(); ++i) {
+    for (int s = 0; s < segments; ++s) {
+      const glm::vec3 a = at(s, profile[i]), b = at(s + 1, profile[i]);
+      const glm::vec3 c = at(s + 1, profile[i + 1]), d = at(s, profile[i + 1]);
+      Quad(out, a, d, c, b);
+    }
+  }
+  if (!capEnds) return;
+  const glm::vec2 bottom = profile.front(), top = profile.back();
+  for (int s = 0; s < segments; ++s) {
+    Tri(out, {0, bottom.y, 0}, at(s, bottom), at(s + 1, bottom));
+    Tri(out, {0, top.y, 0}, at(s + 1, top), at(s, top));
+  }
+}
+
+void Sphere(std::vector<MeshVertex>& out, float radius, float yOffset, int rings, int segments, float fromT,
+            float toT, std::vector<glm::vec2>* profileOut) {
+  std::vector<glm::vec2> profile;
+  for (int r = 0; r <= rings; ++r) {
+    const float t = fromT + (toT - fromT) * float(r) / float(rings);  // -1 bottom pole .. 1 top pole
+    const float phi = t * kPi / 2;
+    profile.push_back({radius * std::cos(phi), yOffset + radius * std::sin(phi)});
+  }
+  if (profileOut) {
+    *profileOut = profile;
+    return;
+  }
+  Lathe(out, profile, segments, false);
+}
+
+}  // namespace
+
+std::vector<MeshVertex> BuildPrimitive(PrimitiveKind kind) {
+  std::vector<MeshVertex> out;
+  // Low-poly on purpose: the art is faceted, and every vertex costs on a software GPU.
+  constexpr int kSegments = 8;
+  switch (kind) {
+    case PrimitiveKind::Box:
+      Box(out);
+      break;
+    case PrimitiveKind::Sphere:
+      Sphere(out, 0.5f, 0, 5, kSegments, -1, 1, nullptr);
+      break;
+    case PrimitiveKind::Cylinder:
+      Lathe(out, {{0.5f, -1.f}, {0.5f, 1.f}}, kSegments, true);
+      break;
+    case PrimitiveKind::Capsule: {
+      std::vector<glm::vec2> lower, upper;
+      Sphere(out, 0.5f, -0.5f, 2, kSegments, -1, 0, &lower);
+      Sphere(out, 0.5f, 0.5f, 2, kSegments, 0, 1, &upper);
+      lower.insert(lower.end(), upper.begin(), upper.end());
+      // Limbs are most of a crowd's vertices: six sides are enough for them.
+      Lathe(out, lower, 6, false);
+      break;
+    }
+    case PrimitiveKind::Plane: {
+      // Subdivided so per-vertex fog varies smoothly across it.
+      constexpr int n = 8;
+      for (int i = 0; i < n; ++i)
+        for (int j = 0; j < n; ++j) {
+          const float x0 = -0.5f + float(i) / n, x1 = x0 + 1.f / n, z0 = -0.5f + float(j) / n, z1 = z0 + 1.f / n;
+          Quad(out, {x0, 0, z0}, {x0, 0, z1}, {x1, 0, z1}, {x1, 0, z0});
+        }
+      break;
+    }
+    case PrimitiveKind::Quad:
+      Quad(out, {-0.5f, -0.5f, 0}, {-0.5f, 0.5f, 0}, {0.5f, 0.5f, 0}, {0.5f, -0.5f, 0});
+      break;
+  }
+  return out;
+}
+
+}  // namespace engine

@@ -1,0 +1,281 @@
+#pragma once
+// GLSL ES 3.00 sources of the renderer's programs. On software rasterisers the
+// cost is fill, so fragment work is kept to a few operations: lighting per vertex
+// (faces are flat anyway), fog per fragment from an interpolated distance (long
+// boxes have too few vertices to interpolate the fog itself), the sky per vertex.
+
+namespace engine::shaders {
+
+inline constexpr const char* kMeshVs = R"(#version 300 es
+layout(location = 0) in vec3 aPosition;
+layout(location = 1) in vec3 aNormal;
+layout(location = 2) in vec4 aWorld0;
+layout(location = 3) in vec4 aWorld1;
+layout(location = 4) in vec4 aWorld2;
+layout(location = 5) in vec4 aWorld3;
+layout(location = 6) in vec4 aColor;
+layout(location = 7) in vec4 aNormal0;  // xyz: normal matrix column 0, w: emissive
+layout(location = 8) in vec3 aNormal1;
+layout(location = 9) in vec3 aNormal2;
+uniform mat4 uViewProj;
+uniform vec3 uEye;
+uniform vec3 uLightDir;
+uniform vec3 uLightColor;
+uniform vec3 uAmbient;
+out vec4 vColor;
+out float vDistance;
+out float vFogScale;
+void main() {
+  vec4 wp = mat4(aWorld0, aWorld1, aWorld2, aWorld3) * vec4(aPosition, 1.0);
+  vec3 n = normalize(mat3(aNormal0.xyz, aNormal1, aNormal2) * aNormal);
+  float diffuse = max(dot(n, -uLightDir), 0.0);
+  vec3 lit = aColor.rgb * (uAmbient + uLightColor * diffuse);
+  vColor = vec4(mix(lit, aColor.rgb, aNormal0.w), aColor.a);
+  vFogScale = 1.0 - aNormal0.w;
+  vDistance = distance(wp.xyz, uEye);
+  gl_Position = uViewProj * wp;
+}
+)";
+
+inline constexpr const char* kMeshFs = R"(#version 300 es
+precision mediump float;
+in vec4 vColor;
+in highp float vDistance;
+in float vFogScale;
+uniform vec3 uFogColor;
+uniform vec2 uFog;  // start, 1 / (end - start); y = 0 disables fog
+out vec4 fragColor;
+void main() {
+  float fog = clamp((vDistance - uFog.x) * uFog.y, 0.0, 1.0) * vFogScale;
+  fragColor = vec4(mix(vColor.rgb, uFogColor, fog), vColor.a);
+}
+)";
+
+// A grid over the whole screen at the far plane, coloured per vertex (the gradient
+// is smooth, and per-pixel work is what software rasterisers pay for). Drawn after
+// the opaque geometry so only uncovered pixels are filled.
+inline constexpr int kSkyColumns = 6, kSkyRows = 32;
+inline constexpr const char* kSkyVs = R"(#version 300 es
+uniform mat4 uInvViewProj;
+uniform vec3 uEye;
+uniform vec3 uTop;
+uniform vec3 uHorizon;
+uniform vec3 uBottom;
+uniform vec3 uLightDir;
+uniform vec3 uLightColor;
+uniform vec2 uGrid;  // columns, rows
+out vec3 vColor;
+void main() {
+  int quad = gl_VertexID / 6;
+  int corner = gl_VertexID % 6;
+  int cx = (corner == 1 || corner == 2 || corner == 4) ? 1 : 0;
+  int cy = (corner == 2 || corner == 4 || corner == 5) ? 1 : 0;
+  int cols = int(uGrid.x);
+  vec2 cell = vec2(float(quad % cols + cx), float(quad / cols + cy));
+  vec2 p = cell / uGrid * 2.0 - 1.0;
+  vec4 ray = uInvViewProj * vec4(p, 1.0, 1.0);
+  vec3 dir = normalize(ray.xyz / ray.w - uEye);
+  float t = dir.y;
+  vec3 c = t >= 0.0 ? mix(uHorizon, uTop, pow(t, 0.55)) : mix(uHorizon, uBottom, min(1.0, -t * 6.0));
+  float sun = max(dot(dir, -uLightDir), 0.0);
+  vColor = c + uLightColor * pow(sun, 12.0) * 0.18;
+  gl_Position = vec4(p, 1.0, 1.0);
+}
+)";
+
+inline constexpr const char* kSkyFs = R"(#version 300 es
+precision mediump float;
+in vec3 vColor;
+out vec4 fragColor;
+void main() { fragColor = vec4(vColor, 1.0); }
+)";
+
+inline constexpr const char* kSpriteVs = R"(#version 300 es
+layout(location = 0) in vec3 aPosition;
+layout(location = 1) in vec2 aUv;
+layout(location = 2) in vec4 aColor;
+layout(location = 3) in vec2 aKind;  // shape, additive
+uniform mat4 uViewProj;
+out vec2 vUv;
+out vec4 vColor;
+flat out vec2 vKind;
+void main() {
+  vUv = aUv;
+  vColor = aColor;
+  vKind = aKind;
+  gl_Position = uViewProj * vec4(aPosition, 1.0);
+}
+)";
+
+// Premultiplied output so additive and covering sprites share one blend state.
+// Kind: 0 soft blob, 1 flash, 2 solid, 3 textured.
+inline constexpr const char* kSpriteFs = R"(#version 300 es
+precision mediump float;
+in vec2 vUv;
+in vec4 vColor;
+flat in vec2 vKind;
+uniform sampler2D uTexture;
+out vec4 fragColor;
+void main() {
+  vec2 p = vUv * 2.0 - 1.0;
+  float r = length(p);
+  float a = 1.0;
+  vec3 rgb = vColor.rgb;
+  if (vKind.x < 0.5) {
+    a = 1.0 - smoothstep(0.0, 1.0, r);
+    a *= a;
+  } else if (vKind.x < 1.5) {
+    float core = 1.0 - smoothstep(0.0, 0.45, r);
+    float rays = max(1.0 - abs(p.x) * 8.0, 0.0) + max(1.0 - abs(p.y) * 8.0, 0.0);
+    a = clamp(core + rays * (1.0 - r), 0.0, 1.0);
+  } else if (vKind.x > 2.5) {
+    vec4 t = texture(uTexture, vUv);
+    rgb *= t.rgb;
+    a = t.a;
+  }
+  a *= vColor.a;
+  fragColor = vec4(rgb * a, vKind.y > 0.5 ? 0.0 : a);
+}
+)";
+
+inline constexpr const char* kUiVs = R"(#version 300 es
+layout(location = 0) in vec2 aPosition;
+layout(location = 1) in vec2 aUv;
+layout(location = 2) in vec4 aColor;
+uniform vec2 uScreen;
+out vec2 vUv;
+out vec4 vColor;
+void main() {
+  vUv = aUv;
+  vColor = aColor;
+  gl_Position = vec4(aPosition / uScreen * 2.0 - 1.0, 0.0, 1.0);
+}
+)";
+
+// Sprites and distance-field text in one draw: consecutive widgets of both kinds
+// share a draw call (per draw overhead dominates UI cost on software GL). Mode 0:
+// sprite from uSprite; 1/2: glyphs from uGlyphs with the distance in alpha/red.
+inline constexpr const char* kUiMixedVs = R"(#version 300 es
+layout(location = 0) in vec2 aPosition;
+layout(location = 1) in vec2 aUv;
+layout(location = 2) in vec4 aColor;
+layout(location = 3) in vec4 aOutlineColor;
+layout(location = 4) in vec2 aMode;  // mode, outline pixels
+uniform vec2 uScreen;
+out vec2 vUv;
+out vec4 vColor;
+flat out vec4 vOutlineColor;
+flat out vec2 vMode;
+void main() {
+  vUv = aUv;
+  vColor = aColor;
+  vOutlineColor = aOutlineColor;
+  vMode = aMode;
+  gl_Position = vec4(aPosition / uScreen * 2.0 - 1.0, 0.0, 1.0);
+}
+)";
+
+inline constexpr const char* kUiMixedFs = R"(#version 300 es
+precision mediump float;
+in vec2 vUv;
+in vec4 vColor;
+flat in vec4 vOutlineColor;
+flat in vec2 vMode;
+uniform sampler2D uSprite;
+uniform sampler2D uGlyphs;
+out vec4 fragColor;
+void main() {
+  // vMode is flat, so each branch is taken by whole primitives and the derivative
+  // below is well defined; sprites skip the glyph fetch.
+  if (vMode.x < 0.5) {
+    fragColor = texture(uSprite, vUv) * vColor;
+    return;
+  }
+  vec4 g = texture(uGlyphs, vUv);
+  float d = vMode.x > 1.5 ? g.r : g.a;
+  float w = max(fwidth(d), 1e-4);
+  float fill = smoothstep(0.5 - w * 0.75, 0.5 + w * 0.75, d);
+  if (vMode.y <= 0.0) {
+    fragColor = vec4(vColor.rgb, vColor.a * fill);
+    return;
+  }
+  float edge = max(0.5 - vMode.y * w, 0.02);
+  float shape = smoothstep(edge - w * 0.75, edge + w * 0.75, d);
+  vec4 outline = vec4(vOutlineColor.rgb, vOutlineColor.a * vColor.a);
+  vec4 c = mix(outline, vColor, fill);
+  fragColor = vec4(c.rgb, c.a * shape);
+}
+)";
+
+inline constexpr const char* kUiSpriteFs = R"(#version 300 es
+precision mediump float;
+in vec2 vUv;
+in vec4 vColor;
+uniform sampler2D uTexture;
+out vec4 fragColor;
+void main() { fragColor = texture(uTexture, vUv) * vColor; }
+)";
+
+// Glyphs: a distance field (edge at 0.5) or plain coverage; the outline is given in
+// screen pixels and measured with derivatives, so it keeps its width at any size.
+inline constexpr const char* kUiTextFs = R"(#version 300 es
+precision mediump float;
+in vec2 vUv;
+in vec4 vColor;
+uniform sampler2D uTexture;
+uniform float uAlphaChannel;  // 1: glyph data in alpha, 0: in red
+uniform float uDistanceField;
+uniform vec4 uOutlineColor;
+uniform float uOutline;       // pixels
+out vec4 fragColor;
+float Sample(vec2 uv) {
+  vec4 t = texture(uTexture, uv);
+  return mix(t.r, t.a, uAlphaChannel);
+}
+void main() {
+  float d = Sample(vUv);
+  float fill;
+  float shape;
+  if (uDistanceField > 0.5) {
+    float w = max(fwidth(d), 1e-4);
+    fill = smoothstep(0.5 - w * 0.75, 0.5 + w * 0.75, d);
+    float edge = max(0.5 - uOutline * w, 0.02);
+    shape = uOutline > 0.0 ? smoothstep(edge - w * 0.75, edge + w * 0.75, d) : fill;
+  } else {
+    fill = d;
+    shape = d;
+    if (uOutline > 0.0) {
+      vec2 o = fwidth(vUv) * uOutline;
+      shape = max(shape, max(max(Sample(vUv + vec2(o.x, 0.0)), Sample(vUv - vec2(o.x, 0.0))),
+                             max(Sample(vUv + vec2(0.0, o.y)), Sample(vUv - vec2(0.0, o.y)))));
+      shape = max(shape, max(max(Sample(vUv + o * 0.7), Sample(vUv - o * 0.7)),
+                             max(Sample(vUv + vec2(o.x, -o.y) * 0.7), Sample(vUv + vec2(-o.x, o.y) * 0.7))));
+    }
+  }
+  if (uOutline <= 0.0) {
+    fragColor = vec4(vColor.rgb, vColor.a * fill);
+    return;
+  }
+  vec4 outline = vec4(uOutlineColor.rgb, uOutlineColor.a * vColor.a);
+  vec4 c = mix(outline, vColor, fill);
+  fragColor = vec4(c.rgb, c.a * shape);
+}
+)";
+
+inline constexpr const char* kUiHoleFs = R"(#version 300 es
+precision mediump float;
+in vec2 vUv;
+in vec4 vColor;
+uniform sampler2D uTexture;
+uniform vec2 uHoleCenter;
+uniform float uHoleRadius;
+out vec4 fragColor;
+void main() {
+  vec4 c = texture(uTexture, vUv) * vColor;
+  float d = distance(gl_FragCoord.xy, uHoleCenter);
+  c.a *= smoothstep(uHoleRadius - 1.0, uHoleRadius + 1.0, d);
+  fragColor = c;
+}
+)";
+
+}  // namespace engine::shaders

@@ -1,0 +1,80 @@
+#include <glm/geometric.hpp>
+
+#include "engine/core/world.h"
+#include "engine/render/frame_data.h"
+#include "engine/scene3d/camera.h"
+
+namespace engine {
+
+namespace {
+
+struct Collector {
+  FrameData& frame;
+  const Light* light = nullptr;
+
+  void Visit(GameObject* obj) {
+    if (!obj->activeSelf()) return;
+    if (auto* m = obj->GetComponent<MeshRenderer>(); m && m->enabled())
+      frame.meshes.push_back({m->kind, obj->transform().localToWorldMatrix(), m->color, m->emissive});
+    if (auto* b = obj->GetComponent<Billboard>(); b && b->enabled()) {
+      const vec3 scale = obj->transform().lossyScale();
+      SpriteDraw s;
+      s.position = obj->transform().position();
+      s.size = b->size * vec2(scale.x, scale.y);
+      s.color = b->color;
+      s.shape = b->texture.empty() ? SpriteShape::Solid : SpriteShape::Textured;
+      s.texture = b->texture;
+      s.additive = false;
+      frame.sprites.push_back(std::move(s));
+    }
+    if (auto* e = obj->GetComponent<ParticleEmitter>(); e && e->enabled()) {
+      const ParticleKind kind = e->settings.kind;
+      for (const Particle& p : e->particles()) {
+        SpriteDraw s;
+        s.position = p.position;
+        s.size = vec2(p.size);
+        s.color = p.color;
+        s.shape = kind == ParticleKind::MuzzleFlash ? SpriteShape::Flash : SpriteShape::Soft;
+        s.additive = kind != ParticleKind::Smoke;
+        // Spin each particle by its age so blobs do not look stamped.
+        s.rotation = p.age * 90.f + float(&p - e->particles().data()) * 37.f;
+        frame.sprites.push_back(std::move(s));
+      }
+    }
+    if (!light)
+      if (auto* l = obj->GetComponent<Light>(); l && l->enabled()) light = l;
+    for (GameObject* child : obj->children()) Visit(child);
+  }
+};
+
+}  // namespace
+
+void CollectScene(World& world, FrameData& frame) {
+  Camera* camera = Camera::main();
+  const RenderSettings& rs = RenderSettings::Current();
+  SceneView& v = frame.scene;
+  v = SceneView{};
+  v.clearColor = rs.skyBottomColor;
+  if (!camera) return;
+  v.hasCamera = true;
+  v.view = camera->worldToCameraMatrix();
+  v.projection = camera->projectionMatrix();
+  v.eye = camera->transform().position();
+  v.ambient = rs.ambientColor;
+  v.fogColor = rs.fogColor;
+  v.fogStart = rs.fog ? rs.fogStart : 0.f;
+  v.fogEnd = rs.fog ? rs.fogEnd : 0.f;
+  v.skyTop = rs.skyTopColor;
+  v.skyHorizon = rs.skyBottomColor;
+  v.skyBottom = rs.fog ? rs.fogColor : rs.skyBottomColor;
+  Collector c{frame};
+  for (GameObject* root : world.roots()) c.Visit(root);
+  if (c.light) {
+    v.lightDirection = glm::normalize(c.light->direction());
+    v.lightColor = c.light->color * c.light->intensity;
+  } else {
+    v.lightColor = vec3(0.f);  // ambient only
+  }
+}
+
+}  // namespace engine

@@ -1,0 +1,507 @@
+// The GLES renderer drawn offscreen and read back: the showcase scene's pixels, each
+// primitive, the UI materials and the GL state left behind.
+#include <GLES3/gl3.h>
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <memory>
+
+#include <glm/ext/matrix_transform.hpp>
+#include <glm/geometric.hpp>
+#include <stb/stb_image.h>
+
+#include "bench/showcase.h"
+#include "engine/core/log.h"
+#include "engine/platform/sdl/sdl_platform.h"
+#include "engine/render/gles/gles_renderer.h"
+#include "engine/scene3d/camera.h"
+#include "engine/scene3d/renderables.h"
+#include "sdl_test_env.h"
+#include "test_world.h"
+
+namespace {
+
+using engine::FrameData;
+using engine::GlesRenderer;
+using engine::PrimitiveKind;
+using glm::vec3;
+using glm::vec4;
+
+struct Rgb {
+  float r, g, b;
+};
+
+class RenderTest : public ::testing::Test {
+ protected:
+  static constexpr glm::ivec2 kSize{640, 1136};
+
+  void SetUp() override {
+    holdout::testing::UseHermeticSdl();
+    engine::Log::Init({engine::LogLevel::Warn, {}, true});
+    engine::Log::ClearCapture();
+    engine::SdlPlatformOptions o;
+    o.size = kSize;
+    o.videoDriver = "offscreen";
+    o.hidden = true;
+    o.vsync = false;
+    engine::PlatformError error = engine::PlatformError::None;
+    std::string message;
+    platform_ = engine::SdlPlatform::Create(o, &error, &message);
+    if (!platform_) {
+      // Only an environment without any GL driver excuses the renderer tests.
+      if (error == engine::PlatformError::NoGlDriver) GTEST_SKIP() << "no GL driver here: " << message;
+      FAIL() << "offscreen GL ES context failed: " << message;
+    }
+    ASSERT_EQ(platform_->DrawableSize(), kSize);
+    dir_ = holdout::testing::MakeTempDir("render");
+    world_ = std::make_unique<engine::World>(engine::WorldOptions{{}, {}, 7, kSize});
+    renderer_ = &world_->AddSystem<GlesRenderer>(*world_, [p = platform_.get()] { p->SwapBuffers(); });
+    ASSERT_TRUE(renderer_->ready());
+  }
+  void TearDown() override {
+    world_.reset();
+    platform_.reset();
+    std::error_code ec;
+    if (!dir_.empty()) std::filesystem::remove_all(dir_, ec);
+  }
+
+  // Draws `frame` and reads it back, top row first.
+  std::vector<unsigned char> DrawAndRead(const FrameData& frame) {
+    renderer_->Draw(frame, kSize);
+    return renderer_->ReadPixels(kSize);
+  }
+  // Pixel at engine screen coordinates (origin bottom-left), 0..1.
+  static Rgb At(const std::vector<unsigned char>& rows, glm::ivec2 size, glm::vec2 p) {
+    const int x = std::clamp(int(p.x), 0, size.x - 1);
+    const int y = std::clamp(size.y - 1 - int(p.y), 0, size.y - 1);
+    const unsigned char* px = &rows[size_t((y * size.x + x) * 4)];
+    return {px[0] / 255.f, px[1] / 255.f, px[2] / 255.f};
+  }
+  static float Distance(Rgb a, vec3 b) { return glm::length(vec3(a.r, a.g, a.b) - b); }
+
+  // A camera at the origin looking along +Z, light travelling the same way.
+  static FrameData Frontal() {
+    FrameData f;
+    f.scene = engine::MakeSceneView(glm::mat4(1.f), 60.f, float(kSize.x) / kSize.y, 0.1f, 100.f);
+    f.scene.lightDirection = {0, 0, 1};
+    f.scene.lightColor = vec3(0.8f);
+    f.scene.ambient = vec3(0.2f);
+    f.scene.fogStart = f.scene.fogEnd = 0;  // no fog
+    f.scene.skyTop = f.scene.skyHorizon = f.scene.skyBottom = {0.f, 0.f, 1.f};
+    return f;
+  }
+
+  std::unique_ptr<engine::SdlPlatform> platform_;
+  std::unique_ptr<engine::World> world_;
+  GlesRenderer* renderer_ = nullptr;
+  std::filesystem::path dir_;
+};
+
+TEST_F(RenderTest, ShowcaseScreenshotShowsSkyGroundFiguresAndText) {
+  engine::showcase::Showcase scene(*world_);
+  scene.Attach(*renderer_);
+  // Park one figure where no widget covers it, facing the camera.
+  const engine::showcase::FigureInfo& figure = scene.figures()[0];
+  for (int i = 0; i < 90; ++i) {
+    figure.root->transform().localPosition = {0.f, 0.f, 4.f};
+    figure.root->transform().localEulerAngles = {0.f, 180.f, 0.f};
+    world_->Frame(1.0 / 60.0);
+  }
+  EXPECT_GT(renderer_->stats().meshInstances, 30 * 8);
+  EXPECT_GT(renderer_->stats().sprites, 20);
+
+  const std::filesystem::path png = dir_ / "showcase.png";
+  ASSERT_TRUE(renderer_->SaveScreenshot(png));
+  if (const char* keep = std::getenv("HOLDOUT_KEEP_SCREENSHOTS")) {
+    std::error_code ec;
+    std::filesystem::copy_file(png, std::filesystem::path(keep) / "showcase.png",
+                               std::filesystem::copy_options::overwrite_existing, ec);
+  }
+  int w = 0, h = 0, comp = 0;
+  unsigned char* data = stbi_load(png.c_str(), &w, &h, &comp, 4);
+  ASSERT_NE(data, nullptr);
+  std::vector<unsigned char> rows(data, data + size_t(w) * h * 4);
+  stbi_image_free(data);
+  ASSERT_EQ(glm::ivec2(w, h), kSize);
+
+  const engine::FrameData& frame = renderer_->lastFrame();
+  const engine::SceneView& view = frame.scene;
+  const float s = engine::showcase::Showcase::LayoutScale(kSize);
+  const glm::vec2 o = engine::showcase::Showcase::LayoutOrigin(kSize);
+  auto layout = [&](float x, float y) { return o + glm::vec2(x, y) * s; };
+
+  // Sky just under the top bar: between the horizon and the zenith colours.
+  const Rgb sky = At(rows, kSize, layout(320, 1045));
+  for (int c = 0; c < 3; ++c) {
+    const float v = (&sky.r)[c];
+    EXPECT_GE(v, std::min(view.skyTop[c], view.skyHorizon[c]) - 0.03f) << "channel " << c;
+    EXPECT_LE(v, std::max(view.skyTop[c], view.skyHorizon[c]) + 0.08f) << "channel " << c;
+  }
+  EXPECT_GT(sky.b, sky.g) << "the upper sky is dusk blue";
+
+  // Ground on the left verge near the camera: the lit, fogged ground colour there.
+  const glm::vec2 groundPixel = layout(250, 330);
+  const glm::mat4 invViewProj = glm::inverse(view.projection * view.view);
+  const glm::vec2 ndc = groundPixel / glm::vec2(kSize) * 2.f - 1.f;
+  glm::vec4 far = invViewProj * glm::vec4(ndc, 1.f, 1.f);
+  const vec3 dir = glm::normalize(vec3(far) / far.w - view.eye);
+  ASSERT_LT(dir.y, 0.f);
+  const vec3 hit = view.eye + dir * (-view.eye.y / dir.y);
+  const vec3 albedo(0.36f, 0.33f, 0.3f);  // the road surface
+  const vec3 lit = albedo * (view.ambient + view.lightColor * std::max(0.f, -view.lightDirection.y));
+  const float fog = std::clamp((glm::distance(hit, view.eye) - view.fogStart) / (view.fogEnd - view.fogStart), 0.f, 1.f);
+  EXPECT_LT(Distance(At(rows, kSize, groundPixel), glm::mix(lit, view.fogColor, fog)), 0.06f);
+
+  // The parked figure's shirt where its torso stands.
+  const vec3 torso = figure.torso->transform().position();
+  const vec3 onScreen = engine::ProjectToScreen(view, torso, kSize);
+  ASSERT_GT(onScreen.z, 0.f);
+  const Rgb shirtPixel = At(rows, kSize, {onScreen.x, onScreen.y});
+  const vec3 shirt(figure.shirt);
+  const vec3 expectedShirt = shirt * (view.ambient + view.lightColor * std::max(0.f, view.lightDirection.z));
+  EXPECT_LT(Distance(shirtPixel, expectedShirt), 0.12f);
+  EXPECT_GT(Distance(shirtPixel, glm::mix(lit, view.fogColor, fog)), 0.12f) << "not the ground";
+
+  // The title text: white fill and dark outline inside its box.
+  const glm::vec4 box = scene.titleBox();
+  int bright = 0, dark = 0, total = 0;
+  for (float y = box.y; y < box.y + box.w; y += 1.f)
+    for (float x = box.x; x < box.x + box.z; x += 1.f) {
+      const Rgb p = At(rows, kSize, layout(x, y));
+      ++total;
+      if (p.r > 0.9f && p.g > 0.9f && p.b > 0.9f) ++bright;
+      if (p.r < 0.15f && p.g < 0.15f && p.b < 0.15f) ++dark;
+    }
+  EXPECT_GT(bright, total / 20) << "glyph fill";
+  EXPECT_GT(dark, total / 40) << "glyph outline";
+
+  // The top bar panel in its colour, blended over the sky.
+  const glm::vec4 panel = scene.TopPanelRect(kSize);
+  const Rgb bar = At(rows, kSize, {panel.x + panel.z * 0.3f, panel.y + panel.w - 6});
+  EXPECT_LT(Distance(bar, vec3(engine::showcase::Showcase::kPanelColor)), 0.08f);
+  EXPECT_GT(scene.widgetCount(), 250);
+}
+
+
+// Each primitive alone in front of the camera, lit head-on: its face shows the
+// material colour (a winding or culling fault shows the dark inside instead).
+TEST_F(RenderTest, EveryPrimitiveShowsItsLitFrontFace) {
+  struct Case {
+    const char* name;
+    PrimitiveKind kind;
+    vec3 euler;
+  };
+  const Case cases[] = {
+      {"box", PrimitiveKind::Box, {0, 0, 0}},
+      {"sphere", PrimitiveKind::Sphere, {0, 0, 0}},
+      {"capsule", PrimitiveKind::Capsule, {0, 0, 0}},
+      {"cylinder", PrimitiveKind::Cylinder, {0, 0, 0}},
+      {"plane turned to the camera", PrimitiveKind::Plane, {-90, 0, 0}},
+      {"quad", PrimitiveKind::Quad, {0, 0, 0}},
+  };
+  const vec4 albedo{0.9f, 0.6f, 0.3f, 1.f};
+  for (const Case& c : cases) {
+    FrameData f = Frontal();
+    glm::mat4 world = glm::translate(glm::mat4(1.f), vec3(0, 0, 3)) * glm::mat4(engine::EulerToMatrix(c.euler));
+    f.meshes.push_back({c.kind, world, albedo, false});
+    const auto rows = DrawAndRead(f);
+    // Round primitives are faceted: the face at the centre may turn up to half a
+    // segment (22.5 degrees) away, which dims it to about 0.94.
+    const Rgb p = At(rows, kSize, {320, 568});
+    const float k = p.r / albedo.x;
+    EXPECT_GT(k, 0.9f) << c.name;
+    EXPECT_LT(k, 1.02f) << c.name;
+    EXPECT_LT(Distance(p, vec3(albedo) * k), 0.02f) << c.name;
+    EXPECT_LT(Distance(At(rows, kSize, {5, 5}), vec3(0, 0, 1)), 0.02f) << c.name << ": sky around it";
+  }
+}
+
+TEST_F(RenderTest, MeshesOutsideTheViewAreCulledOthersKept) {
+  FrameData f = Frontal();
+  auto at = [](vec3 p, float scale) { return glm::translate(glm::mat4(1.f), p) * glm::scale(glm::mat4(1.f), vec3(scale)); };
+  f.meshes.push_back({PrimitiveKind::Box, at({0, 0, -3}, 1), vec4(1.f), false});    // behind the camera
+  f.meshes.push_back({PrimitiveKind::Box, at({40, 0, 5}, 1), vec4(1.f), false});    // far to the right
+  f.meshes.push_back({PrimitiveKind::Box, at({0, 0, 150}, 1), vec4(1.f), false});   // past the far plane
+  f.meshes.push_back({PrimitiveKind::Plane, at({0, -1, 20}, 100), vec4(1.f), false});  // centre off-screen, edge in view
+  f.meshes.push_back({PrimitiveKind::Capsule, at({1.3f, 0, 3}, 1), vec4(1.f), false});  // straddles the edge
+  renderer_->Draw(f, kSize);
+  EXPECT_EQ(renderer_->stats().culled, 3);
+  EXPECT_EQ(renderer_->stats().meshInstances, 2);
+}
+
+TEST_F(RenderTest, FogFadesDistantMeshesButNotEmissiveOnes) {
+  FrameData f = Frontal();
+  f.scene.fogColor = {0.f, 1.f, 0.f};
+  f.scene.fogStart = 10;
+  f.scene.fogEnd = 20;
+  const vec4 red{1.f, 0.f, 0.f, 1.f};
+  auto at = [](float x, float z) { return glm::translate(glm::mat4(1.f), vec3(x, 0, z)) * glm::scale(glm::mat4(1.f), vec3(2.f)); };
+  f.meshes.push_back({PrimitiveKind::Box, at(-1.5f, 5), red, false});
+  f.meshes.push_back({PrimitiveKind::Box, at(1.5f, 30), red, false});
+  f.meshes.push_back({PrimitiveKind::Box, at(5, 30), {0.2f, 0.2f, 0.2f, 1.f}, true});
+  const auto rows = DrawAndRead(f);
+  auto screen = [&](vec3 p) {
+    const vec3 s = engine::ProjectToScreen(f.scene, p, kSize);
+    return glm::vec2(s.x, s.y);
+  };
+  EXPECT_LT(Distance(At(rows, kSize, screen({-1.5f, 0, 4})), {1, 0, 0}), 0.03f) << "before the fog starts";
+  EXPECT_LT(Distance(At(rows, kSize, screen({1.5f, 0, 29})), {0, 1, 0}), 0.03f) << "past the fog's end";
+  EXPECT_LT(Distance(At(rows, kSize, screen({5, 0, 29})), vec3(0.2f)), 0.03f) << "emissive: no light, no fog";
+}
+
+TEST_F(RenderTest, SpritesBlendOverTheScene) {
+  FrameData f = Frontal();
+  engine::SpriteDraw smoke;
+  smoke.position = {-0.6f, 0, 3};
+  smoke.size = glm::vec2(0.8f);
+  smoke.color = {1.f, 1.f, 1.f, 0.5f};
+  smoke.shape = engine::SpriteShape::Solid;
+  engine::SpriteDraw fire = smoke;
+  fire.position = {0.6f, 0, 3};
+  fire.color = {1.f, 0.f, 0.f, 1.f};
+  fire.additive = true;
+  f.sprites = {smoke, fire};
+  const auto rows = DrawAndRead(f);
+  auto screen = [&](vec3 p) {
+    const vec3 s = engine::ProjectToScreen(f.scene, p, kSize);
+    return glm::vec2(s.x, s.y);
+  };
+  EXPECT_LT(Distance(At(rows, kSize, screen(smoke.position)), {0.5f, 0.5f, 1.f}), 0.03f) << "half covers the sky";
+  EXPECT_LT(Distance(At(rows, kSize, screen(fire.position)), {1.f, 0.f, 1.f}), 0.03f) << "adds to the sky";
+}
+
+// UI over a black screen with no camera.
+class RenderUiTest : public RenderTest {
+ protected:
+  static engine::ui::DrawBatch Quad(glm::vec2 min, glm::vec2 max, vec4 color, std::string texture = "") {
+    engine::ui::DrawBatch b;
+    b.texture = std::move(texture);
+    b.vertices = {{{min.x, min.y}, {0, 0}, color},
+                  {{max.x, min.y}, {1, 0}, color},
+                  {{max.x, max.y}, {1, 1}, color},
+                  {{min.x, max.y}, {0, 1}, color}};
+    b.indices = {0, 1, 2, 0, 2, 3};
+    return b;
+  }
+};
+
+TEST_F(RenderUiTest, TintAlphaAndClipRects) {
+  FrameData f;
+  f.ui.batches.push_back(Quad({0, 0}, {640, 1136}, {0.f, 0.f, 1.f, 1.f}));
+  f.ui.batches.push_back(Quad({100, 100}, {300, 300}, {1.f, 0.f, 0.f, 0.5f}));
+  engine::ui::DrawBatch clipped = Quad({400, 100}, {600, 300}, {0.f, 1.f, 0.f, 1.f});
+  clipped.clip = true;
+  clipped.clipRect = {400, 100, 100, 200};
+  f.ui.batches.push_back(clipped);
+  const auto rows = DrawAndRead(f);
+  EXPECT_LT(Distance(At(rows, kSize, {200, 200}), {0.5f, 0.f, 0.5f}), 0.02f) << "half red over blue";
+  EXPECT_LT(Distance(At(rows, kSize, {450, 200}), {0.f, 1.f, 0.f}), 0.02f) << "inside the clip";
+  EXPECT_LT(Distance(At(rows, kSize, {550, 200}), {0.f, 0.f, 1.f}), 0.02f) << "clipped away";
+  EXPECT_FALSE(glIsEnabled(GL_SCISSOR_TEST));
+}
+
+TEST_F(RenderUiTest, DistanceFieldTextHasFillAndPixelOutline) {
+  // A disc as a distance field: 0.5 on a circle of radius 20 texels, spread 8.
+  std::vector<unsigned char> sdf(64 * 64 * 4, 255);
+  for (int y = 0; y < 64; ++y)
+    for (int x = 0; x < 64; ++x) {
+      const float d = std::hypot(x + 0.5f - 32.f, y + 0.5f - 32.f);
+      sdf[size_t((y * 64 + x) * 4 + 3)] = (unsigned char)std::clamp(128.f + (20.f - d) * 16.f, 0.f, 255.f);
+    }
+  renderer_->SetTexture("test/sdf", 64, 64, sdf.data(), true);
+  FrameData f;
+  engine::ui::DrawBatch glyph = Quad({192, 440}, {448, 696}, {1.f, 1.f, 1.f, 1.f}, "test/sdf");
+  glyph.material = engine::ui::DrawMaterial::Text;
+  glyph.distanceField = true;
+  glyph.outlineColor = {1.f, 0.f, 0.f, 1.f};
+  glyph.outlineWidth = 6;
+  f.ui.batches.push_back(glyph);
+  const auto rows = DrawAndRead(f);
+  // 4 screen pixels per texel: the edge lies 80 px from the centre.
+  EXPECT_LT(Distance(At(rows, kSize, {320, 568}), {1, 1, 1}), 0.02f) << "fill";
+  EXPECT_LT(Distance(At(rows, kSize, {320 + 83, 568}), {1, 0, 0}), 0.1f) << "outline just outside the edge";
+  EXPECT_LT(Distance(At(rows, kSize, {320 + 95, 568}), {0, 0, 0}), 0.02f) << "nothing beyond the outline";
+}
+
+TEST_F(RenderUiTest, CircleHoleMaskIsClearInsideTheHole) {
+  FrameData f;
+  f.ui.batches.push_back(Quad({0, 0}, {640, 1136}, {1.f, 1.f, 1.f, 1.f}));
+  engine::ui::DrawBatch mask = Quad({0, 0}, {640, 1136}, {0.f, 0.f, 0.f, 0.8f});
+  mask.material = engine::ui::DrawMaterial::CircleHoleMask;
+  mask.holeCenter = {320, 400};
+  mask.holeRadius = 100;
+  f.ui.batches.push_back(mask);
+  const auto rows = DrawAndRead(f);
+  EXPECT_LT(Distance(At(rows, kSize, {320, 400}), {1, 1, 1}), 0.02f);
+  EXPECT_LT(Distance(At(rows, kSize, {390, 400}), {1, 1, 1}), 0.02f);
+  EXPECT_LT(Distance(At(rows, kSize, {320, 520}), vec3(0.2f)), 0.02f) << "darkened outside";
+}
+
+TEST_F(RenderUiTest, MissingTextureDrawsWhiteAndIsReportedOnce) {
+  FrameData f;
+  f.ui.batches.push_back(Quad({0, 0}, {100, 100}, {0.f, 1.f, 0.f, 1.f}, "UI_Image/nothing_here"));
+  DrawAndRead(f);
+  const auto rows = DrawAndRead(f);
+  EXPECT_LT(Distance(At(rows, kSize, {50, 50}), {0, 1, 0}), 0.02f);
+  int reports = 0;
+  for (const std::string& line : engine::Log::Captured()) reports += line.find("UI_Image/nothing_here") != std::string::npos;
+  EXPECT_EQ(reports, 1);
+}
+
+TEST_F(RenderTest, LeavesTheGlStateAsItFoundIt) {
+  glEnable(GL_BLEND);
+  glBlendFunc(GL_ONE, GL_ZERO);
+  glDisable(GL_DEPTH_TEST);
+  glEnable(GL_CULL_FACE);
+  glFrontFace(GL_CCW);
+  glViewport(1, 2, 30, 40);
+  glClearColor(0.25f, 0.5f, 0.75f, 1.f);
+  FrameData f = Frontal();
+  f.meshes.push_back({PrimitiveKind::Box, glm::translate(glm::mat4(1.f), vec3(0, 0, 3)), vec4(1.f), false});
+  engine::SpriteDraw s;
+  s.position = {0, 0, 2};
+  f.sprites.push_back(s);
+  engine::ui::DrawBatch b;
+  b.vertices = {{{0, 0}, {0, 0}, vec4(1.f)}, {{10, 0}, {1, 0}, vec4(1.f)}, {{10, 10}, {1, 1}, vec4(1.f)}};
+  b.indices = {0, 1, 2};
+  b.clip = true;
+  b.clipRect = {0, 0, 5, 5};
+  f.ui.batches.push_back(b);
+  renderer_->Draw(f, kSize);
+  EXPECT_TRUE(glIsEnabled(GL_BLEND));
+  EXPECT_FALSE(glIsEnabled(GL_DEPTH_TEST));
+  EXPECT_TRUE(glIsEnabled(GL_CULL_FACE));
+  GLint v[4] = {};
+  glGetIntegerv(GL_BLEND_SRC_RGB, v);
+  EXPECT_EQ(v[0], GL_ONE);
+  glGetIntegerv(GL_BLEND_DST_RGB, v);
+  EXPECT_EQ(v[0], GL_ZERO);
+  glGetIntegerv(GL_FRONT_FACE, v);
+  EXPECT_EQ(v[0], GL_CCW);
+  glGetIntegerv(GL_VIEWPORT, v);
+  EXPECT_EQ(glm::ivec4(v[0], v[1], v[2], v[3]), glm::ivec4(1, 2, 30, 40));
+  GLfloat c[4] = {};
+  glGetFloatv(GL_COLOR_CLEAR_VALUE, c);
+  EXPECT_FLOAT_EQ(c[1], 0.5f);
+  GLint program = -1, vao = -1;
+  glGetIntegerv(GL_CURRENT_PROGRAM, &program);
+  glGetIntegerv(GL_VERTEX_ARRAY_BINDING, &vao);
+  EXPECT_EQ(program, 0);
+  EXPECT_EQ(vao, 0);
+  EXPECT_EQ(glGetError(), GLenum(GL_NO_ERROR));
+}
+
+TEST_F(RenderTest, GlErrorsAreReportedOnceByName) {
+  const size_t mark = engine::Log::CaptureSize();
+  for (int i = 0; i < 3; ++i) {
+    glEnable(0x1234);  // not a capability: GL_INVALID_ENUM
+    renderer_->Draw(Frontal(), kSize);
+  }
+  int reports = 0;
+  for (const std::string& line : engine::Log::CapturedSince(mark)) {
+    if (line.find("GL_INVALID_ENUM") == std::string::npos) continue;
+    ++reports;
+    EXPECT_NE(line.find("before the frame"), std::string::npos) << line;
+  }
+  EXPECT_EQ(reports, 1);
+  EXPECT_EQ(glGetError(), GLenum(GL_NO_ERROR)) << "the error was taken off the queue";
+}
+
+TEST_F(RenderTest, ScreenshotNeedsADrawnFrameAndKeepsTheLastOne) {
+  EXPECT_FALSE(renderer_->SaveScreenshot(dir_ / "none.png"));
+  EXPECT_FALSE(std::filesystem::exists(dir_ / "none.png"));
+  renderer_->SetFrameSource([](engine::World&, FrameData& f) {
+    f.scene.clearColor = {1.f, 0.5f, 0.f};
+  });
+  world_->Frame(1.0 / 60.0);
+  // Whatever is drawn afterwards, the screenshot is of the frame the World rendered.
+  FrameData other;
+  other.scene.clearColor = {0.f, 0.f, 1.f};
+  renderer_->Draw(other, kSize);
+  ASSERT_TRUE(renderer_->SaveScreenshot(dir_ / "shots" / "frame.png"));
+  int w = 0, h = 0, comp = 0;
+  unsigned char* data = stbi_load((dir_ / "shots" / "frame.png").c_str(), &w, &h, &comp, 3);
+  ASSERT_NE(data, nullptr);
+  EXPECT_EQ(glm::ivec2(w, h), kSize);
+  EXPECT_NEAR(data[0], 255, 1);
+  EXPECT_NEAR(data[1], 128, 2);
+  EXPECT_NEAR(data[2], 0, 1);
+  stbi_image_free(data);
+}
+
+// What the renderer is given from the World's components (no GL needed).
+class SceneCollectionTest : public holdout::testing::TestWorld {
+ protected:
+  engine::GameObject* Mesh(const char* name, engine::GameObject* parent = nullptr) {
+    engine::GameObject* o = world().CreateObject(name, parent);
+    o->AddComponent<engine::MeshRenderer>()->kind = PrimitiveKind::Sphere;
+    return o;
+  }
+};
+
+TEST_F(SceneCollectionTest, WithoutACameraThereIsNoScene) {
+  Mesh("ball");
+  FrameData f;
+  engine::CollectScene(world(), f);
+  EXPECT_FALSE(f.scene.hasCamera);
+  EXPECT_TRUE(f.meshes.empty());
+}
+
+TEST_F(SceneCollectionTest, OnlyActiveEnabledRenderersAreDrawn) {
+  world().CreateObject("cam")->AddComponent<engine::Camera>();
+  engine::GameObject* sun = world().CreateObject("sun");
+  sun->transform().localEulerAngles = {90.f, 0.f, 0.f};  // straight down
+  sun->AddComponent<engine::Light>()->intensity = 0.5f;
+  engine::GameObject* shown = Mesh("shown");
+  shown->transform().localPosition = {1, 2, 3};
+  shown->GetComponent<engine::MeshRenderer>()->emissive = true;
+  engine::GameObject* hiddenParent = world().CreateObject("hiddenParent");
+  Mesh("child", hiddenParent);
+  hiddenParent->SetActive(false);
+  Mesh("disabled")->GetComponent<engine::MeshRenderer>()->SetEnabled(false);
+  engine::RenderSettings::Current().fog = false;
+  Step();
+  FrameData f;
+  engine::CollectScene(world(), f);
+  ASSERT_TRUE(f.scene.hasCamera);
+  ASSERT_EQ(f.meshes.size(), 1u);
+  EXPECT_EQ(f.meshes[0].kind, PrimitiveKind::Sphere);
+  EXPECT_EQ(vec3(f.meshes[0].world[3]), vec3(1, 2, 3));
+  EXPECT_TRUE(f.meshes[0].emissive);
+  EXPECT_NEAR(f.scene.lightDirection.y, -1.f, 1e-5f);
+  EXPECT_NEAR(f.scene.lightColor.x, 0.5f * sun->GetComponent<engine::Light>()->color.x, 1e-6f);
+  EXPECT_LE(f.scene.fogEnd, f.scene.fogStart) << "fog off";
+}
+
+TEST_F(SceneCollectionTest, ParticlesBecomeSpritesThatGlowOrCover) {
+  world().CreateObject("cam")->AddComponent<engine::Camera>();
+  struct Case {
+    engine::ParticleKind kind;
+    engine::SpriteShape shape;
+    bool additive;
+  };
+  const Case cases[] = {{engine::ParticleKind::MuzzleFlash, engine::SpriteShape::Flash, true},
+                        {engine::ParticleKind::Sparks, engine::SpriteShape::Soft, true},
+                        {engine::ParticleKind::Smoke, engine::SpriteShape::Soft, false}};
+  for (const Case& c : cases) {
+    engine::GameObject* o = world().CreateObject("fx");
+    auto* e = o->AddComponent<engine::ParticleEmitter>();
+    e->settings = engine::ParticleEmitter::Defaults(c.kind);
+    e->settings.burst = 3;
+    e->settings.loop = false;
+    e->settings.rate = 0;
+    e->Play();
+    Step();
+    FrameData f;
+    engine::CollectScene(world(), f);
+    ASSERT_EQ(f.sprites.size(), e->particles().size());
+    ASSERT_FALSE(f.sprites.empty());
+    for (const engine::SpriteDraw& s : f.sprites) {
+      EXPECT_EQ(s.shape, c.shape);
+      EXPECT_EQ(s.additive, c.additive);
+    }
+    world().DestroyImmediate(o);
+  }
+}
+
+}  // namespace

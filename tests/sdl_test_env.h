@@ -1,0 +1,34 @@
+#pragma once
+// Hermetic SDL for tests: no display, no sound card, and Mesa/PulseAudio caches in a
+// throwaway folder instead of the user's home. Call before any SDL_Init.
+#include <dlfcn.h>
+
+#include <cstdlib>
+#include <filesystem>
+
+#include "test_world.h"
+
+namespace holdout::testing {
+
+// Mesa's drivers keep a few small allocations for the life of the process; when SDL
+// unloads them at shutdown the leak checker sees those as lost. Pinned, the drivers
+// stay mapped and their allocations stay reachable, as in any process that exits.
+inline void PinGlDrivers() {
+  for (const char* lib : {"libEGL_mesa.so.0", "/usr/lib/x86_64-linux-gnu/dri/swrast_dri.so", "libGLX_mesa.so.0"})
+    dlopen(lib, RTLD_LAZY | RTLD_NODELETE);
+}
+
+inline void UseHermeticSdl() {
+  PinGlDrivers();
+  static const std::filesystem::path home = MakeTempDir("sdl-home");
+  ::setenv("HOME", home.c_str(), 1);
+  ::setenv("XDG_DATA_HOME", (home / "data").c_str(), 1);
+  ::setenv("XDG_CACHE_HOME", (home / "cache").c_str(), 1);
+  ::setenv("XDG_CONFIG_HOME", (home / "config").c_str(), 1);
+  ::setenv("MESA_SHADER_CACHE_DIR", (home / "mesa").c_str(), 1);
+  // Explicit: SDL would otherwise fall back to offscreen silently when DISPLAY is unset.
+  ::setenv("SDL_VIDEODRIVER", "offscreen", 1);
+  ::setenv("SDL_AUDIODRIVER", "dummy", 1);
+}
+
+}  // namespace holdout::testing

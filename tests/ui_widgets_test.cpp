@@ -316,7 +316,7 @@ TEST_F(WidgetsTest, MaskMaterialGivesTheHoleInPixelsFromTheScreenCentre) {
   ASSERT_EQ(dl.batches.size(), 1u);
   const DrawBatch& b = dl.batches[0];
   EXPECT_EQ(b.material, DrawMaterial::CircleHoleMask);
-  EXPECT_EQ(b.materialName, "UI/CircleHoleMask");
+  EXPECT_EQ(b.materialName, "") << "a known material is named by its kind alone";
   const float s = 1080.f / 640.f;
   EXPECT_NEAR(b.holeCenter.x, 540.f + 100.f * s, 1e-3f);
   EXPECT_NEAR(b.holeCenter.y, 960.f + 50.f * s, 1e-3f);

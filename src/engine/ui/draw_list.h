@@ -34,7 +34,7 @@ enum class DrawMaterial {
 
 struct DrawBatch {
   DrawMaterial material = DrawMaterial::Sprite;
-  std::string materialName;  // the Image material's shader name, "" for the default
+  std::string materialName;  // an Image material's shader this list does not know; "" otherwise
   std::string texture;       // resource path of the texture; "" = plain white
 
   // Text: glyph atlas is a signed distance field; outline drawn around glyphs.

@@ -328,9 +328,10 @@ void Image::Emit(DrawBatch& out, const NodeFrame& frame, const CanvasSpace& spac
   // A sprite that could not be loaded draws as a plain quad, like no sprite at all.
   out.texture = s && s->loaded ? s->texture : std::string();
   out.material = DrawMaterial::Sprite;
-  if (material_) {
-    out.materialName = material_->shader;
-    if (material_->shader == kCircleHoleMaskShader) {
+  if (material_ && !material_->shader.empty()) {
+    if (material_->shader != kCircleHoleMaskShader) {
+      out.materialName = material_->shader;
+    } else {
       out.material = DrawMaterial::CircleHoleMask;
       const vec4 centre = material_->GetVector("_Center");
       out.holeCenter = vec2(space.screen) * 0.5f + vec2(centre.x, centre.y) * space.scale;

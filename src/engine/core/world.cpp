@@ -1,4 +1,3 @@
-#include "engine/core/slots.h"
 #include "engine/core/world.h"
 
 #include <algorithm>
@@ -7,6 +6,7 @@
 #include "engine/core/log.h"
 #include "engine/core/random.h"
 #include "engine/resources/resources.h"
+#include "engine/core/slots.h"
 
 namespace engine {
 namespace {

@@ -1,9 +1,9 @@
-#include "engine/core/slots.h"
 #include "engine/time/routine.h"
 
 #include "engine/core/game_object.h"
 #include "engine/core/world.h"
 #include "engine/time/timers.h"
+#include "engine/core/slots.h"
 
 namespace engine {
 

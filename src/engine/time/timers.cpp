@@ -1,10 +1,10 @@
-#include "engine/core/slots.h"
 #include "engine/time/timers.h"
 
 #include <algorithm>
 #include <cassert>
 
 #include "engine/core/world.h"
+#include "engine/core/slots.h"
 
 namespace engine {
 

@@ -1,4 +1,3 @@
-#include "engine/core/slots.h"
 #include "engine/tween/tween.h"
 
 #include <algorithm>
@@ -9,6 +8,7 @@
 #include "engine/core/log.h"
 #include "engine/scene3d/color_target.h"
 #include "engine/time/timers.h"
+#include "engine/core/slots.h"
 
 namespace engine {
 

@@ -9,11 +9,13 @@
 #include <glm/ext/matrix_transform.hpp>
 #include <glm/geometric.hpp>
 #include <stb/stb_image.h>
+#include <stb/stb_image_write.h>
 
 #include "bench/showcase.h"
 #include "engine/core/log.h"
 #include "engine/platform/sdl/sdl_platform.h"
 #include "engine/render/gles/gles_renderer.h"
+#include "engine/resources/resources.h"
 #include "engine/scene3d/camera.h"
 #include "engine/scene3d/renderables.h"
 #include "sdl_test_env.h"
@@ -335,6 +337,30 @@ TEST_F(RenderUiTest, CircleHoleMaskIsClearInsideTheHole) {
   EXPECT_LT(Distance(At(rows, kSize, {320, 400}), {1, 1, 1}), 0.02f);
   EXPECT_LT(Distance(At(rows, kSize, {390, 400}), {1, 1, 1}), 0.02f);
   EXPECT_LT(Distance(At(rows, kSize, {320, 520}), vec3(0.2f)), 0.02f) << "darkened outside";
+}
+
+// Images come from the resource root, top row first in the file, and show upright.
+TEST_F(RenderUiTest, PngTexturesLoadUprightFromTheResourceRoot) {
+  const std::filesystem::path root = dir_ / "assets";
+  std::filesystem::create_directories(root / "UI_Image");
+  const unsigned char rgba[2 * 2 * 4] = {255, 0, 0, 255, 255, 0, 0, 255,    // top row: red
+                                         0, 0, 255, 255, 0, 0, 255, 255};   // bottom row: blue
+  ASSERT_TRUE(stbi_write_png((root / "UI_Image" / "flag.png").c_str(), 2, 2, 4, rgba, 8));
+  const unsigned char grey[2 * 2] = {255, 0, 0, 255};  // coverage only, no alpha channel
+  ASSERT_TRUE(stbi_write_png((root / "UI_Image" / "glyph.png").c_str(), 2, 2, 1, grey, 2));
+  world_->resources().SetRoot(root);
+
+  FrameData f;
+  f.ui.batches.push_back(Quad({0, 0}, {200, 200}, vec4(1.f), "UI_Image/flag"));
+  engine::ui::DrawBatch text = Quad({300, 0}, {500, 200}, {0.f, 1.f, 0.f, 1.f}, "UI_Image/glyph");
+  text.material = engine::ui::DrawMaterial::Text;
+  f.ui.batches.push_back(text);
+  const auto rows = DrawAndRead(f);
+  EXPECT_LT(Distance(At(rows, kSize, {100, 180}), {1, 0, 0}), 0.02f) << "top of the image at the top";
+  EXPECT_LT(Distance(At(rows, kSize, {100, 20}), {0, 0, 1}), 0.02f);
+  // Grey glyph data is read from its red channel: covered top-left, bare top-right.
+  EXPECT_LT(Distance(At(rows, kSize, {320, 180}), {0, 1, 0}), 0.02f);
+  EXPECT_LT(Distance(At(rows, kSize, {480, 180}), {0, 0, 0}), 0.02f);
 }
 
 TEST_F(RenderUiTest, MissingTextureDrawsWhiteAndIsReportedOnce) {

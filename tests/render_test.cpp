@@ -164,6 +164,18 @@ TEST_F(RenderTest, ShowcaseScreenshotShowsSkyGroundFiguresAndText) {
   EXPECT_LT(Distance(shirtPixel, expectedShirt), 0.12f);
   EXPECT_GT(Distance(shirtPixel, glm::mix(lit, view.fogColor, fog)), 0.12f) << "not the ground";
 
+  // The fire burning on the barrel: bright orange just above where it is emitted.
+  engine::GameObject* fire = world_->Find("Fire");
+  ASSERT_NE(fire, nullptr);
+  const vec3 flame = engine::ProjectToScreen(view, fire->transform().position() + vec3(0, 0.3f, 0), kSize);
+  int flamePixels = 0;
+  for (int dy = -15; dy <= 15; ++dy)
+    for (int dx = -8; dx <= 8; ++dx) {
+      const Rgb p = At(rows, kSize, {flame.x + dx, flame.y + dy});
+      flamePixels += p.r > 0.9f && p.g > 0.45f && p.b < 0.5f;
+    }
+  EXPECT_GT(flamePixels, 20) << "fire particles at " << flame.x << ", " << flame.y;
+
   // The title text: white fill and dark outline inside its box.
   const glm::vec4 box = scene.titleBox();
   int bright = 0, dark = 0, total = 0;

@@ -298,6 +298,10 @@ bool GlesRenderer::Build() {
 
 void GlesRenderer::SetTexture(const std::string& path, int width, int height, const unsigned char* rgba,
                               bool distanceInAlpha) {
+  if (!rgba || width <= 0 || height <= 0) {
+    Log::Error("renderer: texture \"" + path + "\" given without pixels; not replaced");
+    return;
+  }
   GLint previous = 0;
   glGetIntegerv(GL_TEXTURE_BINDING_2D, &previous);
   auto it = textures_.find(path);
@@ -507,7 +511,14 @@ void GlesRenderer::DrawSprites(const FrameData& frame, const glm::mat4& viewProj
     if (depth > 0) order.push_back({-depth, i});
   }
   std::sort(order.begin(), order.end());
-  if (order.size() > size_t(kMaxSprites)) order.resize(kMaxSprites);
+  if (order.size() > size_t(kMaxSprites)) {
+    if (!reportedSpriteLimit_) {
+      Log::Warn("renderer: " + std::to_string(order.size()) + " sprites in one frame; only the nearest " +
+                std::to_string(kMaxSprites) + " are drawn");
+      reportedSpriteLimit_ = true;
+    }
+    order.erase(order.begin(), order.end() - kMaxSprites);  // keep the nearest (sorted far to near)
+  }
   scratch_.clear();
   scratch_.reserve(order.size() * 4 * kSpriteFloats);
   static constexpr float kCorner[4][2] = {{-1, -1}, {1, -1}, {1, 1}, {-1, 1}};

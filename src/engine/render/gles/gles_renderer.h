@@ -117,6 +117,7 @@ class GlesRenderer final : public Renderer {
   std::vector<UiGpuVertex> uiVertices_;
   std::vector<std::uint32_t> uiIndices_;
   std::set<std::string> reportedMaterials_;
+  bool reportedSpriteLimit_ = false;
 };
 
 }  // namespace engine

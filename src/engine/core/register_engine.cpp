@@ -4,6 +4,7 @@
 #include "engine/scene3d/animator.h"
 #include "engine/scene3d/camera.h"
 #include "engine/scene3d/renderables.h"
+#include "engine/ui/ui.h"
 
 namespace engine {
 
@@ -22,6 +23,8 @@ void RegisterEngineComponents() {
   ComponentRegistry::Register<ParticleEmitter>("ParticleEmitter");
   ComponentRegistry::Register<Animator>("Animator");
   ComponentRegistry::Register<Animation>("Animation");
+  // ui
+  ui::RegisterUiComponents();
 }
 
 }  // namespace engine

@@ -18,6 +18,7 @@
 #include "engine/resources/resources.h"
 #include "engine/scene3d/camera.h"
 #include "engine/scene3d/renderables.h"
+#include "engine/ui/ui.h"
 #include "sdl_test_env.h"
 #include "test_world.h"
 
@@ -128,9 +129,9 @@ TEST_F(RenderTest, ShowcaseScreenshotShowsSkyGroundFiguresAndText) {
 
   const engine::FrameData& frame = renderer_->lastFrame();
   const engine::SceneView& view = frame.scene;
-  const float s = engine::showcase::Showcase::LayoutScale(kSize);
-  const glm::vec2 o = engine::showcase::Showcase::LayoutOrigin(kSize);
-  auto layout = [&](float x, float y) { return o + glm::vec2(x, y) * s; };
+  ASSERT_NE(engine::ui::Canvas::Main(), nullptr);
+  const engine::ui::CanvasSpace space = engine::ui::Canvas::Main()->space();
+  auto layout = [&](float x, float y) { return space.ToScreen({x, y}); };
 
   // Sky just under the top bar: between the horizon and the zenith colours.
   const Rgb sky = At(rows, kSize, layout(320, 1045));
@@ -177,11 +178,11 @@ TEST_F(RenderTest, ShowcaseScreenshotShowsSkyGroundFiguresAndText) {
   EXPECT_GT(flamePixels, 20) << "fire particles at " << flame.x << ", " << flame.y;
 
   // The title text: white fill and dark outline inside its box.
-  const glm::vec4 box = scene.titleBox();
+  const engine::Rect box = scene.TitleRect();
   int bright = 0, dark = 0, total = 0;
-  for (float y = box.y; y < box.y + box.w; y += 1.f)
-    for (float x = box.x; x < box.x + box.z; x += 1.f) {
-      const Rgb p = At(rows, kSize, layout(x, y));
+  for (float y = box.y; y < box.y + box.height; y += 1.f)
+    for (float x = box.x; x < box.x + box.width; x += 1.f) {
+      const Rgb p = At(rows, kSize, {x, y});
       ++total;
       if (p.r > 0.9f && p.g > 0.9f && p.b > 0.9f) ++bright;
       if (p.r < 0.15f && p.g < 0.15f && p.b < 0.15f) ++dark;
@@ -190,8 +191,8 @@ TEST_F(RenderTest, ShowcaseScreenshotShowsSkyGroundFiguresAndText) {
   EXPECT_GT(dark, total / 40) << "glyph outline";
 
   // The top bar panel in its colour, blended over the sky.
-  const glm::vec4 panel = scene.TopPanelRect(kSize);
-  const Rgb bar = At(rows, kSize, {panel.x + panel.z * 0.3f, panel.y + panel.w - 6});
+  const engine::Rect panel = scene.TopPanelRect();
+  const Rgb bar = At(rows, kSize, {panel.x + panel.width * 0.3f, panel.y + panel.height - 6});
   EXPECT_LT(Distance(bar, vec3(engine::showcase::Showcase::kPanelColor)), 0.08f);
   EXPECT_GT(scene.widgetCount(), 250);
 }
@@ -342,6 +343,7 @@ TEST_F(RenderUiTest, CircleHoleMaskIsClearInsideTheHole) {
   f.ui.batches.push_back(Quad({0, 0}, {640, 1136}, {1.f, 1.f, 1.f, 1.f}));
   engine::ui::DrawBatch mask = Quad({0, 0}, {640, 1136}, {0.f, 0.f, 0.f, 0.8f});
   mask.material = engine::ui::DrawMaterial::CircleHoleMask;
+  mask.materialName = engine::ui::kCircleHoleMaskShader;
   mask.holeCenter = {320, 400};
   mask.holeRadius = 100;
   f.ui.batches.push_back(mask);
@@ -349,6 +351,8 @@ TEST_F(RenderUiTest, CircleHoleMaskIsClearInsideTheHole) {
   EXPECT_LT(Distance(At(rows, kSize, {320, 400}), {1, 1, 1}), 0.02f);
   EXPECT_LT(Distance(At(rows, kSize, {390, 400}), {1, 1, 1}), 0.02f);
   EXPECT_LT(Distance(At(rows, kSize, {320, 520}), vec3(0.2f)), 0.02f) << "darkened outside";
+  for (const std::string& line : engine::Log::Captured())
+    EXPECT_EQ(line.find("unknown"), std::string::npos) << "the mask's own shader name is known: " << line;
 }
 
 // Images come from the resource root, top row first in the file, and show upright.

@@ -18,6 +18,7 @@
 #include "engine/render/gles/primitive_meshes.h"
 #include "engine/render/gles/shaders.h"
 #include "engine/resources/resources.h"
+#include "engine/ui/graphic.h"
 
 namespace engine {
 
@@ -648,7 +649,9 @@ void GlesRenderer::DrawUi(const ui::DrawList& ui, glm::ivec2 size) {
   for (const Draw& d : draws) {
     if (d.count == 0) continue;
     const ui::DrawBatch& b = ui.batches[d.batch];
-    if (!b.materialName.empty() && reportedMaterials_.insert(b.materialName).second)
+    const bool knownMaterial = b.materialName.empty() || (b.material == ui::DrawMaterial::CircleHoleMask &&
+                                                          b.materialName == ui::kCircleHoleMaskShader);
+    if (!knownMaterial && reportedMaterials_.insert(b.materialName).second)
       Log::Warn("renderer: UI material \"" + b.materialName + "\" is unknown; drawn as its base material");
     Program* p = d.mixed                                            ? &uiMixed_
                  : b.material == ui::DrawMaterial::Text             ? &uiText_

@@ -78,8 +78,8 @@ class GlesRenderer final : public Renderer {
     int U(const char* name);
   };
   struct MeshBuffer {
-    unsigned vao = 0, vbo = 0;
-    int vertexCount = 0;
+    unsigned vao = 0, vbo = 0, ibo = 0;
+    int vertexCount = 0;  // indices
   };
 
   bool Build();

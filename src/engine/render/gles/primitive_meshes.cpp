@@ -1,6 +1,8 @@
 #include "engine/render/gles/primitive_meshes.h"
 
 #include <cmath>
+#include <map>
+#include <tuple>
 
 #include <glm/geometric.hpp>
 
@@ -112,6 +114,20 @@ std::vector<MeshVertex> BuildPrimitive(PrimitiveKind kind) {
     case PrimitiveKind::Quad:
       Quad(out, {-0.5f, -0.5f, 0}, {-0.5f, 0.5f, 0}, {0.5f, 0.5f, 0}, {0.5f, -0.5f, 0});
       break;
+  }
+  return out;
+}
+
+IndexedMesh WeldPrimitive(PrimitiveKind kind) {
+  IndexedMesh out;
+  std::map<std::tuple<float, float, float>, std::uint16_t> seen;
+  for (const MeshVertex& v : BuildPrimitive(kind)) {
+    // Round away float noise so the seam of a lathe meets itself.
+    const auto key = std::make_tuple(std::round(v.position.x * 1e5f), std::round(v.position.y * 1e5f),
+                                     std::round(v.position.z * 1e5f));
+    auto [it, added] = seen.emplace(key, std::uint16_t(out.positions.size()));
+    if (added) out.positions.push_back(v.position);
+    out.indices.push_back(it->second);
   }
   return out;
 }

@@ -1,53 +1,53 @@
 #pragma once
-// GLSL ES 3.00 sources of the renderer's programs. On software rasterisers the
-// cost is fill, so fragment work is kept to a few operations: lighting per vertex
-// (faces are flat anyway), fog per fragment from an interpolated distance (long
-// boxes have too few vertices to interpolate the fog itself), the sky per vertex.
+// GLSL ES 3.00 sources of the renderer's programs. Software rasterisers spread
+// fragment work over all cores but shade vertices on one thread, so shared vertices
+// and per-fragment lighting beat flat vertex lists; the sky is coloured per vertex.
 
 namespace engine::shaders {
 
+// Meshes share vertices between faces (a fraction of the vertex work, which software
+// GL does on one thread); each pixel takes its face's normal from the screen-space
+// derivatives of its world position, so faces stay flat.
 inline constexpr const char* kMeshVs = R"(#version 300 es
 layout(location = 0) in vec3 aPosition;
-layout(location = 1) in vec3 aNormal;
 layout(location = 2) in vec4 aWorld0;
 layout(location = 3) in vec4 aWorld1;
 layout(location = 4) in vec4 aWorld2;
 layout(location = 5) in vec4 aWorld3;
 layout(location = 6) in vec4 aColor;
-layout(location = 7) in vec4 aNormal0;  // xyz: normal matrix column 0, w: emissive
-layout(location = 8) in vec3 aNormal1;
-layout(location = 9) in vec3 aNormal2;
+layout(location = 7) in float aEmissive;
 uniform mat4 uViewProj;
 uniform vec3 uEye;
-uniform vec3 uLightDir;
-uniform vec3 uLightColor;
-uniform vec3 uAmbient;
-out vec4 vColor;
-out float vDistance;
-out float vFogScale;
+out vec3 vEyeOffset;
+flat out vec4 vColor;
+flat out float vEmissive;
 void main() {
   vec4 wp = mat4(aWorld0, aWorld1, aWorld2, aWorld3) * vec4(aPosition, 1.0);
-  vec3 n = normalize(mat3(aNormal0.xyz, aNormal1, aNormal2) * aNormal);
-  float diffuse = max(dot(n, -uLightDir), 0.0);
-  vec3 lit = aColor.rgb * (uAmbient + uLightColor * diffuse);
-  vColor = vec4(mix(lit, aColor.rgb, aNormal0.w), aColor.a);
-  vFogScale = 1.0 - aNormal0.w;
-  vDistance = distance(wp.xyz, uEye);
+  vEyeOffset = wp.xyz - uEye;
+  vColor = aColor;
+  vEmissive = aEmissive;
   gl_Position = uViewProj * wp;
 }
 )";
 
 inline constexpr const char* kMeshFs = R"(#version 300 es
 precision mediump float;
-in vec4 vColor;
-in highp float vDistance;
-in float vFogScale;
+in highp vec3 vEyeOffset;
+flat in vec4 vColor;
+flat in float vEmissive;
+uniform vec3 uLightDir;
+uniform vec3 uLightColor;
+uniform vec3 uAmbient;
 uniform vec3 uFogColor;
 uniform vec2 uFog;  // start, 1 / (end - start); y = 0 disables fog
 out vec4 fragColor;
 void main() {
-  float fog = clamp((vDistance - uFog.x) * uFog.y, 0.0, 1.0) * vFogScale;
-  fragColor = vec4(mix(vColor.rgb, uFogColor, fog), vColor.a);
+  highp vec3 n = normalize(cross(dFdy(vEyeOffset), dFdx(vEyeOffset)));
+  float diffuse = max(dot(n, -uLightDir), 0.0);
+  vec3 lit = vColor.rgb * (uAmbient + uLightColor * diffuse);
+  vec3 c = mix(lit, vColor.rgb, vEmissive);
+  float fog = clamp((length(vEyeOffset) - uFog.x) * uFog.y, 0.0, 1.0) * (1.0 - vEmissive);
+  fragColor = vec4(mix(c, uFogColor, fog), vColor.a);
 }
 )";
 

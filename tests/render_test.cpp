@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <map>
 #include <memory>
 
 #include <glm/ext/matrix_transform.hpp>
@@ -15,6 +16,7 @@
 #include "engine/core/log.h"
 #include "engine/platform/sdl/sdl_platform.h"
 #include "engine/render/gles/gles_renderer.h"
+#include "engine/render/gles/primitive_meshes.h"
 #include "engine/resources/resources.h"
 #include "engine/scene3d/camera.h"
 #include "engine/scene3d/renderables.h"
@@ -543,6 +545,43 @@ TEST_F(SceneCollectionTest, ParticlesBecomeSpritesThatGlowOrCover) {
       EXPECT_EQ(s.additive, c.additive);
     }
     world().DestroyImmediate(o);
+  }
+}
+
+// The primitives as geometry: closed solids are watertight once welded (every edge
+// shared by exactly two faces, walked in opposite directions), and all faces point out.
+TEST(PrimitiveMeshes, ClosedSolidsAreWatertightAndFaceOutwards) {
+  struct Case {
+    const char* name;
+    PrimitiveKind kind;
+    bool closed;
+  };
+  const Case cases[] = {{"box", PrimitiveKind::Box, true},         {"sphere", PrimitiveKind::Sphere, true},
+                        {"capsule", PrimitiveKind::Capsule, true}, {"cylinder", PrimitiveKind::Cylinder, true},
+                        {"plane", PrimitiveKind::Plane, false},    {"quad", PrimitiveKind::Quad, false}};
+  for (const Case& c : cases) {
+    const engine::IndexedMesh mesh = engine::WeldPrimitive(c.kind);
+    ASSERT_EQ(mesh.indices.size() % 3, 0u) << c.name;
+    std::map<std::pair<int, int>, int> edges;
+    for (size_t i = 0; i < mesh.indices.size(); i += 3) {
+      const int t[3] = {mesh.indices[i], mesh.indices[i + 1], mesh.indices[i + 2]};
+      const vec3 a = mesh.positions[size_t(t[0])], b = mesh.positions[size_t(t[1])], d = mesh.positions[size_t(t[2])];
+      const vec3 n = glm::cross(b - a, d - a);
+      const vec3 centroid = (a + b + d) / 3.f;
+      // Convex solids centred on the origin; the flat ones face their documented side.
+      const vec3 outward = c.kind == PrimitiveKind::Plane ? vec3(0, 1, 0)
+                           : c.kind == PrimitiveKind::Quad ? vec3(0, 0, -1)
+                                                           : centroid;
+      EXPECT_GT(glm::dot(n, outward), 0.f) << c.name << " triangle " << i / 3;
+      for (int k = 0; k < 3; ++k) ++edges[{t[k], t[(k + 1) % 3]}];
+    }
+    if (!c.closed) continue;
+    for (const auto& [edge, count] : edges) {
+      EXPECT_EQ(count, 1) << c.name << ": edge walked twice the same way";
+      EXPECT_EQ(edges.count({edge.second, edge.first}), 1u) << c.name << ": open edge";
+    }
+    // Welding shares corners: far fewer positions than triangle corners.
+    EXPECT_LT(mesh.positions.size() * 3, mesh.indices.size()) << c.name;
   }
 }
 

@@ -121,13 +121,20 @@ std::vector<MeshVertex> BuildPrimitive(PrimitiveKind kind) {
 IndexedMesh WeldPrimitive(PrimitiveKind kind) {
   IndexedMesh out;
   std::map<std::tuple<float, float, float>, std::uint16_t> seen;
-  for (const MeshVertex& v : BuildPrimitive(kind)) {
-    // Round away float noise so the seam of a lathe meets itself.
-    const auto key = std::make_tuple(std::round(v.position.x * 1e5f), std::round(v.position.y * 1e5f),
-                                     std::round(v.position.z * 1e5f));
-    auto [it, added] = seen.emplace(key, std::uint16_t(out.positions.size()));
-    if (added) out.positions.push_back(v.position);
-    out.indices.push_back(it->second);
+  const std::vector<MeshVertex> corners = BuildPrimitive(kind);
+  for (size_t i = 0; i + 2 < corners.size(); i += 3) {
+    std::uint16_t tri[3];
+    for (int k = 0; k < 3; ++k) {
+      const glm::vec3 p = corners[i + size_t(k)].position;
+      // Round away float noise so the seam of a lathe and its poles meet themselves.
+      const auto key = std::make_tuple(std::round(p.x * 1e5f), std::round(p.y * 1e5f), std::round(p.z * 1e5f));
+      auto [it, added] = seen.emplace(key, std::uint16_t(out.positions.size()));
+      if (added) out.positions.push_back(p);
+      tri[k] = it->second;
+    }
+    // Slivers at the poles collapse to a point or a line once their corners meet.
+    if (tri[0] == tri[1] || tri[1] == tri[2] || tri[0] == tri[2]) continue;
+    out.indices.insert(out.indices.end(), tri, tri + 3);
   }
   return out;
 }

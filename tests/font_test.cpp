@@ -13,7 +13,7 @@ namespace holdout {
 namespace {
 
 std::string Description(const std::string& common, const std::string& chars) {
-  return "<?xml version=\"1.0\"?><font><info face=\"t\" size=\"32\" sdf=\"1\"/>" + common +
+  return "<?xml version=\"1.0\"?><font><info face=\"t\" size=\"32\" sdf=\"1\" sdfOnEdge=\"102\" sdfSpread=\"6\"/>" + common +
          "<pages><page id=\"0\" file=\"Main.png\"/></pages><chars>" + chars + "</chars></font>";
 }
 const std::string kCommon = "<common lineHeight=\"40\" base=\"30\" scaleW=\"256\" scaleH=\"256\"/>";
@@ -172,6 +172,8 @@ TEST(FontLoad, BuildsAFontWithItsAtlasPathAndMetrics) {
   EXPECT_EQ(font->lineHeight, 40);
   EXPECT_EQ(font->baseSize, 32);
   EXPECT_TRUE(font->distanceField);
+  EXPECT_FLOAT_EQ(font->distanceFieldSpread, 6.f);
+  EXPECT_FLOAT_EQ(font->distanceFieldEdge, 102.f / 255.f);
   EXPECT_TRUE(font->HasCharacter(65));
 }
 

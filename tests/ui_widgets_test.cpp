@@ -219,6 +219,30 @@ TEST_F(WidgetsTest, HorizontalFillCutsFromItsOrigin) {
   }
 }
 
+TEST_F(WidgetsTest, VerticalFillAndPreservedAspect) {
+  GameObject* root = MakeCanvas();
+  auto* gauge = ImageWidget("gauge", root, {0.f, 0.f}, {20.f, 200.f});
+  gauge->type = Image::Type::Filled;
+  gauge->fillMethod = Image::FillMethod::Vertical;
+  gauge->SetFillAmount(0.25f);
+  const Rect r = ScreenRect(gauge->gameObject());
+  DrawBatch b = BuildDrawList(root).batches.at(0);
+  EXPECT_NEAR(b.vertices[0].position.y, r.y, 1e-3f) << "from the bottom";
+  EXPECT_NEAR(b.vertices[2].position.y, r.y + 50.f, 1e-3f);
+
+  // A 64 x 32 sprite in a 100 x 100 rectangle keeps its shape, centred.
+  gauge->type = Image::Type::Simple;
+  gauge->SetSprite(FakeSprite("UI_Image/wide", {64, 32}));
+  gauge->preserveAspect = true;
+  gauge->gameObject()->rectTransform()->SetSizeDelta({100.f, 100.f});
+  const Rect sq = ScreenRect(gauge->gameObject());
+  b = BuildDrawList(root).batches.at(0);
+  EXPECT_NEAR(b.vertices[0].position.x, sq.x, 1e-3f);
+  EXPECT_NEAR(b.vertices[2].position.x, sq.xMax(), 1e-3f);
+  EXPECT_NEAR(b.vertices[0].position.y, sq.y + 25.f, 1e-3f);
+  EXPECT_NEAR(b.vertices[2].position.y, sq.y + 75.f, 1e-3f);
+}
+
 TEST_F(WidgetsTest, SlicedImageKeepsItsBorders) {
   GameObject* root = MakeCanvas();
   auto* panel = ImageWidget("panel", root, {0.f, 0.f}, {200.f, 100.f});
@@ -292,7 +316,7 @@ TEST_F(WidgetsTest, MaskMaterialGivesTheHoleInPixelsFromTheScreenCentre) {
   ASSERT_EQ(dl.batches.size(), 1u);
   const DrawBatch& b = dl.batches[0];
   EXPECT_EQ(b.material, DrawMaterial::CircleHoleMask);
-  EXPECT_EQ(b.materialName, "UI/CircleHoleMask");
+  EXPECT_EQ(b.materialName, "") << "a known material is named by its kind alone";
   const float s = 1080.f / 640.f;
   EXPECT_NEAR(b.holeCenter.x, 540.f + 100.f * s, 1e-3f);
   EXPECT_NEAR(b.holeCenter.y, 960.f + 50.f * s, 1e-3f);
@@ -305,6 +329,8 @@ TEST_F(WidgetsTest, MaskMaterialGivesTheHoleInPixelsFromTheScreenCentre) {
 std::shared_ptr<engine::Font> FakeFont() {
   auto f = std::make_shared<engine::Font>();
   f->texturePath = "fonts/Latin";
+  f->distanceField = true;
+  f->distanceFieldSpread = 4.f;
   f->baseSize = 20;
   f->lineHeight = 24;
   std::vector<engine::CharacterInfo> chars;
@@ -353,6 +379,8 @@ TEST_F(WidgetsTest, TextWrapsAlignsAndDrawsGlyphsFromTheFont) {
   EXPECT_EQ(b.material, DrawMaterial::Text);
   EXPECT_EQ(b.texture, "fonts/Latin");
   EXPECT_NEAR(b.outlineWidth, 2.f * 1080.f / 640.f, 1e-4f);
+  EXPECT_TRUE(b.distanceField);
+  EXPECT_NEAR(b.distanceSpread, 4.f * 1080.f / 640.f, 1e-4f) << "baked pixels scaled to the screen";
   ASSERT_EQ(b.vertices.size(), 16u);  // four glyphs, the space draws nothing
   // First glyph "A": the 20-unit line is centred in 35 units; the two lines centred in 100.
   const float s = 1080.f / 640.f;
@@ -587,6 +615,37 @@ TEST_F(ScrollTest, NormalizedPositionMovesTheContentAndReports) {
   EXPECT_NEAR(x(), -150.f, 1e-3f);
   ASSERT_EQ(positions.size(), 2u);
   EXPECT_NEAR(positions[1], 0.25f, 1e-5f);
+}
+
+TEST_F(WidgetsTest, VerticalClampedListStopsAtBothEnds) {
+  GameObject* root = MakeCanvas();
+  GameObject* view = Widget("list_Mission", root, {0.f, 0.f}, {400.f, 300.f});
+  view->AddComponent<Image>();
+  auto* scroll = view->AddComponent<ScrollRect>();
+  scroll->horizontal = false;
+  scroll->inertia = false;
+  scroll->movementType = ScrollRect::MovementType::Clamped;
+  GameObject* content = Widget("Content", view, {0.f, 0.f}, {0.f, 900.f}, {0.f, 1.f}, {1.f, 1.f});
+  content->rectTransform()->SetPivot({0.5f, 1.f});
+  scroll->content = content;
+  Step();
+  EXPECT_NEAR(scroll->normalizedPosition().y, 1.f, 1e-4f) << "starts at the top";
+  auto drag = [&](float dy) {
+    const vec2 s = ScreenCenter(view);
+    Press(s);
+    Move(s + vec2(0.f, dy > 0 ? 11.f : -11.f));
+    Move(s + vec2(0.f, (dy > 0 ? 11.f : -11.f) + dy));
+    Release(s + vec2(0.f, (dy > 0 ? 11.f : -11.f) + dy));
+    Step();
+  };
+  drag(-150.f);
+  EXPECT_FLOAT_EQ(content->rectTransform()->anchoredPosition.y, 0.f) << "cannot pull past the top";
+  drag(250.f);
+  EXPECT_FLOAT_EQ(content->rectTransform()->anchoredPosition.y, 250.f);
+  drag(1000.f);
+  EXPECT_FLOAT_EQ(content->rectTransform()->anchoredPosition.y, 600.f) << "the bottom stops at the view's";
+  EXPECT_NEAR(scroll->normalizedPosition().y, 0.f, 1e-4f);
+  EXPECT_FLOAT_EQ(content->rectTransform()->anchoredPosition.x, 0.f);
 }
 
 TEST_F(ScrollTest, ViewportClipsItsChildrenForDrawingAndTouches) {

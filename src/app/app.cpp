@@ -9,6 +9,7 @@
 #include <memory>
 #include <ostream>
 #include <random>
+#include <string_view>
 
 #include "app/automation.h"
 #include "app/demo_scene.h"
@@ -74,6 +75,15 @@ std::filesystem::path DefaultWindowedDataDir() {
   return DefaultHeadlessDataDir().parent_path();
 }
 
+// A desktop a person can see; SDL's offscreen and dummy drivers are not one.
+static bool DisplayAvailable() {
+  if (const char* driver = std::getenv("SDL_VIDEODRIVER"); driver && *driver)
+    return std::string_view(driver) != "offscreen" && std::string_view(driver) != "dummy";
+  const char* x = std::getenv("DISPLAY");
+  const char* wayland = std::getenv("WAYLAND_DISPLAY");
+  return (x && *x) || (wayland && *wayland);
+}
+
 int RunApp(const AppOptions& options, const AppHooks& hooks, std::ostream& out, std::ostream& err) {
   const std::filesystem::path assetRoot = options.assetRoot.empty() ? DefaultAssetRoot() : options.assetRoot;
   std::error_code ec;
@@ -94,6 +104,14 @@ int RunApp(const AppOptions& options, const AppHooks& hooks, std::ostream& out, 
       err << "holdout: this build has no showcase viewer\n";
       return 1;
     }
+    return hooks.showcase(options);
+  }
+
+  // Until the game has a first scene, a window has nothing of the game to show:
+  // windowed play opens the engine showcase instead, and says so.
+  if (!options.headless && options.script.empty() && hooks.showcase && DisplayAvailable() &&
+      !std::filesystem::is_regular_file(assetRoot / "Scenes" / "Main.json", ec)) {
+    out << "holdout: the game's first scene is not built yet; showing the engine showcase\n";
     return hooks.showcase(options);
   }
 

@@ -117,6 +117,11 @@ std::shared_ptr<engine::Font> LoadBitmapFontText(const std::string& resourcePath
   pugi::xml_node info = fontNode.child("info");
   font->baseSize = std::abs(info.attribute("size").as_int(0));
   font->distanceField = info.attribute("sdf").as_int(0) != 0;
+  if (font->distanceField) {
+    // The baker records the field's reach in pixels and its value on the edge (0..255).
+    font->distanceFieldSpread = info.attribute("sdfSpread").as_float(0.f);
+    font->distanceFieldEdge = info.attribute("sdfOnEdge").as_float(128.f) / 255.f;
+  }
   font->lineHeight = fontNode.child("common").attribute("lineHeight").as_int(0);
 
   // The atlas sits next to the description; resource paths carry no extension.

@@ -6,6 +6,7 @@
 #include "engine/core/log.h"
 #include "engine/core/random.h"
 #include "engine/resources/resources.h"
+#include "engine/core/slots.h"
 
 namespace engine {
 namespace {
@@ -69,14 +70,7 @@ Component* World::ResolveComp(Id id) const {
 }
 
 GameObject* World::CreateObject(std::string name, GameObject* parent) {
-  std::uint32_t slot;
-  if (!freeObjSlots_.empty()) {
-    slot = freeObjSlots_.back();
-    freeObjSlots_.pop_back();
-  } else {
-    slot = static_cast<std::uint32_t>(objSlots_.size());
-    objSlots_.emplace_back();
-  }
+  const std::uint32_t slot = AcquireSlot(objSlots_, freeObjSlots_);
   auto* obj = new GameObject(this, std::move(name));
   objSlots_[slot].obj = obj;
   obj->id_ = Id{slot + 1, objSlots_[slot].generation};
@@ -87,14 +81,7 @@ GameObject* World::CreateObject(std::string name, GameObject* parent) {
 }
 
 Id World::RegisterComponent(Component* c) {
-  std::uint32_t slot;
-  if (!freeCompSlots_.empty()) {
-    slot = freeCompSlots_.back();
-    freeCompSlots_.pop_back();
-  } else {
-    slot = static_cast<std::uint32_t>(compSlots_.size());
-    compSlots_.emplace_back();
-  }
+  const std::uint32_t slot = AcquireSlot(compSlots_, freeCompSlots_);
   compSlots_[slot].comp = c;
   const Id id{slot + 1, compSlots_[slot].generation};
   updateOrder_.push_back(id);

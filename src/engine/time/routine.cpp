@@ -3,6 +3,7 @@
 #include "engine/core/game_object.h"
 #include "engine/core/world.h"
 #include "engine/time/timers.h"
+#include "engine/core/slots.h"
 
 namespace engine {
 
@@ -38,14 +39,7 @@ Routines::~Routines() { Clear(); }
 RoutineHandle Routines::Start(Routine routine, Id ownerComponent, Id ownerObject) {
   auto h = routine.release();
   if (!h) return {};
-  std::uint32_t slot;
-  if (!free_.empty()) {
-    slot = free_.back();
-    free_.pop_back();
-  } else {
-    slot = static_cast<std::uint32_t>(entries_.size());
-    entries_.emplace_back();
-  }
+  const std::uint32_t slot = AcquireSlot(entries_, free_);
   Entry& e = entries_[slot];
   e.handle = h;
   e.component = ownerComponent;

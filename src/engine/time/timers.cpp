@@ -4,6 +4,7 @@
 #include <cassert>
 
 #include "engine/core/world.h"
+#include "engine/core/slots.h"
 
 namespace engine {
 
@@ -13,14 +14,7 @@ Timers* Timers::Current() {
 }
 
 TimerHandle Timers::Add(double firstDelay, double interval, std::function<void()> fn, TimerOwner owner) {
-  std::uint32_t slot;
-  if (!free_.empty()) {
-    slot = free_.back();
-    free_.pop_back();
-  } else {
-    slot = static_cast<std::uint32_t>(entries_.size());
-    entries_.emplace_back();
-  }
+  const std::uint32_t slot = AcquireSlot(entries_, free_);
   Entry& e = entries_[slot];
   e.live = true;
   e.start = now_;

@@ -8,6 +8,7 @@
 #include "engine/core/log.h"
 #include "engine/scene3d/color_target.h"
 #include "engine/time/timers.h"
+#include "engine/core/slots.h"
 
 namespace engine {
 
@@ -463,15 +464,9 @@ TweenSystem::Node* TweenSystem::Resolve(TweenId id) const {
 }
 
 TweenId TweenSystem::Create(std::unique_ptr<Node> node) {
-  std::uint32_t slot;
-  if (!free_.empty()) {
-    slot = free_.back();
-    free_.pop_back();
-  } else {
-    slot = static_cast<std::uint32_t>(slots_.size());
-    slots_.emplace_back();
-    slots_[slot].generation = g_nextGeneration++;
-  }
+  const bool grows = free_.empty();
+  const std::uint32_t slot = AcquireSlot(slots_, free_);
+  if (grows) slots_[slot].generation = g_nextGeneration++;
   const TweenId id{slot + 1, slots_[slot].generation};
   node->id = id;
   World* w = World::Current();

@@ -34,11 +34,13 @@ enum class DrawMaterial {
 
 struct DrawBatch {
   DrawMaterial material = DrawMaterial::Sprite;
-  std::string materialName;  // the Image material's shader name, "" for the default
+  std::string materialName;  // an Image material's shader this list does not know; "" otherwise
   std::string texture;       // resource path of the texture; "" = plain white
 
   // Text: glyph atlas is a signed distance field; outline drawn around glyphs.
   bool distanceField = false;
+  float distanceSpread = 0.f;  // screen pixels the field reaches past an edge; 0 = unknown
+  float distanceEdge = 0.5f;   // field value on a glyph's edge
   vec4 outlineColor{0.f};
   float outlineWidth = 0.f;  // screen pixels; 0 = no outline
 

@@ -33,6 +33,10 @@ class Font {
   int lineHeight = 0;       // pixels at the baked size; 0 = derive from glyphs
   int baseSize = 0;         // baked pixel size; 0 = unknown
   bool distanceField = false;
+  // Distance-field atlases: how far, in pixels of the baked size, the field reaches
+  // beyond a glyph's edge (0 = unknown), and the field value on the edge (0..1).
+  float distanceFieldSpread = 0.f;
+  float distanceFieldEdge = 0.5f;
 
   const std::vector<CharacterInfo>& characterInfo() const { return chars_; }
   // Replaces the whole table; lookups see the new glyphs at once.

@@ -325,11 +325,13 @@ void Image::Emit(DrawBatch& out, const NodeFrame& frame, const CanvasSpace& spac
   if (r.width <= 0.f || r.height <= 0.f) return;
   const vec4 c = drawColor();
   const Sprite* s = sprite_.get();
-  out.texture = s ? s->texture : std::string();
+  // A sprite that could not be loaded draws as a plain quad, like no sprite at all.
+  out.texture = s && s->loaded ? s->texture : std::string();
   out.material = DrawMaterial::Sprite;
-  if (material_) {
-    out.materialName = material_->shader;
-    if (material_->shader == kCircleHoleMaskShader) {
+  if (material_ && !material_->shader.empty()) {
+    if (material_->shader != kCircleHoleMaskShader) {
+      out.materialName = material_->shader;
+    } else {
       out.material = DrawMaterial::CircleHoleMask;
       const vec4 centre = material_->GetVector("_Center");
       out.holeCenter = vec2(space.screen) * 0.5f + vec2(centre.x, centre.y) * space.scale;
@@ -602,6 +604,8 @@ void Text::Emit(DrawBatch& out, const NodeFrame& frame, const CanvasSpace& space
   out.material = DrawMaterial::Text;
   out.texture = f->texturePath;
   out.distanceField = f->distanceField;
+  out.distanceSpread = f->distanceFieldSpread * FontScale() * space.scale;
+  out.distanceEdge = f->distanceFieldEdge;
   if (outlineWidth > 0.f && outlineColor.w > 0.f) {
     out.outlineColor = outlineColor;
     out.outlineWidth = outlineWidth * space.scale;

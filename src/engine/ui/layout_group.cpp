@@ -293,7 +293,6 @@ void LinearLayoutGroup::Arrange(const Rect& local) {
       const float freeX = avail.x - s.x;
       cell.x = local.x + padding.left + freeX * frac.x;
     }
-    (void)cross;
     PlaceChild(*kids[i], local, cell);
     cursor += slot + spacing;
   }

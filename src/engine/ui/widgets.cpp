@@ -307,9 +307,7 @@ void ScrollRect::SetContentPosition(vec2 pos) {
   if (!vertical) pos.y = rt.anchoredPosition.y;
   if (pos == rt.anchoredPosition) return;
   rt.SetAnchoredPosition(pos);
-  const Ref<ScrollRect> self(this);
   onValueChanged.Invoke(normalizedPosition());
-  (void)self;
 }
 
 vec2 ScrollRect::normalizedPosition() {

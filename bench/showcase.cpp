@@ -141,6 +141,8 @@ std::shared_ptr<Font> BakeFont(std::vector<unsigned char>& rgba, glm::ivec2& siz
   font->name = "showcase";
   font->texturePath = kFontTexture;
   font->distanceField = true;
+  font->distanceFieldSpread = float(kSdfPadding);  // stb's field: 128 on the edge, 0 five pixels out
+  font->distanceFieldEdge = 128.f / 255.f;
   font->baseSize = int(kBakedPixels);
   size = {512, 256};
   rgba.assign(size_t(size.x * size.y * 4), 0);

@@ -318,7 +318,7 @@ TEST_F(RenderUiTest, TintAlphaAndClipRects) {
 }
 
 TEST_F(RenderUiTest, DistanceFieldTextHasFillAndPixelOutline) {
-  // A disc as a distance field: 0.5 on a circle of radius 20 texels, spread 8.
+  // A disc as a distance field: 128 on a circle of radius 20 texels, 16 per texel.
   std::vector<unsigned char> sdf(64 * 64 * 4, 255);
   for (int y = 0; y < 64; ++y)
     for (int x = 0; x < 64; ++x) {
@@ -326,18 +326,34 @@ TEST_F(RenderUiTest, DistanceFieldTextHasFillAndPixelOutline) {
       sdf[size_t((y * 64 + x) * 4 + 3)] = (unsigned char)std::clamp(128.f + (20.f - d) * 16.f, 0.f, 255.f);
     }
   renderer_->SetTexture("test/sdf", 64, 64, sdf.data(), true);
-  FrameData f;
-  engine::ui::DrawBatch glyph = Quad({192, 440}, {448, 696}, {1.f, 1.f, 1.f, 1.f}, "test/sdf");
-  glyph.material = engine::ui::DrawMaterial::Text;
-  glyph.distanceField = true;
-  glyph.outlineColor = {1.f, 0.f, 0.f, 1.f};
-  glyph.outlineWidth = 6;
-  f.ui.batches.push_back(glyph);
-  const auto rows = DrawAndRead(f);
-  // 4 screen pixels per texel: the edge lies 80 px from the centre.
-  EXPECT_LT(Distance(At(rows, kSize, {320, 568}), {1, 1, 1}), 0.02f) << "fill";
-  EXPECT_LT(Distance(At(rows, kSize, {320 + 83, 568}), {1, 0, 0}), 0.1f) << "outline just outside the edge";
-  EXPECT_LT(Distance(At(rows, kSize, {320 + 95, 568}), {0, 0, 0}), 0.02f) << "nothing beyond the outline";
+  // Drawn at 4 screen pixels per texel: 80 px to the 128 circle, and the field falls
+  // by 4 (of 255) per pixel, so 0.502 reaches 0 in 32 px.
+  struct Case {
+    const char* name;
+    float edge, spread;
+    float fillAt, outlineAt, emptyAt;  // pixels from the centre
+  };
+  const Case cases[] = {
+      {"reach measured on screen", 128.f / 255.f, 0.f, 77, 83, 92},
+      {"reach given by the font", 128.f / 255.f, 32.f, 77, 83, 92},
+      {"edge lower in the field", 76.f / 255.f, 0.f, 90, 96, 106},
+  };
+  for (const Case& c : cases) {
+    FrameData f;
+    engine::ui::DrawBatch glyph = Quad({192, 440}, {448, 696}, {1.f, 1.f, 1.f, 1.f}, "test/sdf");
+    glyph.material = engine::ui::DrawMaterial::Text;
+    glyph.distanceField = true;
+    glyph.distanceEdge = c.edge;
+    glyph.distanceSpread = c.spread;
+    glyph.outlineColor = {1.f, 0.f, 0.f, 1.f};
+    glyph.outlineWidth = 6;
+    f.ui.batches.push_back(glyph);
+    const auto rows = DrawAndRead(f);
+    EXPECT_LT(Distance(At(rows, kSize, {320, 568}), {1, 1, 1}), 0.02f) << c.name << ": centre";
+    EXPECT_LT(Distance(At(rows, kSize, {320 + c.fillAt, 568}), {1, 1, 1}), 0.05f) << c.name << ": fill";
+    EXPECT_LT(Distance(At(rows, kSize, {320 + c.outlineAt, 568}), {1, 0, 0}), 0.1f) << c.name << ": outline";
+    EXPECT_LT(Distance(At(rows, kSize, {320 + c.emptyAt, 568}), {0, 0, 0}), 0.02f) << c.name << ": beyond";
+  }
 }
 
 TEST_F(RenderUiTest, CircleHoleMaskIsClearInsideTheHole) {

@@ -291,7 +291,7 @@ bool GlesRenderer::Build() {
   glVertexAttribPointer(3, 4, GL_FLOAT, GL_FALSE, uiStride,
                         reinterpret_cast<void*>(offsetof(UiGpuVertex, outlineColor)));
   glEnableVertexAttribArray(4);
-  glVertexAttribPointer(4, 2, GL_FLOAT, GL_FALSE, uiStride, reinterpret_cast<void*>(offsetof(UiGpuVertex, mode)));
+  glVertexAttribPointer(4, 4, GL_FLOAT, GL_FALSE, uiStride, reinterpret_cast<void*>(offsetof(UiGpuVertex, mode)));
   glBindVertexArray(0);
 
   const unsigned char whitePixel[4] = {255, 255, 255, 255};
@@ -622,7 +622,7 @@ void GlesRenderer::DrawUi(const ui::DrawList& ui, glm::ivec2 size) {
                     {v.uv.x, v.uv.y},
                     {v.color.x, v.color.y, v.color.z, v.color.w},
                     {b.outlineColor.x, b.outlineColor.y, b.outlineColor.z, b.outlineColor.w},
-                    {mode, b.outlineWidth}};
+                    {mode, b.outlineWidth, b.distanceEdge, std::max(b.distanceSpread, 0.f)}};
       uiVertices_.push_back(g);
     }
     for (std::uint32_t idx : b.indices)
@@ -679,6 +679,8 @@ void GlesRenderer::DrawUi(const ui::DrawList& ui, glm::ivec2 size) {
         glUniform1f(p->U("uDistanceField"), b.distanceField ? 1.f : 0.f);
         glUniform4fv(p->U("uOutlineColor"), 1, glm::value_ptr(b.outlineColor));
         glUniform1f(p->U("uOutline"), std::max(b.outlineWidth, 0.f));
+        glUniform1f(p->U("uEdge"), b.distanceEdge);
+        glUniform1f(p->U("uSpread"), std::max(b.distanceSpread, 0.f));
       } else if (b.material == ui::DrawMaterial::CircleHoleMask) {
         glUniform2fv(p->U("uHoleCenter"), 1, glm::value_ptr(b.holeCenter));
         glUniform1f(p->U("uHoleRadius"), b.holeRadius);

@@ -112,7 +112,7 @@ class GlesRenderer final : public Renderer {
   std::set<unsigned> reportedErrors_;
   std::vector<float> scratch_;
   struct UiGpuVertex {
-    float position[2], uv[2], color[4], outlineColor[4], mode[2];
+    float position[2], uv[2], color[4], outlineColor[4], mode[4];
   };
   std::vector<UiGpuVertex> uiVertices_;
   std::vector<std::uint32_t> uiIndices_;

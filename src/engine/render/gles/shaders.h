@@ -160,12 +160,12 @@ layout(location = 0) in vec2 aPosition;
 layout(location = 1) in vec2 aUv;
 layout(location = 2) in vec4 aColor;
 layout(location = 3) in vec4 aOutlineColor;
-layout(location = 4) in vec2 aMode;  // mode, outline pixels
+layout(location = 4) in vec4 aMode;  // mode, outline pixels, field edge, field spread pixels
 uniform vec2 uScreen;
 out vec2 vUv;
 out vec4 vColor;
 flat out vec4 vOutlineColor;
-flat out vec2 vMode;
+flat out vec4 vMode;
 void main() {
   vUv = aUv;
   vColor = aColor;
@@ -180,7 +180,7 @@ precision mediump float;
 in vec2 vUv;
 in vec4 vColor;
 flat in vec4 vOutlineColor;
-flat in vec2 vMode;
+flat in vec4 vMode;
 uniform sampler2D uSprite;
 uniform sampler2D uGlyphs;
 out vec4 fragColor;
@@ -193,14 +193,16 @@ void main() {
   }
   vec4 g = texture(uGlyphs, vUv);
   float d = vMode.x > 1.5 ? g.r : g.a;
-  float w = max(fwidth(d), 1e-4);
-  float fill = smoothstep(0.5 - w * 0.75, 0.5 + w * 0.75, d);
+  float edge = vMode.z;
+  // Field units per screen pixel: from the field's known reach, else measured.
+  float w = vMode.w > 0.0 ? edge / vMode.w : max(fwidth(d), 1e-4);
+  float fill = clamp((d - edge) / w + 0.5, 0.0, 1.0);
   if (vMode.y <= 0.0) {
     fragColor = vec4(vColor.rgb, vColor.a * fill);
     return;
   }
-  float edge = max(0.5 - vMode.y * w, 0.02);
-  float shape = smoothstep(edge - w * 0.75, edge + w * 0.75, d);
+  float outer = max(edge - vMode.y * w, 0.02);
+  float shape = clamp((d - outer) / w + 0.5, 0.0, 1.0);
   vec4 outline = vec4(vOutlineColor.rgb, vOutlineColor.a * vColor.a);
   vec4 c = mix(outline, vColor, fill);
   fragColor = vec4(c.rgb, c.a * shape);
@@ -227,6 +229,8 @@ uniform float uAlphaChannel;  // 1: glyph data in alpha, 0: in red
 uniform float uDistanceField;
 uniform vec4 uOutlineColor;
 uniform float uOutline;       // pixels
+uniform float uEdge;          // field value on the glyph's edge
+uniform float uSpread;        // screen pixels the field reaches past the edge; 0 = measure
 out vec4 fragColor;
 float Sample(vec2 uv) {
   vec4 t = texture(uTexture, uv);
@@ -237,10 +241,10 @@ void main() {
   float fill;
   float shape;
   if (uDistanceField > 0.5) {
-    float w = max(fwidth(d), 1e-4);
-    fill = smoothstep(0.5 - w * 0.75, 0.5 + w * 0.75, d);
-    float edge = max(0.5 - uOutline * w, 0.02);
-    shape = uOutline > 0.0 ? smoothstep(edge - w * 0.75, edge + w * 0.75, d) : fill;
+    float w = uSpread > 0.0 ? uEdge / uSpread : max(fwidth(d), 1e-4);
+    fill = clamp((d - uEdge) / w + 0.5, 0.0, 1.0);
+    float outer = max(uEdge - uOutline * w, 0.02);
+    shape = uOutline > 0.0 ? clamp((d - outer) / w + 0.5, 0.0, 1.0) : fill;
   } else {
     fill = d;
     shape = d;

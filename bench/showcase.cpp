@@ -14,6 +14,7 @@
 #include "engine/scene3d/animator.h"
 #include "engine/scene3d/camera.h"
 #include "engine/scene3d/renderables.h"
+#include "engine/ui/ui.h"
 
 namespace engine::showcase {
 
@@ -140,6 +141,8 @@ std::shared_ptr<Font> BakeFont(std::vector<unsigned char>& rgba, glm::ivec2& siz
   font->name = "showcase";
   font->texturePath = kFontTexture;
   font->distanceField = true;
+  font->distanceFieldSpread = float(kSdfPadding);  // stb's field: 128 on the edge, 0 five pixels out
+  font->distanceFieldEdge = 128.f / 255.f;
   font->baseSize = int(kBakedPixels);
   size = {512, 256};
   rgba.assign(size_t(size.x * size.y * 4), 0);
@@ -227,6 +230,7 @@ Showcase::Showcase(World& world) : impl_(std::make_unique<Impl>()) {
   uiPixels_ = MakeUiAtlas(uiSize_);
   BuildMap(world);
   BuildFigures(world);
+  BuildHud(world);
   GameObject* fx = world.CreateObject("Effects");
   auto* d = fx->AddComponent<ShowcaseDirector>();
   d->impl = impl_.get();
@@ -388,279 +392,293 @@ void Showcase::BuildFigures(World& world) {
   }
 }
 
-float Showcase::LayoutScale(glm::ivec2 screen) {
-  return std::min(float(screen.x) / kLayout.x, float(screen.y) / kLayout.y);
-}
-
-glm::vec2 Showcase::LayoutOrigin(glm::ivec2 screen) {
-  const float s = LayoutScale(screen);
-  return (glm::vec2(screen) - kLayout * s) * 0.5f;
-}
-
-glm::vec4 Showcase::TopPanelRect(glm::ivec2 screen) const {
-  const float s = LayoutScale(screen);
-  const glm::vec2 o = LayoutOrigin(screen);
-  return {o.x, o.y + 1060.f * s, 640.f * s, 76.f * s};
-}
-
-void Showcase::Attach(GlesRenderer& renderer) {
-  renderer.SetTexture(kFontTexture, fontSize_.x, fontSize_.y, fontPixels_.data(), true);
-  renderer.SetTexture(kUiTexture, uiSize_.x, uiSize_.y, uiPixels_.data(), false);
-  renderer.SetFrameSource({});  // the scene is drawn from its components
-  renderer.SetUiSource([this](World& world, ui::DrawList& list) { BuildUi(world, list); });
-}
-
-void Showcase::Collect(World& world, FrameData& frame) {
-  CollectScene(world, frame);
-  BuildUi(world, frame.ui);
-}
-
 namespace {
 
-// Pixel-space helpers over one draw list; layout units in, screen pixels out.
-class UiWriter {
+constexpr glm::vec4 kWhite{1.f}, kRed{0.9f, 0.2f, 0.16f, 1.f}, kDark{0.08f, 0.09f, 0.1f, 0.75f};
+constexpr glm::vec4 kGreen{0.35f, 0.8f, 0.3f, 1.f}, kCyan{0.35f, 0.8f, 0.95f, 1.f}, kGrey{0.6f, 0.62f, 0.66f, 1.f};
+constexpr glm::vec4 kOutline{0.05f, 0.05f, 0.06f, 1.f};
+
+std::shared_ptr<ui::Sprite> AtlasSprite(const char* name, Rect rect, vec4 border) {
+  auto s = std::make_shared<ui::Sprite>();
+  s->name = name;
+  s->texture = kUiTexture;
+  s->textureSize = {128, 64};
+  s->pixelRect = rect;
+  s->border = border;
+  s->loaded = true;
+  return s;
+}
+
+// Widgets placed in design coordinates (640 x 1136, origin bottom-left) inside a
+// design-sized frame centred on the canvas, as the game's views are.
+class HudBuilder {
  public:
-  UiWriter(ui::DrawList& ui, const Font& font, glm::ivec2 screen)
-      : ui_(ui), font_(font), s_(Showcase::LayoutScale(screen)), o_(Showcase::LayoutOrigin(screen)) {
-    ui_.screenSize = screen;
+  HudBuilder(World& world, GameObject* design, std::shared_ptr<Font> font)
+      : world_(world), design_(design), font_(std::move(font)) {
+    panel_ = AtlasSprite("showcase/panel", {0, 0, 64, 64}, vec4(15.f));
+    disc_ = AtlasSprite("showcase/disc", {64, 0, 64, 64}, vec4(0.f));
+    solid_ = AtlasSprite("showcase/solid", {28, 28, 8, 8}, vec4(0.f));
   }
   int widgets = 0;
 
-  glm::vec2 P(glm::vec2 layout) const { return o_ + layout * s_; }
-  glm::vec2 ToLayout(glm::vec2 pixels) const { return (pixels - o_) / s_; }
-
-  // Nine-sliced rounded panel.
-  void Panel(glm::vec2 min, glm::vec2 max, glm::vec4 color, float corner = 12.f) {
-    ++widgets;
-    ui::DrawBatch& b = Sprites();
-    const glm::vec2 a = P(min), c2 = P(max);
-    const float c = std::min({corner * s_, (c2.x - a.x) * 0.5f, (c2.y - a.y) * 0.5f});
-    const float xs[4] = {a.x, a.x + c, c2.x - c, c2.x};
-    const float ys[4] = {a.y, a.y + c, c2.y - c, c2.y};
-    const float us[4] = {0.f, 15.f / 128.f, 49.f / 128.f, 64.f / 128.f};
-    const float vs[4] = {0.f, 15.f / 64.f, 49.f / 64.f, 1.f};
-    for (int j = 0; j < 3; ++j)
-      for (int i = 0; i < 3; ++i)
-        Quad(b, {xs[i], ys[j]}, {xs[i + 1], ys[j + 1]}, {us[i], vs[j]}, {us[i + 1], vs[j + 1]}, color);
+  GameObject* Node(const char* name, vec2 min, vec2 max, GameObject* parent = nullptr) {
+    GameObject* o = world_.CreateObject(name, parent ? parent : design_);
+    RectTransform& rt = o->AddRectTransform();
+    rt.SetAnchors({0.f, 0.f}, {0.f, 0.f});
+    rt.SetPivot({0.f, 0.f});
+    rt.SetAnchoredPosition(min);
+    rt.SetSizeDelta(max - min);
+    return o;
   }
-  void Rect(glm::vec2 min, glm::vec2 max, glm::vec4 color) {
-    ++widgets;
-    Quad(Sprites(), P(min), P(max), {32.f / 128.f, 0.5f}, {32.f / 128.f, 0.5f}, color);
+  ui::Image* Panel(vec2 min, vec2 max, vec4 color, GameObject* parent = nullptr) {
+    return Image("Panel", min, max, color, panel_, ui::Image::Type::Sliced, parent);
   }
-  void Circle(glm::vec2 center, float radius, glm::vec4 color) {
-    ++widgets;
-    Quad(Sprites(), P(center - radius), P(center + radius), {0.5f, 0.f}, {1.f, 1.f}, color);
+  ui::Image* Rect(vec2 min, vec2 max, vec4 color, GameObject* parent = nullptr) {
+    return Image("Rect", min, max, color, solid_, ui::Image::Type::Simple, parent);
   }
-  float Measure(const std::string& text, float size) const {
-    float w = 0;
-    for (unsigned char ch : text)
-      if (const CharacterInfo* ci = font_.Find(ch)) w += float(ci->advance);
-    return w * size / kBakedPixels;
+  ui::Image* Bar(vec2 min, vec2 max, vec4 color, float amount, GameObject* parent = nullptr) {
+    ui::Image* img = Image("Fill", min, max, color, solid_, ui::Image::Type::Filled, parent);
+    img->fillMethod = ui::Image::FillMethod::Horizontal;
+    img->SetFillAmount(amount);
+    return img;
   }
-  // `align`: 0 left, 0.5 centre, 1 right of `at` (baseline). Returns the text's box
-  // in layout units (x, y, width, height).
-  glm::vec4 Text(const std::string& text, glm::vec2 at, float size, glm::vec4 color, float align = 0.f,
-                 float outline = 1.6f, glm::vec4 outlineColor = {0.05f, 0.05f, 0.06f, 1.f}) {
-    ++widgets;
-    const float k = size / kBakedPixels;
-    float pen = at.x - Measure(text, size) * align;
-    const float start = pen;
-    ui::DrawBatch* b = ui_.batches.empty() ? nullptr : &ui_.batches.back();
-    if (!b || b->material != ui::DrawMaterial::Text || b->outlineColor != outlineColor ||
-        b->outlineWidth != outline) {
-      b = &ui_.batches.emplace_back();
-      b->material = ui::DrawMaterial::Text;
-      b->texture = kFontTexture;
-      b->distanceField = true;
-      b->outlineColor = outlineColor;
-      b->outlineWidth = outline;
-    }
-    for (unsigned char ch : text) {
-      const CharacterInfo* ci = font_.Find(ch);
-      if (!ci) continue;
-      if (ci->glyphWidth > 0)
-        Quad(*b, P({pen + ci->minX * k, at.y + ci->minY * k}), P({pen + ci->maxX * k, at.y + ci->maxY * k}),
-             ci->uvBottomLeft, ci->uvTopRight, color);
-      pen += ci->advance * k;
-    }
-    return {start, at.y - size * 0.25f, pen - start, size};
+  ui::Image* Circle(vec2 center, float radius, vec4 color, GameObject* parent = nullptr) {
+    return Image("Disc", center - radius, center + radius, color, disc_, ui::Image::Type::Simple, parent);
   }
-  void Hole(glm::vec2 min, glm::vec2 max, glm::vec4 color, glm::vec2 center, float radius) {
+  // `at` is the left (align 0), centre (0.5) or right (1) end of the text's middle line.
+  ui::Text* Label(const std::string& text, vec2 at, float size, vec4 color, float align = 0.f,
+                  float outline = 1.6f, GameObject* parent = nullptr) {
     ++widgets;
-    ui::DrawBatch& b = ui_.batches.emplace_back();
-    b.material = ui::DrawMaterial::CircleHoleMask;
-    b.holeCenter = P(center);
-    b.holeRadius = radius * s_;
-    Quad(b, P(min), P(max), {0.f, 0.f}, {0.f, 0.f}, color);
+    const float width = 320.f;
+    const vec2 min{at.x - width * align, at.y - size * 0.7f};
+    GameObject* o = Node("Text", min, min + vec2(width, size * 1.4f), parent);
+    auto* t = o->AddComponent<ui::Text>();
+    t->SetFont(font_);
+    t->SetFontSize(int(std::lround(size)));
+    t->SetText(text);
+    t->color = color;
+    t->wrap = false;
+    t->outlineColor = kOutline;
+    t->outlineWidth = outline;
+    t->raycastTarget = false;
+    t->alignment = align < 0.25f ? ui::TextAnchor::MiddleLeft
+                   : align > 0.75f ? ui::TextAnchor::MiddleRight
+                                   : ui::TextAnchor::MiddleCenter;
+    return t;
+  }
+  ui::Image* Hole(vec2 min, vec2 max, vec4 color, vec2 holeCenterFromScreenCentre, float radius) {
+    ui::Image* img = Image("Scope", min, max, color, nullptr, ui::Image::Type::Simple, nullptr);
+    auto m = std::make_shared<ui::Material>(ui::kCircleHoleMaskShader);
+    m->SetVector("_Center", vec4(holeCenterFromScreenCentre, 0.f, 0.f));
+    m->SetFloat("_Radius", radius);
+    img->SetMaterial(std::move(m));
+    return img;
   }
 
  private:
-  ui::DrawBatch& Sprites() {
-    if (ui_.batches.empty() || ui_.batches.back().material != ui::DrawMaterial::Sprite ||
-        ui_.batches.back().texture != kUiTexture) {
-      ui::DrawBatch& b = ui_.batches.emplace_back();
-      b.texture = kUiTexture;
-    }
-    return ui_.batches.back();
-  }
-  static void Quad(ui::DrawBatch& b, glm::vec2 min, glm::vec2 max, glm::vec2 uvMin, glm::vec2 uvMax,
-                   glm::vec4 color) {
-    const auto base = std::uint32_t(b.vertices.size());
-    b.vertices.push_back({{min.x, min.y}, {uvMin.x, uvMin.y}, color});
-    b.vertices.push_back({{max.x, min.y}, {uvMax.x, uvMin.y}, color});
-    b.vertices.push_back({{max.x, max.y}, {uvMax.x, uvMax.y}, color});
-    b.vertices.push_back({{min.x, max.y}, {uvMin.x, uvMax.y}, color});
-    for (std::uint32_t i : {0u, 1u, 2u, 0u, 2u, 3u}) b.indices.push_back(base + i);
+  ui::Image* Image(const char* name, vec2 min, vec2 max, vec4 color, std::shared_ptr<ui::Sprite> sprite,
+                   ui::Image::Type type, GameObject* parent) {
+    ++widgets;
+    auto* img = Node(name, min, max, parent)->AddComponent<ui::Image>();
+    if (sprite) img->SetSprite(std::move(sprite));
+    img->type = type;
+    img->color = color;
+    img->raycastTarget = false;
+    return img;
   }
 
-  ui::DrawList& ui_;
-  const Font& font_;
-  float s_;
-  glm::vec2 o_;
+  World& world_;
+  GameObject* design_;
+  std::shared_ptr<Font> font_;
+  std::shared_ptr<ui::Sprite> panel_, disc_, solid_;
+};
+
+// Per figure: a health bar, a level label and a rising damage number that follow
+// the figure on screen; and the ticker text that changes every frame.
+struct FigureTag {
+  ObjectRef root;
+  ObjectRef tag;  // holds the bar and the label
+  Ref<ui::Text> damage;
+  int index = 0;
+};
+
+class ShowcaseHud final : public Component {
+ public:
+  std::vector<FigureTag> tags;
+  Ref<ui::Text> ticker;
+  void LateUpdate() override {
+    const Camera* camera = Camera::main();
+    ui::Canvas* canvas = ui::Canvas::Main();
+    if (!camera || !canvas) return;
+    const ui::CanvasSpace space = canvas->space();
+    const double time = Time::time();
+    for (const FigureTag& t : tags) {
+      GameObject* root = t.root.get();
+      GameObject* tag = t.tag.get();
+      if (!root || !tag) continue;
+      const vec3 sp = camera->WorldToScreenPoint(root->transform().position() + vec3(0, 2.25f, 0));
+      const bool visible = sp.z > 0.5f;
+      if (tag->activeSelf() != visible) tag->SetActive(visible);
+      if (!visible) continue;
+      // Nearer figures get bigger tags; far ones shrink to half.
+      const float k = std::clamp(8.f / sp.z, 0.45f, 1.2f);
+      tag->transform().localScale = vec3(k, k, 1.f);
+      tag->rectTransform()->SetAnchoredPosition(space.ToCanvas({sp.x, sp.y}));
+      if (ui::Text* d = t.damage.get()) {
+        const float cycle = float(std::fmod(time * 0.8 + t.index * 0.37, 1.0));
+        d->gameObject()->rectTransform()->SetAnchoredPosition({24.f - 0.f, 18.f + cycle * 40.f});
+        d->color.w = 1.f - cycle * cycle;
+        d->outlineColor.w = d->color.w;
+      }
+    }
+    if (ui::Text* tk = ticker.get()) {
+      char buf[64];
+      std::snprintf(buf, sizeof buf, "Reload %.1fs   Score %d", 1.5 - std::fmod(time, 1.5), 1200 + int(time * 10));
+      tk->SetText(buf);
+    }
+  }
 };
 
 }  // namespace
 
-void Showcase::BuildUi(World& world, ui::DrawList& list) {
-  const glm::ivec2 screen = world.input().screenSize();
-  const double time = world.time();
-  UiWriter w(list, *font_, screen);
-  const Camera* camera = Camera::main();
-  const glm::vec4 white{1.f}, red{0.9f, 0.2f, 0.16f, 1.f}, dark{0.08f, 0.09f, 0.1f, 0.75f};
-  const glm::vec4 green{0.35f, 0.8f, 0.3f, 1.f}, cyan{0.35f, 0.8f, 0.95f, 1.f}, grey{0.6f, 0.62f, 0.66f, 1.f};
+void Showcase::BuildHud(World& world) {
+  GameObject* root = world.CreateObject("UIRoot");
+  root->AddComponent<ui::Canvas>();
+  GameObject* design = world.CreateObject("Design", root);
+  RectTransform& drt = design->AddRectTransform();
+  drt.SetSizeDelta(kLayout);  // centred, anchors and pivot in the middle
+  HudBuilder b(world, design, font_);
+  auto* hud = root->AddComponent<ShowcaseHud>();
   char buf[64];
 
-  // Health bars and damage numbers over the figures, far ones first.
-  struct Tag {
-    glm::vec2 at;
-    float depth;
-    int index;
-  };
-  std::vector<Tag> tags;
+  // Tags over the figures, in a layer under the rest of the HUD.
+  GameObject* tagLayer = b.Node("Tags", {0, 0}, {0, 0});
+  RectTransform& lrt = *tagLayer->rectTransform();
+  lrt.SetAnchors({0.f, 0.f}, {1.f, 1.f});
+  lrt.SetSizeDelta({0.f, 0.f});
+  tagLayer->SetParent(root, false);
+  tagLayer->SetSiblingIndex(0);
   for (size_t i = 0; i < figures_.size(); ++i) {
-    GameObject* root = figures_[i].root.get();
-    if (!root) continue;
-    const glm::vec3 top = root->transform().position() + glm::vec3(0, 2.25f, 0);
-    if (!camera) break;
-    const glm::vec3 sp = camera->WorldToScreenPoint(top);
-    if (sp.z <= 0.5f) continue;
-    tags.push_back({w.ToLayout({sp.x, sp.y}), sp.z, int(i)});
-  }
-  std::sort(tags.begin(), tags.end(), [](const Tag& a, const Tag& b) { return a.depth > b.depth; });
-  for (const Tag& t : tags) {
-    const float k = std::clamp(8.f / t.depth, 0.45f, 1.2f);
-    const float health = 0.25f + 0.75f * float((t.index * 7) % 10) / 9.f;
-    w.Rect(t.at + glm::vec2(-30, 0) * k, t.at + glm::vec2(30, 7) * k, dark);
-    w.Rect(t.at + glm::vec2(-29, 1) * k, t.at + glm::vec2(-29 + 58 * health, 6) * k, health > 0.4f ? green : red);
-  }
-  for (const Tag& t : tags) {
-    const float k = std::clamp(8.f / t.depth, 0.45f, 1.2f);
-    std::snprintf(buf, sizeof buf, "Lv.%d", 1 + t.index % 9);
-    w.Text(buf, t.at + glm::vec2(0, 11) * k, 18.f * k, white, 0.5f);
-    // A damage number rising from each figure on its own cycle.
-    const float cycle = float(std::fmod(time * 0.8 + t.index * 0.37, 1.0));
-    std::snprintf(buf, sizeof buf, "-%d", 40 + (t.index * 53) % 160);
-    glm::vec4 c = t.index % 5 == 0 ? kAccent : glm::vec4(1.f, 0.35f, 0.3f, 1.f);
-    c.w = 1.f - cycle * cycle;
-    w.Text(buf, t.at + glm::vec2(24, 18 + cycle * 40) * k, 24.f * k, c, 0.f, 1.6f, {0.05f, 0.05f, 0.06f, c.w});
+    const int n = int(i);
+    GameObject* tag = b.Node("Tag", {0, 0}, {0, 0}, tagLayer);
+    tag->rectTransform()->SetPivot({0.5f, 0.f});
+    const float health = 0.25f + 0.75f * float((n * 7) % 10) / 9.f;
+    b.Rect({-30, 0}, {30, 7}, kDark, tag);
+    b.Bar({-29, 1}, {29, 6}, health > 0.4f ? kGreen : kRed, health, tag);
+    std::snprintf(buf, sizeof buf, "Lv.%d", 1 + n % 9);
+    b.Label(buf, {0, 16}, 18.f, kWhite, 0.5f, 1.6f, tag);
+    std::snprintf(buf, sizeof buf, "-%d", 40 + (n * 53) % 160);
+    ui::Text* damage = b.Label(buf, {24, 30}, 24.f, n % 5 == 0 ? kAccent : vec4(1.f, 0.35f, 0.3f, 1.f), 0.f, 1.6f, tag);
+    hud->tags.push_back({figures_[i].root, tag, damage, n});
   }
 
-  // Top bar: currencies and the wave counter.
-  const glm::vec4 top = TopPanelRect(screen);
-  (void)top;
-  w.Panel({0, 1060}, {640, 1136}, kPanelColor, 10.f);
-  const glm::vec4 coin{1.f, 0.8f, 0.2f, 1.f};
+  // Top bar: currencies, pause and the wave counter.
+  topPanel_ = b.Panel({0, 1060}, {640, 1136}, kPanelColor)->gameObject();
+  const vec4 coins[] = {{1.f, 0.8f, 0.2f, 1.f}, kCyan, kRed};
   const char* amounts[] = {"12.5K", "340", "7"};
-  const glm::vec4 coins[] = {coin, cyan, red};
   for (int i = 0; i < 3; ++i) {
     const float x = 24.f + i * 150.f;
-    w.Panel({x, 1072}, {x + 132, 1106}, dark, 16.f);
-    w.Circle({x + 16, 1089}, 15.f, coins[i]);
-    w.Circle({x + 16, 1089}, 7.f, {1.f, 1.f, 1.f, 0.5f});
-    w.Text(amounts[i], {x + 40, 1079}, 24.f, white);
-    w.Circle({x + 120, 1089}, 10.f, kAccent);
+    b.Panel({x, 1072}, {x + 132, 1106}, kDark);
+    b.Circle({x + 16, 1089}, 15.f, coins[i]);
+    b.Circle({x + 16, 1089}, 7.f, {1.f, 1.f, 1.f, 0.5f});
+    b.Label(amounts[i], {x + 40, 1089}, 24.f, kWhite);
+    b.Circle({x + 120, 1089}, 10.f, kAccent);
   }
-  w.Panel({470, 1068}, {630, 1112}, kAccent, 10.f);
-  w.Text("PAUSE", {550, 1080}, 22.f, white, 0.5f);
-  titleBox_ = w.Text(kTitle, {320, 1016}, 34.f, white, 0.5f, 2.2f);
+  b.Panel({470, 1068}, {630, 1112}, kAccent);
+  b.Label("PAUSE", {550, 1090}, 22.f, kWhite, 0.5f);
+  title_ = b.Label(kTitle, {320, 1028}, 34.f, kWhite, 0.5f, 2.2f)->gameObject();
   for (int i = 0; i < 5; ++i) {
-    w.Circle({34.f + i * 36.f, 1036}, 14.f, i < 4 ? red : glm::vec4(0.3f, 0.3f, 0.3f, 0.8f));
-    w.Circle({30.f + i * 36.f, 1040}, 4.f, {1.f, 1.f, 1.f, 0.45f});
+    b.Circle({34.f + i * 36.f, 1036}, 14.f, i < 4 ? kRed : vec4(0.3f, 0.3f, 0.3f, 0.8f));
+    b.Circle({30.f + i * 36.f, 1040}, 4.f, {1.f, 1.f, 1.f, 0.45f});
   }
 
   // Missions on the right.
-  w.Panel({448, 640}, {630, 1000}, {0.12f, 0.13f, 0.15f, 0.8f}, 12.f);
-  w.Text("MISSIONS", {539, 972}, 22.f, kAccent, 0.5f);
+  b.Panel({448, 640}, {630, 1000}, {0.12f, 0.13f, 0.15f, 0.8f});
+  b.Label("MISSIONS", {539, 980}, 22.f, kAccent, 0.5f);
   const char* missions[] = {"Kill 50", "Win 3", "Use item", "Revive", "Headshot", "Boss", "Grenade", "Video"};
   for (int i = 0; i < 8; ++i) {
     const float y = 920.f - i * 36.f;
-    w.Panel({456, y}, {622, y + 32}, {0.2f, 0.22f, 0.25f, 0.9f}, 8.f);
-    w.Circle({472, y + 16}, 10.f, i % 2 ? cyan : kAccent);
-    w.Text(missions[i], {488, y + 17}, 16.f, white);
+    b.Panel({456, y}, {622, y + 32}, {0.2f, 0.22f, 0.25f, 0.9f});
+    b.Circle({472, y + 16}, 10.f, i % 2 ? kCyan : kAccent);
+    b.Label(missions[i], {488, y + 22}, 16.f, kWhite);
     const float progress = float((i * 3 + 2) % 8) / 7.f;
-    w.Rect({488, y + 5}, {588, y + 11}, {0.05f, 0.05f, 0.05f, 0.8f});
-    w.Rect({488, y + 5}, {488 + 100 * progress, y + 11}, kAccent);
+    b.Rect({488, y + 5}, {588, y + 11}, {0.05f, 0.05f, 0.05f, 0.8f});
+    b.Bar({488, y + 5}, {588, y + 11}, kAccent, progress);
     std::snprintf(buf, sizeof buf, "%d/7", (i * 3 + 2) % 8);
-    w.Text(buf, {616, y + 5}, 14.f, grey, 1.f, 1.3f);
+    b.Label(buf, {616, y + 9}, 14.f, kGrey, 1.f, 1.3f);
   }
 
   // Kill feed on the left.
-  w.Panel({10, 640}, {200, 820}, {0.1f, 0.11f, 0.12f, 0.55f}, 10.f);
+  b.Panel({10, 640}, {200, 820}, {0.1f, 0.11f, 0.12f, 0.55f});
   for (int i = 0; i < 8; ++i) {
     std::snprintf(buf, sizeof buf, "Zombie %02d down +%d", (i * 7 + 3) % 30, 10 + i * 5);
-    w.Text(buf, {20, 800.f - i * 21}, 15.f, i == 0 ? kAccent : white, 0.f, 1.3f);
+    b.Label(buf, {20, 805.f - i * 21}, 15.f, i == 0 ? kAccent : kWhite, 0.f, 1.3f);
   }
 
-  // A scope window: a dark panel with a see-through hole.
-  w.Hole({20, 860}, {180, 1000}, {0.05f, 0.06f, 0.07f, 0.85f}, {100, 930}, 52.f);
-  w.Circle({100, 930}, 3.f, red);
+  // A scope window: a dark panel with a see-through hole (centre from the screen centre).
+  b.Hole({20, 860}, {180, 1000}, {0.05f, 0.06f, 0.07f, 0.85f}, vec2(100, 930) - kLayout * 0.5f, 52.f);
+  b.Circle({100, 930}, 3.f, kRed);
 
   // Buff icons with timers.
   for (int i = 0; i < 8; ++i) {
     const float x = 40.f + i * 50.f;
-    w.Circle({x, 590}, 18.f, {0.1f, 0.1f, 0.12f, 0.7f});
-    w.Circle({x, 590}, 12.f, i % 3 == 0 ? kAccent : i % 3 == 1 ? cyan : green);
+    b.Circle({x, 590}, 18.f, {0.1f, 0.1f, 0.12f, 0.7f});
+    b.Circle({x, 590}, 12.f, i % 3 == 0 ? kAccent : i % 3 == 1 ? kCyan : kGreen);
     std::snprintf(buf, sizeof buf, "%ds", 10 - i);
-    w.Text(buf, {x, 560}, 14.f, white, 0.5f, 1.4f);
+    b.Label(buf, {x, 563}, 14.f, kWhite, 0.5f, 1.4f);
   }
 
   // Crosshair.
-  const glm::vec2 c{320, 520};
-  for (const glm::vec4& bar : {glm::vec4(-22, -2, -8, 2), glm::vec4(8, -2, 22, 2), glm::vec4(-2, -22, 2, -8),
-                               glm::vec4(-2, 8, 2, 22)})
-    w.Rect(c + glm::vec2(bar.x, bar.y), c + glm::vec2(bar.z, bar.w), {1.f, 1.f, 1.f, 0.9f});
-  w.Circle(c, 3.f, red);
+  const vec2 c{320, 520};
+  for (const vec4& bar : {vec4(-22, -2, -8, 2), vec4(8, -2, 22, 2), vec4(-2, -22, 2, -8), vec4(-2, 8, 2, 22)})
+    b.Rect(c + vec2(bar.x, bar.y), c + vec2(bar.z, bar.w), {1.f, 1.f, 1.f, 0.9f});
+  b.Circle(c, 3.f, kRed);
 
   // Weapon bar and items at the bottom.
-  w.Panel({0, 0}, {640, 150}, kPanelColor, 14.f);
+  b.Panel({0, 0}, {640, 150}, kPanelColor);
   const char* guns[] = {"PISTOL", "RIFLE", "SHOTGUN", "SMG"};
   for (int i = 0; i < 4; ++i) {
     const float x = 14.f + i * 112.f;
-    w.Panel({x, 14}, {x + 104, 136}, i == 1 ? glm::vec4(0.35f, 0.27f, 0.12f, 1.f) : dark, 10.f);
-    w.Rect({x + 16, 78}, {x + 88, 96}, i == 1 ? kAccent : grey);
-    w.Rect({x + 22, 62}, {x + 36, 80}, i == 1 ? kAccent : grey);
-    w.Text(guns[i], {x + 52, 40}, 17.f, white, 0.5f);
+    b.Panel({x, 14}, {x + 104, 136}, i == 1 ? vec4(0.35f, 0.27f, 0.12f, 1.f) : kDark);
+    b.Rect({x + 16, 78}, {x + 88, 96}, i == 1 ? kAccent : kGrey);
+    b.Rect({x + 22, 62}, {x + 36, 80}, i == 1 ? kAccent : kGrey);
+    b.Label(guns[i], {x + 52, 46}, 17.f, kWhite, 0.5f);
     std::snprintf(buf, sizeof buf, "%d/%d", 30 - i * 6, 90);
-    w.Text(buf, {x + 52, 20}, 15.f, i == 1 ? kAccent : grey, 0.5f, 1.3f);
-    w.Text(std::to_string(i + 1), {x + 12, 114}, 16.f, grey, 0.f, 1.3f);
+    b.Label(buf, {x + 52, 25}, 15.f, i == 1 ? kAccent : kGrey, 0.5f, 1.3f);
+    b.Label(std::to_string(i + 1), {x + 12, 120}, 16.f, kGrey, 0.f, 1.3f);
   }
   const char* items[] = {"3", "1", "2"};
   for (int i = 0; i < 3; ++i) {
-    const glm::vec2 at{480.f + i * 56.f, 190.f};
-    w.Circle(at, 25.f, {0.1f, 0.1f, 0.12f, 0.85f});
-    w.Circle(at, 17.f, i == 0 ? green : i == 1 ? red : grey);
-    w.Text(items[i], at + glm::vec2(16, -26), 18.f, white, 0.5f);
+    const vec2 at{480.f + i * 56.f, 190.f};
+    b.Circle(at, 25.f, {0.1f, 0.1f, 0.12f, 0.85f});
+    b.Circle(at, 17.f, i == 0 ? kGreen : i == 1 ? kRed : kGrey);
+    b.Label(items[i], at + vec2(16, -20), 18.f, kWhite, 0.5f);
   }
   // Aiming pad.
-  w.Circle({110, 230}, 64.f, {1.f, 1.f, 1.f, 0.12f});
-  w.Circle({110, 230}, 26.f, {1.f, 1.f, 1.f, 0.3f});
-  w.Text("AIM", {110, 224}, 16.f, white, 0.5f, 1.4f);
+  b.Circle({110, 230}, 64.f, {1.f, 1.f, 1.f, 0.12f});
+  b.Circle({110, 230}, 26.f, {1.f, 1.f, 1.f, 0.3f});
+  b.Label("AIM", {110, 230}, 16.f, kWhite, 0.5f, 1.4f);
 
   // Status ticker.
-  w.Panel({150, 160}, {420, 196}, {0.1f, 0.1f, 0.12f, 0.7f}, 12.f);
-  std::snprintf(buf, sizeof buf, "Reload %.1fs   Score %d", 1.5 - std::fmod(time, 1.5), 1200 + int(time * 10));
-  w.Text(buf, {285, 172}, 17.f, white, 0.5f, 1.4f);
-  widgetCount_ = w.widgets;
+  b.Panel({150, 160}, {420, 196}, {0.1f, 0.1f, 0.12f, 0.7f});
+  hud->ticker = b.Label("Reload 1.5s   Score 1200", {285, 178}, 17.f, kWhite, 0.5f, 1.4f);
+  widgetCount_ = b.widgets;
+}
+
+Rect Showcase::TitleRect() const { return ui::ScreenRect(title_.get()); }
+Rect Showcase::TopPanelRect() const { return ui::ScreenRect(topPanel_.get()); }
+
+void Showcase::Attach(GlesRenderer& renderer) {
+  renderer.SetTexture(kFontTexture, fontSize_.x, fontSize_.y, fontPixels_.data(), true);
+  renderer.SetTexture(kUiTexture, uiSize_.x, uiSize_.y, uiPixels_.data(), false);
+  // The scene and the HUD are drawn from their components, as the game's are.
+  renderer.SetFrameSource({});
+  renderer.SetUiSource([](World&, ui::DrawList& list) { list = ui::BuildDrawListAll(); });
+}
+
+void Showcase::Collect(World& world, FrameData& frame) {
+  CollectScene(world, frame);
+  frame.ui = ui::BuildDrawListAll();
 }
 
 }  // namespace engine::showcase

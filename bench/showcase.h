@@ -1,9 +1,9 @@
 #pragma once
 // The engine showcase: a dusk map of primitives, 30 jointed figures walking at the
-// line, fire, smoke, sparks, explosions and a muzzle flash, under a UI layer of
-// about 300 widgets with outlined text. Used by the renderer test, the benchmarks
-// and the viewer. The scene lives in the World it was built in; the Showcase must
-// not outlive that World.
+// line, fire, smoke, sparks, explosions and a muzzle flash, under a HUD of about
+// 300 UI toolkit widgets with outlined text. Used by the renderer test, the
+// benchmarks and the viewer. The scene lives in the World it was built in; the
+// Showcase must not outlive that World.
 #include <memory>
 #include <string>
 #include <vector>
@@ -43,23 +43,20 @@ class Showcase {
   const std::vector<FigureInfo>& figures() const { return figures_; }
   int widgetCount() const { return widgetCount_; }
   const Font& font() const { return *font_; }
-  // The text line drawn at the top of the screen (its box in layout units, bottom-left).
+  // The wave counter drawn under the top bar, and the top bar with its colour:
+  // their rectangles on the screen (pixels, origin bottom-left).
   static constexpr const char* kTitle = "WAVE 3 / 10";
-  glm::vec4 titleBox() const { return titleBox_; }
-  // Screen rectangle (x, y, w, h; pixels) of the top panel and its colour.
-  glm::vec4 TopPanelRect(glm::ivec2 screen) const;
+  Rect TitleRect() const;
+  Rect TopPanelRect() const;
   static constexpr glm::vec4 kPanelColor{0.16f, 0.18f, 0.21f, 0.92f};
   static constexpr glm::vec4 kAccent{0.945f, 0.671f, 0.235f, 1.f};
-  // Layout unit -> pixels for a screen, and the origin of the layout rectangle.
-  static float LayoutScale(glm::ivec2 screen);
-  static glm::vec2 LayoutOrigin(glm::ivec2 screen);
 
   struct Impl;  // scene state shared with the showcase's own components
 
  private:
   void BuildMap(World& world);
   void BuildFigures(World& world);
-  void BuildUi(World& world, ui::DrawList& list);
+  void BuildHud(World& world);
 
   std::unique_ptr<Impl> impl_;
   std::shared_ptr<Font> font_;
@@ -67,7 +64,7 @@ class Showcase {
   glm::ivec2 fontSize_{0}, uiSize_{0};
   std::vector<FigureInfo> figures_;
   int widgetCount_ = 0;
-  glm::vec4 titleBox_{0.f};
+  ObjectRef title_, topPanel_;
 };
 
 }  // namespace showcase

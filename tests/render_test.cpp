@@ -4,18 +4,23 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <map>
 #include <memory>
 
 #include <glm/ext/matrix_transform.hpp>
 #include <glm/geometric.hpp>
 #include <stb/stb_image.h>
+#include <stb/stb_image_write.h>
 
 #include "bench/showcase.h"
 #include "engine/core/log.h"
 #include "engine/platform/sdl/sdl_platform.h"
 #include "engine/render/gles/gles_renderer.h"
+#include "engine/render/gles/primitive_meshes.h"
+#include "engine/resources/resources.h"
 #include "engine/scene3d/camera.h"
 #include "engine/scene3d/renderables.h"
+#include "engine/ui/ui.h"
 #include "sdl_test_env.h"
 #include "test_world.h"
 
@@ -126,9 +131,9 @@ TEST_F(RenderTest, ShowcaseScreenshotShowsSkyGroundFiguresAndText) {
 
   const engine::FrameData& frame = renderer_->lastFrame();
   const engine::SceneView& view = frame.scene;
-  const float s = engine::showcase::Showcase::LayoutScale(kSize);
-  const glm::vec2 o = engine::showcase::Showcase::LayoutOrigin(kSize);
-  auto layout = [&](float x, float y) { return o + glm::vec2(x, y) * s; };
+  ASSERT_NE(engine::ui::Canvas::Main(), nullptr);
+  const engine::ui::CanvasSpace space = engine::ui::Canvas::Main()->space();
+  auto layout = [&](float x, float y) { return space.ToScreen({x, y}); };
 
   // Sky just under the top bar: between the horizon and the zenith colours.
   const Rgb sky = At(rows, kSize, layout(320, 1045));
@@ -162,12 +167,24 @@ TEST_F(RenderTest, ShowcaseScreenshotShowsSkyGroundFiguresAndText) {
   EXPECT_LT(Distance(shirtPixel, expectedShirt), 0.12f);
   EXPECT_GT(Distance(shirtPixel, glm::mix(lit, view.fogColor, fog)), 0.12f) << "not the ground";
 
+  // The fire burning on the barrel: bright orange just above where it is emitted.
+  engine::GameObject* fire = world_->Find("Fire");
+  ASSERT_NE(fire, nullptr);
+  const vec3 flame = engine::ProjectToScreen(view, fire->transform().position() + vec3(0, 0.3f, 0), kSize);
+  int flamePixels = 0;
+  for (int dy = -15; dy <= 15; ++dy)
+    for (int dx = -8; dx <= 8; ++dx) {
+      const Rgb p = At(rows, kSize, {flame.x + dx, flame.y + dy});
+      flamePixels += p.r > 0.9f && p.g > 0.45f && p.b < 0.5f;
+    }
+  EXPECT_GT(flamePixels, 20) << "fire particles at " << flame.x << ", " << flame.y;
+
   // The title text: white fill and dark outline inside its box.
-  const glm::vec4 box = scene.titleBox();
+  const engine::Rect box = scene.TitleRect();
   int bright = 0, dark = 0, total = 0;
-  for (float y = box.y; y < box.y + box.w; y += 1.f)
-    for (float x = box.x; x < box.x + box.z; x += 1.f) {
-      const Rgb p = At(rows, kSize, layout(x, y));
+  for (float y = box.y; y < box.y + box.height; y += 1.f)
+    for (float x = box.x; x < box.x + box.width; x += 1.f) {
+      const Rgb p = At(rows, kSize, {x, y});
       ++total;
       if (p.r > 0.9f && p.g > 0.9f && p.b > 0.9f) ++bright;
       if (p.r < 0.15f && p.g < 0.15f && p.b < 0.15f) ++dark;
@@ -176,8 +193,8 @@ TEST_F(RenderTest, ShowcaseScreenshotShowsSkyGroundFiguresAndText) {
   EXPECT_GT(dark, total / 40) << "glyph outline";
 
   // The top bar panel in its colour, blended over the sky.
-  const glm::vec4 panel = scene.TopPanelRect(kSize);
-  const Rgb bar = At(rows, kSize, {panel.x + panel.z * 0.3f, panel.y + panel.w - 6});
+  const engine::Rect panel = scene.TopPanelRect();
+  const Rgb bar = At(rows, kSize, {panel.x + panel.width * 0.3f, panel.y + panel.height - 6});
   EXPECT_LT(Distance(bar, vec3(engine::showcase::Showcase::kPanelColor)), 0.08f);
   EXPECT_GT(scene.widgetCount(), 250);
 }
@@ -301,7 +318,7 @@ TEST_F(RenderUiTest, TintAlphaAndClipRects) {
 }
 
 TEST_F(RenderUiTest, DistanceFieldTextHasFillAndPixelOutline) {
-  // A disc as a distance field: 0.5 on a circle of radius 20 texels, spread 8.
+  // A disc as a distance field: 128 on a circle of radius 20 texels, 16 per texel.
   std::vector<unsigned char> sdf(64 * 64 * 4, 255);
   for (int y = 0; y < 64; ++y)
     for (int x = 0; x < 64; ++x) {
@@ -309,18 +326,34 @@ TEST_F(RenderUiTest, DistanceFieldTextHasFillAndPixelOutline) {
       sdf[size_t((y * 64 + x) * 4 + 3)] = (unsigned char)std::clamp(128.f + (20.f - d) * 16.f, 0.f, 255.f);
     }
   renderer_->SetTexture("test/sdf", 64, 64, sdf.data(), true);
-  FrameData f;
-  engine::ui::DrawBatch glyph = Quad({192, 440}, {448, 696}, {1.f, 1.f, 1.f, 1.f}, "test/sdf");
-  glyph.material = engine::ui::DrawMaterial::Text;
-  glyph.distanceField = true;
-  glyph.outlineColor = {1.f, 0.f, 0.f, 1.f};
-  glyph.outlineWidth = 6;
-  f.ui.batches.push_back(glyph);
-  const auto rows = DrawAndRead(f);
-  // 4 screen pixels per texel: the edge lies 80 px from the centre.
-  EXPECT_LT(Distance(At(rows, kSize, {320, 568}), {1, 1, 1}), 0.02f) << "fill";
-  EXPECT_LT(Distance(At(rows, kSize, {320 + 83, 568}), {1, 0, 0}), 0.1f) << "outline just outside the edge";
-  EXPECT_LT(Distance(At(rows, kSize, {320 + 95, 568}), {0, 0, 0}), 0.02f) << "nothing beyond the outline";
+  // Drawn at 4 screen pixels per texel: 80 px to the 128 circle, and the field falls
+  // by 4 (of 255) per pixel, so 0.502 reaches 0 in 32 px.
+  struct Case {
+    const char* name;
+    float edge, spread;
+    float fillAt, outlineAt, emptyAt;  // pixels from the centre
+  };
+  const Case cases[] = {
+      {"reach measured on screen", 128.f / 255.f, 0.f, 77, 83, 92},
+      {"reach given by the font", 128.f / 255.f, 32.f, 77, 83, 92},
+      {"edge lower in the field", 76.f / 255.f, 0.f, 90, 96, 106},
+  };
+  for (const Case& c : cases) {
+    FrameData f;
+    engine::ui::DrawBatch glyph = Quad({192, 440}, {448, 696}, {1.f, 1.f, 1.f, 1.f}, "test/sdf");
+    glyph.material = engine::ui::DrawMaterial::Text;
+    glyph.distanceField = true;
+    glyph.distanceEdge = c.edge;
+    glyph.distanceSpread = c.spread;
+    glyph.outlineColor = {1.f, 0.f, 0.f, 1.f};
+    glyph.outlineWidth = 6;
+    f.ui.batches.push_back(glyph);
+    const auto rows = DrawAndRead(f);
+    EXPECT_LT(Distance(At(rows, kSize, {320, 568}), {1, 1, 1}), 0.02f) << c.name << ": centre";
+    EXPECT_LT(Distance(At(rows, kSize, {320 + c.fillAt, 568}), {1, 1, 1}), 0.05f) << c.name << ": fill";
+    EXPECT_LT(Distance(At(rows, kSize, {320 + c.outlineAt, 568}), {1, 0, 0}), 0.1f) << c.name << ": outline";
+    EXPECT_LT(Distance(At(rows, kSize, {320 + c.emptyAt, 568}), {0, 0, 0}), 0.02f) << c.name << ": beyond";
+  }
 }
 
 TEST_F(RenderUiTest, CircleHoleMaskIsClearInsideTheHole) {
@@ -328,6 +361,7 @@ TEST_F(RenderUiTest, CircleHoleMaskIsClearInsideTheHole) {
   f.ui.batches.push_back(Quad({0, 0}, {640, 1136}, {1.f, 1.f, 1.f, 1.f}));
   engine::ui::DrawBatch mask = Quad({0, 0}, {640, 1136}, {0.f, 0.f, 0.f, 0.8f});
   mask.material = engine::ui::DrawMaterial::CircleHoleMask;
+  mask.materialName = engine::ui::kCircleHoleMaskShader;
   mask.holeCenter = {320, 400};
   mask.holeRadius = 100;
   f.ui.batches.push_back(mask);
@@ -335,6 +369,32 @@ TEST_F(RenderUiTest, CircleHoleMaskIsClearInsideTheHole) {
   EXPECT_LT(Distance(At(rows, kSize, {320, 400}), {1, 1, 1}), 0.02f);
   EXPECT_LT(Distance(At(rows, kSize, {390, 400}), {1, 1, 1}), 0.02f);
   EXPECT_LT(Distance(At(rows, kSize, {320, 520}), vec3(0.2f)), 0.02f) << "darkened outside";
+  for (const std::string& line : engine::Log::Captured())
+    EXPECT_EQ(line.find("unknown"), std::string::npos) << "the mask's own shader name is known: " << line;
+}
+
+// Images come from the resource root, top row first in the file, and show upright.
+TEST_F(RenderUiTest, PngTexturesLoadUprightFromTheResourceRoot) {
+  const std::filesystem::path root = dir_ / "assets";
+  std::filesystem::create_directories(root / "UI_Image");
+  const unsigned char rgba[2 * 2 * 4] = {255, 0, 0, 255, 255, 0, 0, 255,    // top row: red
+                                         0, 0, 255, 255, 0, 0, 255, 255};   // bottom row: blue
+  ASSERT_TRUE(stbi_write_png((root / "UI_Image" / "flag.png").c_str(), 2, 2, 4, rgba, 8));
+  const unsigned char grey[2 * 2] = {255, 0, 0, 255};  // coverage only, no alpha channel
+  ASSERT_TRUE(stbi_write_png((root / "UI_Image" / "glyph.png").c_str(), 2, 2, 1, grey, 2));
+  world_->resources().SetRoot(root);
+
+  FrameData f;
+  f.ui.batches.push_back(Quad({0, 0}, {200, 200}, vec4(1.f), "UI_Image/flag"));
+  engine::ui::DrawBatch text = Quad({300, 0}, {500, 200}, {0.f, 1.f, 0.f, 1.f}, "UI_Image/glyph");
+  text.material = engine::ui::DrawMaterial::Text;
+  f.ui.batches.push_back(text);
+  const auto rows = DrawAndRead(f);
+  EXPECT_LT(Distance(At(rows, kSize, {100, 180}), {1, 0, 0}), 0.02f) << "top of the image at the top";
+  EXPECT_LT(Distance(At(rows, kSize, {100, 20}), {0, 0, 1}), 0.02f);
+  // Grey glyph data is read from its red channel: covered top-left, bare top-right.
+  EXPECT_LT(Distance(At(rows, kSize, {320, 180}), {0, 1, 0}), 0.02f);
+  EXPECT_LT(Distance(At(rows, kSize, {480, 180}), {0, 0, 0}), 0.02f);
 }
 
 TEST_F(RenderUiTest, MissingTextureDrawsWhiteAndIsReportedOnce) {
@@ -501,6 +561,43 @@ TEST_F(SceneCollectionTest, ParticlesBecomeSpritesThatGlowOrCover) {
       EXPECT_EQ(s.additive, c.additive);
     }
     world().DestroyImmediate(o);
+  }
+}
+
+// The primitives as geometry: closed solids are watertight once welded (every edge
+// shared by exactly two faces, walked in opposite directions), and all faces point out.
+TEST(PrimitiveMeshes, ClosedSolidsAreWatertightAndFaceOutwards) {
+  struct Case {
+    const char* name;
+    PrimitiveKind kind;
+    bool closed;
+  };
+  const Case cases[] = {{"box", PrimitiveKind::Box, true},         {"sphere", PrimitiveKind::Sphere, true},
+                        {"capsule", PrimitiveKind::Capsule, true}, {"cylinder", PrimitiveKind::Cylinder, true},
+                        {"plane", PrimitiveKind::Plane, false},    {"quad", PrimitiveKind::Quad, false}};
+  for (const Case& c : cases) {
+    const engine::IndexedMesh mesh = engine::WeldPrimitive(c.kind);
+    ASSERT_EQ(mesh.indices.size() % 3, 0u) << c.name;
+    std::map<std::pair<int, int>, int> edges;
+    for (size_t i = 0; i < mesh.indices.size(); i += 3) {
+      const int t[3] = {mesh.indices[i], mesh.indices[i + 1], mesh.indices[i + 2]};
+      const vec3 a = mesh.positions[size_t(t[0])], b = mesh.positions[size_t(t[1])], d = mesh.positions[size_t(t[2])];
+      const vec3 n = glm::cross(b - a, d - a);
+      const vec3 centroid = (a + b + d) / 3.f;
+      // Convex solids centred on the origin; the flat ones face their documented side.
+      const vec3 outward = c.kind == PrimitiveKind::Plane ? vec3(0, 1, 0)
+                           : c.kind == PrimitiveKind::Quad ? vec3(0, 0, -1)
+                                                           : centroid;
+      EXPECT_GT(glm::dot(n, outward), 0.f) << c.name << " triangle " << i / 3;
+      for (int k = 0; k < 3; ++k) ++edges[{t[k], t[(k + 1) % 3]}];
+    }
+    if (!c.closed) continue;
+    for (const auto& [edge, count] : edges) {
+      EXPECT_EQ(count, 1) << c.name << ": edge walked twice the same way";
+      EXPECT_EQ(edges.count({edge.second, edge.first}), 1u) << c.name << ": open edge";
+    }
+    // Welding shares corners: far fewer positions than triangle corners.
+    EXPECT_LT(mesh.positions.size() * 3, mesh.indices.size()) << c.name;
   }
 }
 

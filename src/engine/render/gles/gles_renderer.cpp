@@ -18,6 +18,7 @@
 #include "engine/render/gles/primitive_meshes.h"
 #include "engine/render/gles/shaders.h"
 #include "engine/resources/resources.h"
+#include "engine/ui/graphic.h"
 
 namespace engine {
 
@@ -86,7 +87,7 @@ class GlStateGuard {
   GLfloat clearColor_[4], clearDepth_;
 };
 
-constexpr int kInstanceFloats = 30;  // mat4, colour, normal matrix with emissive, 2 columns
+constexpr int kInstanceFloats = 21;  // mat4, colour, emissive
 constexpr int kSpriteFloats = 11;    // position, uv, colour, shape, additive
 constexpr int kMaxSprites = 4096;
 
@@ -163,6 +164,7 @@ GlesRenderer::~GlesRenderer() {
     if (p->id) glDeleteProgram(p->id);
   for (MeshBuffer& m : meshes_) {
     glDeleteBuffers(1, &m.vbo);
+    glDeleteBuffers(1, &m.ibo);
     glDeleteVertexArrays(1, &m.vao);
   }
   for (GLuint b : {instanceVbo_, spriteVbo_, spriteIbo_, uiVbo_, uiIbo_}) glDeleteBuffers(1, &b);
@@ -226,21 +228,23 @@ bool GlesRenderer::Build() {
 
   glGenBuffers(1, &instanceVbo_);
   for (int k = 0; k < kPrimitiveKindCount; ++k) {
-    const std::vector<MeshVertex> verts = BuildPrimitive(PrimitiveKind(k));
+    const IndexedMesh mesh = WeldPrimitive(PrimitiveKind(k));
     MeshBuffer& m = meshes_[size_t(k)];
-    m.vertexCount = int(verts.size());
+    m.vertexCount = int(mesh.indices.size());
     glGenVertexArrays(1, &m.vao);
     glBindVertexArray(m.vao);
     glGenBuffers(1, &m.vbo);
     glBindBuffer(GL_ARRAY_BUFFER, m.vbo);
-    glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(verts.size() * sizeof(MeshVertex)), verts.data(), GL_STATIC_DRAW);
+    glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(mesh.positions.size() * sizeof(glm::vec3)), mesh.positions.data(),
+                 GL_STATIC_DRAW);
     glEnableVertexAttribArray(0);
-    glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, sizeof(MeshVertex), nullptr);
-    glEnableVertexAttribArray(1);
-    glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, sizeof(MeshVertex),
-                          reinterpret_cast<void*>(offsetof(MeshVertex, normal)));
+    glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, sizeof(glm::vec3), nullptr);
+    glGenBuffers(1, &m.ibo);
+    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, m.ibo);
+    glBufferData(GL_ELEMENT_ARRAY_BUFFER, GLsizeiptr(mesh.indices.size() * sizeof(std::uint16_t)),
+                 mesh.indices.data(), GL_STATIC_DRAW);
     glBindBuffer(GL_ARRAY_BUFFER, instanceVbo_);
-    for (GLuint a = 2; a <= 9; ++a) {
+    for (GLuint a = 2; a <= 7; ++a) {
       glEnableVertexAttribArray(a);
       glVertexAttribDivisor(a, 1);
     }
@@ -287,7 +291,7 @@ bool GlesRenderer::Build() {
   glVertexAttribPointer(3, 4, GL_FLOAT, GL_FALSE, uiStride,
                         reinterpret_cast<void*>(offsetof(UiGpuVertex, outlineColor)));
   glEnableVertexAttribArray(4);
-  glVertexAttribPointer(4, 2, GL_FLOAT, GL_FALSE, uiStride, reinterpret_cast<void*>(offsetof(UiGpuVertex, mode)));
+  glVertexAttribPointer(4, 4, GL_FLOAT, GL_FALSE, uiStride, reinterpret_cast<void*>(offsetof(UiGpuVertex, mode)));
   glBindVertexArray(0);
 
   const unsigned char whitePixel[4] = {255, 255, 255, 255};
@@ -298,6 +302,10 @@ bool GlesRenderer::Build() {
 
 void GlesRenderer::SetTexture(const std::string& path, int width, int height, const unsigned char* rgba,
                               bool distanceInAlpha) {
+  if (!rgba || width <= 0 || height <= 0) {
+    Log::Error("renderer: texture \"" + path + "\" given without pixels; not replaced");
+    return;
+  }
   GLint previous = 0;
   glGetIntegerv(GL_TEXTURE_BINDING_2D, &previous);
   auto it = textures_.find(path);
@@ -410,12 +418,7 @@ void GlesRenderer::DrawMeshes(const FrameData& frame, const glm::mat4& viewProj)
     std::memcpy(&scratch_[i * kInstanceFloats], glm::value_ptr(m.world), 16 * sizeof(float));
     float* inst = &scratch_[i * kInstanceFloats];
     std::memcpy(inst + 16, glm::value_ptr(m.color), 4 * sizeof(float));
-    // Normals go through the inverse transpose, so non-uniform scale keeps them square.
-    const glm::mat3 normal = glm::transpose(glm::inverse(glm::mat3(m.world)));
-    std::memcpy(inst + 20, glm::value_ptr(normal[0]), 3 * sizeof(float));
-    inst[23] = m.emissive ? 1.f : 0.f;
-    std::memcpy(inst + 24, glm::value_ptr(normal[1]), 3 * sizeof(float));
-    std::memcpy(inst + 27, glm::value_ptr(normal[2]), 3 * sizeof(float));
+    inst[20] = m.emissive ? 1.f : 0.f;
   }
   glBindBuffer(GL_ARRAY_BUFFER, instanceVbo_);
   glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(scratch_.size() * sizeof(float)), nullptr, GL_STREAM_DRAW);
@@ -444,15 +447,14 @@ void GlesRenderer::DrawMeshes(const FrameData& frame, const glm::mat4& viewProj)
     glBindVertexArray(mesh.vao);
     glBindBuffer(GL_ARRAY_BUFFER, instanceVbo_);
     const GLsizei stride = kInstanceFloats * sizeof(float);
-    // Locations 2..7 are vec4 columns at 0, 4, .. 20; 8 and 9 are vec3 at 24 and 27.
-    static constexpr int kOffsets[8] = {0, 4, 8, 12, 16, 20, 24, 27};
-    for (GLuint a = 0; a < 8; ++a)
-      glVertexAttribPointer(2 + a, a < 6 ? 4 : 3, GL_FLOAT, GL_FALSE, stride,
-                            reinterpret_cast<void*>((start * kInstanceFloats + kOffsets[a]) * sizeof(float)));
+    // Locations 2..5: the world matrix's columns, 6: colour, 7: emissive.
+    for (GLuint a = 0; a < 6; ++a)
+      glVertexAttribPointer(2 + a, a < 5 ? 4 : 1, GL_FLOAT, GL_FALSE, stride,
+                            reinterpret_cast<void*>((start * kInstanceFloats + a * 4) * sizeof(float)));
     // Planes and quads are seen from both sides.
     const bool twoSided = kind == PrimitiveKind::Plane || kind == PrimitiveKind::Quad;
     if (twoSided) glDisable(GL_CULL_FACE);
-    glDrawArraysInstanced(GL_TRIANGLES, 0, mesh.vertexCount, GLsizei(end - start));
+    glDrawElementsInstanced(GL_TRIANGLES, mesh.vertexCount, GL_UNSIGNED_SHORT, nullptr, GLsizei(end - start));
     if (twoSided) glEnable(GL_CULL_FACE);
     ++stats_.drawCalls;
     start = end;
@@ -507,7 +509,14 @@ void GlesRenderer::DrawSprites(const FrameData& frame, const glm::mat4& viewProj
     if (depth > 0) order.push_back({-depth, i});
   }
   std::sort(order.begin(), order.end());
-  if (order.size() > size_t(kMaxSprites)) order.resize(kMaxSprites);
+  if (order.size() > size_t(kMaxSprites)) {
+    if (!reportedSpriteLimit_) {
+      Log::Warn("renderer: " + std::to_string(order.size()) + " sprites in one frame; only the nearest " +
+                std::to_string(kMaxSprites) + " are drawn");
+      reportedSpriteLimit_ = true;
+    }
+    order.erase(order.begin(), order.end() - kMaxSprites);  // keep the nearest (sorted far to near)
+  }
   scratch_.clear();
   scratch_.reserve(order.size() * 4 * kSpriteFloats);
   static constexpr float kCorner[4][2] = {{-1, -1}, {1, -1}, {1, 1}, {-1, 1}};
@@ -613,7 +622,7 @@ void GlesRenderer::DrawUi(const ui::DrawList& ui, glm::ivec2 size) {
                     {v.uv.x, v.uv.y},
                     {v.color.x, v.color.y, v.color.z, v.color.w},
                     {b.outlineColor.x, b.outlineColor.y, b.outlineColor.z, b.outlineColor.w},
-                    {mode, b.outlineWidth}};
+                    {mode, b.outlineWidth, b.distanceEdge, std::max(b.distanceSpread, 0.f)}};
       uiVertices_.push_back(g);
     }
     for (std::uint32_t idx : b.indices)
@@ -637,7 +646,9 @@ void GlesRenderer::DrawUi(const ui::DrawList& ui, glm::ivec2 size) {
   for (const Draw& d : draws) {
     if (d.count == 0) continue;
     const ui::DrawBatch& b = ui.batches[d.batch];
-    if (!b.materialName.empty() && reportedMaterials_.insert(b.materialName).second)
+    const bool knownMaterial = b.materialName.empty() || (b.material == ui::DrawMaterial::CircleHoleMask &&
+                                                          b.materialName == ui::kCircleHoleMaskShader);
+    if (!knownMaterial && reportedMaterials_.insert(b.materialName).second)
       Log::Warn("renderer: UI material \"" + b.materialName + "\" is unknown; drawn as its base material");
     Program* p = d.mixed                                            ? &uiMixed_
                  : b.material == ui::DrawMaterial::Text             ? &uiText_
@@ -668,6 +679,8 @@ void GlesRenderer::DrawUi(const ui::DrawList& ui, glm::ivec2 size) {
         glUniform1f(p->U("uDistanceField"), b.distanceField ? 1.f : 0.f);
         glUniform4fv(p->U("uOutlineColor"), 1, glm::value_ptr(b.outlineColor));
         glUniform1f(p->U("uOutline"), std::max(b.outlineWidth, 0.f));
+        glUniform1f(p->U("uEdge"), b.distanceEdge);
+        glUniform1f(p->U("uSpread"), std::max(b.distanceSpread, 0.f));
       } else if (b.material == ui::DrawMaterial::CircleHoleMask) {
         glUniform2fv(p->U("uHoleCenter"), 1, glm::value_ptr(b.holeCenter));
         glUniform1f(p->U("uHoleRadius"), b.holeRadius);

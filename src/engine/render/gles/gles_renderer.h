@@ -78,8 +78,8 @@ class GlesRenderer final : public Renderer {
     int U(const char* name);
   };
   struct MeshBuffer {
-    unsigned vao = 0, vbo = 0;
-    int vertexCount = 0;
+    unsigned vao = 0, vbo = 0, ibo = 0;
+    int vertexCount = 0;  // indices
   };
 
   bool Build();
@@ -112,11 +112,12 @@ class GlesRenderer final : public Renderer {
   std::set<unsigned> reportedErrors_;
   std::vector<float> scratch_;
   struct UiGpuVertex {
-    float position[2], uv[2], color[4], outlineColor[4], mode[2];
+    float position[2], uv[2], color[4], outlineColor[4], mode[4];
   };
   std::vector<UiGpuVertex> uiVertices_;
   std::vector<std::uint32_t> uiIndices_;
   std::set<std::string> reportedMaterials_;
+  bool reportedSpriteLimit_ = false;
 };
 
 }  // namespace engine

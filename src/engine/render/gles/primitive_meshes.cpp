@@ -1,6 +1,8 @@
 #include "engine/render/gles/primitive_meshes.h"
 
 #include <cmath>
+#include <map>
+#include <tuple>
 
 #include <glm/geometric.hpp>
 
@@ -112,6 +114,27 @@ std::vector<MeshVertex> BuildPrimitive(PrimitiveKind kind) {
     case PrimitiveKind::Quad:
       Quad(out, {-0.5f, -0.5f, 0}, {-0.5f, 0.5f, 0}, {0.5f, 0.5f, 0}, {0.5f, -0.5f, 0});
       break;
+  }
+  return out;
+}
+
+IndexedMesh WeldPrimitive(PrimitiveKind kind) {
+  IndexedMesh out;
+  std::map<std::tuple<float, float, float>, std::uint16_t> seen;
+  const std::vector<MeshVertex> corners = BuildPrimitive(kind);
+  for (size_t i = 0; i + 2 < corners.size(); i += 3) {
+    std::uint16_t tri[3];
+    for (int k = 0; k < 3; ++k) {
+      const glm::vec3 p = corners[i + size_t(k)].position;
+      // Round away float noise so the seam of a lathe and its poles meet themselves.
+      const auto key = std::make_tuple(std::round(p.x * 1e5f), std::round(p.y * 1e5f), std::round(p.z * 1e5f));
+      auto [it, added] = seen.emplace(key, std::uint16_t(out.positions.size()));
+      if (added) out.positions.push_back(p);
+      tri[k] = it->second;
+    }
+    // Slivers at the poles collapse to a point or a line once their corners meet.
+    if (tri[0] == tri[1] || tri[1] == tri[2] || tri[0] == tri[2]) continue;
+    out.indices.insert(out.indices.end(), tri, tri + 3);
   }
   return out;
 }

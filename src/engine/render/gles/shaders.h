@@ -1,53 +1,53 @@
 #pragma once
-// GLSL ES 3.00 sources of the renderer's programs. On software rasterisers the
-// cost is fill, so fragment work is kept to a few operations: lighting per vertex
-// (faces are flat anyway), fog per fragment from an interpolated distance (long
-// boxes have too few vertices to interpolate the fog itself), the sky per vertex.
+// GLSL ES 3.00 sources of the renderer's programs. Software rasterisers spread
+// fragment work over all cores but shade vertices on one thread, so shared vertices
+// and per-fragment lighting beat flat vertex lists; the sky is coloured per vertex.
 
 namespace engine::shaders {
 
+// Meshes share vertices between faces (a fraction of the vertex work, which software
+// GL does on one thread); each pixel takes its face's normal from the screen-space
+// derivatives of its world position, so faces stay flat.
 inline constexpr const char* kMeshVs = R"(#version 300 es
 layout(location = 0) in vec3 aPosition;
-layout(location = 1) in vec3 aNormal;
 layout(location = 2) in vec4 aWorld0;
 layout(location = 3) in vec4 aWorld1;
 layout(location = 4) in vec4 aWorld2;
 layout(location = 5) in vec4 aWorld3;
 layout(location = 6) in vec4 aColor;
-layout(location = 7) in vec4 aNormal0;  // xyz: normal matrix column 0, w: emissive
-layout(location = 8) in vec3 aNormal1;
-layout(location = 9) in vec3 aNormal2;
+layout(location = 7) in float aEmissive;
 uniform mat4 uViewProj;
 uniform vec3 uEye;
-uniform vec3 uLightDir;
-uniform vec3 uLightColor;
-uniform vec3 uAmbient;
-out vec4 vColor;
-out float vDistance;
-out float vFogScale;
+out vec3 vEyeOffset;
+flat out vec4 vColor;
+flat out float vEmissive;
 void main() {
   vec4 wp = mat4(aWorld0, aWorld1, aWorld2, aWorld3) * vec4(aPosition, 1.0);
-  vec3 n = normalize(mat3(aNormal0.xyz, aNormal1, aNormal2) * aNormal);
-  float diffuse = max(dot(n, -uLightDir), 0.0);
-  vec3 lit = aColor.rgb * (uAmbient + uLightColor * diffuse);
-  vColor = vec4(mix(lit, aColor.rgb, aNormal0.w), aColor.a);
-  vFogScale = 1.0 - aNormal0.w;
-  vDistance = distance(wp.xyz, uEye);
+  vEyeOffset = wp.xyz - uEye;
+  vColor = aColor;
+  vEmissive = aEmissive;
   gl_Position = uViewProj * wp;
 }
 )";
 
 inline constexpr const char* kMeshFs = R"(#version 300 es
 precision mediump float;
-in vec4 vColor;
-in highp float vDistance;
-in float vFogScale;
+in highp vec3 vEyeOffset;
+flat in vec4 vColor;
+flat in float vEmissive;
+uniform vec3 uLightDir;
+uniform vec3 uLightColor;
+uniform vec3 uAmbient;
 uniform vec3 uFogColor;
 uniform vec2 uFog;  // start, 1 / (end - start); y = 0 disables fog
 out vec4 fragColor;
 void main() {
-  float fog = clamp((vDistance - uFog.x) * uFog.y, 0.0, 1.0) * vFogScale;
-  fragColor = vec4(mix(vColor.rgb, uFogColor, fog), vColor.a);
+  highp vec3 n = normalize(cross(dFdy(vEyeOffset), dFdx(vEyeOffset)));
+  float diffuse = max(dot(n, -uLightDir), 0.0);
+  vec3 lit = vColor.rgb * (uAmbient + uLightColor * diffuse);
+  vec3 c = mix(lit, vColor.rgb, vEmissive);
+  float fog = clamp((length(vEyeOffset) - uFog.x) * uFog.y, 0.0, 1.0) * (1.0 - vEmissive);
+  fragColor = vec4(mix(c, uFogColor, fog), vColor.a);
 }
 )";
 
@@ -160,12 +160,12 @@ layout(location = 0) in vec2 aPosition;
 layout(location = 1) in vec2 aUv;
 layout(location = 2) in vec4 aColor;
 layout(location = 3) in vec4 aOutlineColor;
-layout(location = 4) in vec2 aMode;  // mode, outline pixels
+layout(location = 4) in vec4 aMode;  // mode, outline pixels, field edge, field spread pixels
 uniform vec2 uScreen;
 out vec2 vUv;
 out vec4 vColor;
 flat out vec4 vOutlineColor;
-flat out vec2 vMode;
+flat out vec4 vMode;
 void main() {
   vUv = aUv;
   vColor = aColor;
@@ -180,7 +180,7 @@ precision mediump float;
 in vec2 vUv;
 in vec4 vColor;
 flat in vec4 vOutlineColor;
-flat in vec2 vMode;
+flat in vec4 vMode;
 uniform sampler2D uSprite;
 uniform sampler2D uGlyphs;
 out vec4 fragColor;
@@ -193,14 +193,16 @@ void main() {
   }
   vec4 g = texture(uGlyphs, vUv);
   float d = vMode.x > 1.5 ? g.r : g.a;
-  float w = max(fwidth(d), 1e-4);
-  float fill = smoothstep(0.5 - w * 0.75, 0.5 + w * 0.75, d);
+  float edge = vMode.z;
+  // Field units per screen pixel: from the field's known reach, else measured.
+  float w = vMode.w > 0.0 ? edge / vMode.w : max(fwidth(d), 1e-4);
+  float fill = clamp((d - edge) / w + 0.5, 0.0, 1.0);
   if (vMode.y <= 0.0) {
     fragColor = vec4(vColor.rgb, vColor.a * fill);
     return;
   }
-  float edge = max(0.5 - vMode.y * w, 0.02);
-  float shape = smoothstep(edge - w * 0.75, edge + w * 0.75, d);
+  float outer = max(edge - vMode.y * w, 0.02);
+  float shape = clamp((d - outer) / w + 0.5, 0.0, 1.0);
   vec4 outline = vec4(vOutlineColor.rgb, vOutlineColor.a * vColor.a);
   vec4 c = mix(outline, vColor, fill);
   fragColor = vec4(c.rgb, c.a * shape);
@@ -227,6 +229,8 @@ uniform float uAlphaChannel;  // 1: glyph data in alpha, 0: in red
 uniform float uDistanceField;
 uniform vec4 uOutlineColor;
 uniform float uOutline;       // pixels
+uniform float uEdge;          // field value on the glyph's edge
+uniform float uSpread;        // screen pixels the field reaches past the edge; 0 = measure
 out vec4 fragColor;
 float Sample(vec2 uv) {
   vec4 t = texture(uTexture, uv);
@@ -237,10 +241,10 @@ void main() {
   float fill;
   float shape;
   if (uDistanceField > 0.5) {
-    float w = max(fwidth(d), 1e-4);
-    fill = smoothstep(0.5 - w * 0.75, 0.5 + w * 0.75, d);
-    float edge = max(0.5 - uOutline * w, 0.02);
-    shape = uOutline > 0.0 ? smoothstep(edge - w * 0.75, edge + w * 0.75, d) : fill;
+    float w = uSpread > 0.0 ? uEdge / uSpread : max(fwidth(d), 1e-4);
+    fill = clamp((d - uEdge) / w + 0.5, 0.0, 1.0);
+    float outer = max(uEdge - uOutline * w, 0.02);
+    shape = uOutline > 0.0 ? clamp((d - outer) / w + 0.5, 0.0, 1.0) : fill;
   } else {
     fill = d;
     shape = d;

@@ -160,7 +160,8 @@ GlesRenderer::GlesRenderer(World& world, Presenter present) : world_(world), pre
 }
 
 GlesRenderer::~GlesRenderer() {
-  for (Program* p : {&meshProgram_, &skyProgram_, &spriteProgram_, &uiSprite_, &uiText_, &uiHole_, &uiMixed_})
+  for (Program* p : {&meshProgram_, &skyProgram_, &spriteProgram_, &uiSprite_, &uiText_, &uiHole_, &uiMixed_,
+                     &uiMixedMeasured_})
     if (p->id) glDeleteProgram(p->id);
   for (MeshBuffer& m : meshes_) {
     glDeleteBuffers(1, &m.vbo);
@@ -225,6 +226,9 @@ bool GlesRenderer::Build() {
   ok = BuildProgram(uiText_, "ui text", shaders::kUiVs, shaders::kUiTextFs) && ok;
   ok = BuildProgram(uiHole_, "ui mask", shaders::kUiVs, shaders::kUiHoleFs) && ok;
   ok = BuildProgram(uiMixed_, "ui sprites and text", shaders::kUiMixedVs, shaders::kUiMixedFs) && ok;
+  ok = BuildProgram(uiMixedMeasured_, "ui sprites and measured text", shaders::kUiMixedVs,
+                    shaders::kUiMixedMeasuredFs) &&
+       ok;
 
   glGenBuffers(1, &instanceVbo_);
   for (int k = 0; k < kPrimitiveKindCount; ++k) {
@@ -588,6 +592,7 @@ void GlesRenderer::DrawUi(const ui::DrawList& ui, glm::ivec2 size) {
     std::uint32_t first = 0, count = 0;
     size_t batch = 0;  // the batch (the first of a run)
     bool mixed = false;
+    bool measured = false;  // holds a distance field of unknown reach
     std::optional<std::string> spriteTexture, glyphTexture;  // unset until a batch needs one
   };
   std::vector<Draw> draws;
@@ -611,6 +616,7 @@ void GlesRenderer::DrawUi(const ui::DrawList& ui, glm::ivec2 size) {
     }
     Draw& d = draws.back();
     if (mix) (isText ? d.glyphTexture : d.spriteTexture) = b.texture;
+    if (mix && isText && !(b.distanceSpread > 0.f && b.distanceEdge > 0.f)) d.measured = true;
     float mode = 0.f;
     if (isText) {
       const Texture& glyphs = TextureFor(b.texture);
@@ -650,14 +656,14 @@ void GlesRenderer::DrawUi(const ui::DrawList& ui, glm::ivec2 size) {
                                                           b.materialName == ui::kCircleHoleMaskShader);
     if (!knownMaterial && reportedMaterials_.insert(b.materialName).second)
       Log::Warn("renderer: UI material \"" + b.materialName + "\" is unknown; drawn as its base material");
-    Program* p = d.mixed                                            ? &uiMixed_
+    Program* p = d.mixed                                            ? (d.measured ? &uiMixedMeasured_ : &uiMixed_)
                  : b.material == ui::DrawMaterial::Text             ? &uiText_
                  : b.material == ui::DrawMaterial::CircleHoleMask ? &uiHole_
                                                                   : &uiSprite_;
     if (p != current) {
       glUseProgram(p->id);
       glUniform2f(p->U("uScreen"), float(size.x), float(size.y));
-      if (p == &uiMixed_) {
+      if (p == &uiMixed_ || p == &uiMixedMeasured_) {
         glUniform1i(p->U("uSprite"), 0);
         glUniform1i(p->U("uGlyphs"), 1);
       } else {

@@ -165,49 +165,52 @@ uniform vec2 uScreen;
 out vec2 vUv;
 out vec4 vColor;
 flat out vec4 vOutlineColor;
-flat out vec4 vMode;
+flat out vec4 vField;    // field units per pixel (0: measure), edge, outline pixels, no outline
+flat out vec4 vChannel;  // which texel channel holds the distance; all zero for sprites
 void main() {
   vUv = aUv;
   vColor = aColor;
-  vOutlineColor = aOutlineColor;
-  vMode = aMode;
+  bool outlined = aMode.y > 0.0;
+  vOutlineColor = outlined ? vec4(aOutlineColor.rgb, aOutlineColor.a * aColor.a) : vec4(aColor.rgb, 0.0);
+  float perPixel = aMode.w > 0.0 && aMode.z > 0.0 ? aMode.w / aMode.z : 0.0;
+  vField = vec4(perPixel, aMode.z, max(aMode.y, 0.0), outlined ? 0.0 : 1.0);
+  vChannel = aMode.x < 0.5 ? vec4(0.0) : aMode.x > 1.5 ? vec4(1.0, 0.0, 0.0, 0.0) : vec4(0.0, 0.0, 0.0, 1.0);
   gl_Position = vec4(aPosition / uScreen * 2.0 - 1.0, 0.0, 1.0);
 }
 )";
 
-inline constexpr const char* kUiMixedFs = R"(#version 300 es
-precision mediump float;
-in vec2 vUv;
-in vec4 vColor;
-flat in vec4 vOutlineColor;
-flat in vec4 vMode;
-uniform sampler2D uSprite;
-uniform sampler2D uGlyphs;
-out vec4 fragColor;
-void main() {
-  // vMode is flat, so each branch is taken by whole primitives and the derivative
-  // below is well defined; sprites skip the glyph fetch.
-  if (vMode.x < 0.5) {
-    fragColor = texture(uSprite, vUv) * vColor;
-    return;
-  }
-  vec4 g = texture(uGlyphs, vUv);
-  float d = vMode.x > 1.5 ? g.r : g.a;
-  float edge = vMode.z;
-  // Field units per screen pixel: from the field's known reach, else measured.
-  float w = vMode.w > 0.0 ? edge / vMode.w : max(fwidth(d), 1e-4);
-  float fill = clamp((d - edge) / w + 0.5, 0.0, 1.0);
-  if (vMode.y <= 0.0) {
-    fragColor = vec4(vColor.rgb, vColor.a * fill);
-    return;
-  }
-  float outer = max(edge - vMode.y * w, 0.02);
-  float shape = clamp((d - outer) / w + 0.5, 0.0, 1.0);
-  vec4 outline = vec4(vOutlineColor.rgb, vOutlineColor.a * vColor.a);
-  vec4 c = mix(outline, vColor, fill);
-  fragColor = vec4(c.rgb, c.a * shape);
-}
-)";
+// What can be worked out per vertex is (the glyph path is most of the UI's fill):
+// the fragment only fetches, scales and blends. Two variants: fields whose reach
+// is known, and fields measured with derivatives. Software GL pays for a derivative
+// even on the branch not taken, so the common case has none.
+#define HOLDOUT_UI_MIXED_FS(PIXELS_PER_UNIT) \
+  "#version 300 es\n" \
+  "precision mediump float;\n" \
+  "in vec2 vUv;\n" \
+  "in vec4 vColor;\n" \
+  "flat in vec4 vOutlineColor;\n" \
+  "flat in vec4 vField;\n" \
+  "flat in vec4 vChannel;\n" \
+  "uniform sampler2D uSprite;\n" \
+  "uniform sampler2D uGlyphs;\n" \
+  "out vec4 fragColor;\n" \
+  "void main() {\n" \
+  /* Flat inputs: each branch is taken by whole primitives; sprites skip the glyph fetch. */ \
+  "  if (vChannel == vec4(0.0)) {\n" \
+  "    fragColor = texture(uSprite, vUv) * vColor;\n" \
+  "    return;\n" \
+  "  }\n" \
+  "  float d = dot(texture(uGlyphs, vUv), vChannel);\n" \
+  "  float s = " PIXELS_PER_UNIT ";\n" \
+  "  float fill = clamp((d - vField.y) * s + 0.5, 0.0, 1.0);\n" \
+  "  float outer = max(vField.y - vField.z / s, 0.02);\n" \
+  "  float shape = max(clamp((d - outer) * s + 0.5, 0.0, 1.0), vField.w);\n" \
+  "  vec4 c = mix(vOutlineColor, vColor, fill);\n" \
+  "  fragColor = vec4(c.rgb, c.a * shape);\n" \
+  "}\n"
+inline constexpr const char* kUiMixedFs = HOLDOUT_UI_MIXED_FS("vField.x");
+inline constexpr const char* kUiMixedMeasuredFs = HOLDOUT_UI_MIXED_FS("1.0 / max(fwidth(d), 1e-4)");
+#undef HOLDOUT_UI_MIXED_FS
 
 inline constexpr const char* kUiSpriteFs = R"(#version 300 es
 precision mediump float;
@@ -281,5 +284,6 @@ void main() {
   fragColor = c;
 }
 )";
+
 
 }  // namespace engine::shaders

@@ -5,6 +5,7 @@
 
 #include <cmath>
 #include <map>
+#include <tuple>
 #include <memory>
 
 #include <glm/ext/matrix_transform.hpp>
@@ -565,8 +566,10 @@ TEST_F(SceneCollectionTest, ParticlesBecomeSpritesThatGlowOrCover) {
 }
 
 // The primitives as geometry: closed solids are watertight once welded (every edge
-// shared by exactly two faces, walked in opposite directions), and all faces point out.
-TEST(PrimitiveMeshes, ClosedSolidsAreWatertightAndFaceOutwards) {
+// shared by exactly two faces, walked in opposite directions), all faces point out,
+// and each triangle's last corner carries that triangle's face normal (the renderer
+// lights faces flat from it).
+TEST(PrimitiveMeshes, ClosedSolidsAreWatertightFaceOutwardsAndEndOnTheirNormal) {
   struct Case {
     const char* name;
     PrimitiveKind kind;
@@ -578,6 +581,14 @@ TEST(PrimitiveMeshes, ClosedSolidsAreWatertightAndFaceOutwards) {
   for (const Case& c : cases) {
     const engine::IndexedMesh mesh = engine::WeldPrimitive(c.kind);
     ASSERT_EQ(mesh.indices.size() % 3, 0u) << c.name;
+    ASSERT_EQ(mesh.normals.size(), mesh.positions.size()) << c.name;
+    // Corners stored twice for their normals are still one point of the surface.
+    std::map<std::tuple<float, float, float>, int> pointIds;
+    auto point = [&](int index) {
+      const vec3 p = mesh.positions[size_t(index)];
+      const auto key = std::make_tuple(std::round(p.x * 1e4f), std::round(p.y * 1e4f), std::round(p.z * 1e4f));
+      return pointIds.emplace(key, int(pointIds.size())).first->second;
+    };
     std::map<std::pair<int, int>, int> edges;
     for (size_t i = 0; i < mesh.indices.size(); i += 3) {
       const int t[3] = {mesh.indices[i], mesh.indices[i + 1], mesh.indices[i + 2]};
@@ -589,7 +600,10 @@ TEST(PrimitiveMeshes, ClosedSolidsAreWatertightAndFaceOutwards) {
                            : c.kind == PrimitiveKind::Quad ? vec3(0, 0, -1)
                                                            : centroid;
       EXPECT_GT(glm::dot(n, outward), 0.f) << c.name << " triangle " << i / 3;
-      for (int k = 0; k < 3; ++k) ++edges[{t[k], t[(k + 1) % 3]}];
+      EXPECT_GT(glm::dot(mesh.normals[size_t(t[2])], glm::normalize(n)), 0.999f)
+          << c.name << " triangle " << i / 3 << ": its last corner carries another face's normal";
+      const int q[3] = {point(t[0]), point(t[1]), point(t[2])};
+      for (int k = 0; k < 3; ++k) ++edges[{q[k], q[(k + 1) % 3]}];
     }
     if (!c.closed) continue;
     for (const auto& [edge, count] : edges) {
@@ -597,7 +611,7 @@ TEST(PrimitiveMeshes, ClosedSolidsAreWatertightAndFaceOutwards) {
       EXPECT_EQ(edges.count({edge.second, edge.first}), 1u) << c.name << ": open edge";
     }
     // Welding shares corners: far fewer positions than triangle corners.
-    EXPECT_LT(mesh.positions.size() * 3, mesh.indices.size()) << c.name;
+    EXPECT_LT(mesh.positions.size() * 3, mesh.indices.size()) << c.name << ": " << mesh.positions.size() << " positions";
   }
 }
 

@@ -121,6 +121,7 @@ std::vector<MeshVertex> BuildPrimitive(PrimitiveKind kind) {
 IndexedMesh WeldPrimitive(PrimitiveKind kind) {
   IndexedMesh out;
   std::map<std::tuple<float, float, float>, std::uint16_t> seen;
+  std::vector<bool> provokes;  // already the last corner of some triangle
   const std::vector<MeshVertex> corners = BuildPrimitive(kind);
   for (size_t i = 0; i + 2 < corners.size(); i += 3) {
     std::uint16_t tri[3];
@@ -129,12 +130,34 @@ IndexedMesh WeldPrimitive(PrimitiveKind kind) {
       // Round away float noise so the seam of a lathe and its poles meet themselves.
       const auto key = std::make_tuple(std::round(p.x * 1e5f), std::round(p.y * 1e5f), std::round(p.z * 1e5f));
       auto [it, added] = seen.emplace(key, std::uint16_t(out.positions.size()));
-      if (added) out.positions.push_back(p);
+      if (added) {
+        out.positions.push_back(p);
+        out.normals.push_back(glm::vec3(0.f));
+        provokes.push_back(false);
+      }
       tri[k] = it->second;
     }
     // Slivers at the poles collapse to a point or a line once their corners meet.
     if (tri[0] == tri[1] || tri[1] == tri[2] || tri[0] == tri[2]) continue;
-    out.indices.insert(out.indices.end(), tri, tri + 3);
+    const glm::vec3 n = corners[i].normal;
+    // A corner that already ends triangles facing this way, else a free one, else a
+    // copy of the first corner; rotating keeps the winding.
+    int pick = -1;
+    for (int k = 0; k < 3 && pick < 0; ++k)
+      if (provokes[tri[k]] && glm::dot(out.normals[tri[k]], n) > 0.9999f) pick = k;
+    for (int k = 0; k < 3 && pick < 0; ++k)
+      if (!provokes[tri[k]]) pick = k;
+    if (pick < 0) {
+      out.positions.push_back(out.positions[tri[2]]);
+      out.normals.push_back(glm::vec3(0.f));
+      provokes.push_back(false);
+      tri[2] = std::uint16_t(out.positions.size() - 1);
+      pick = 2;
+    }
+    provokes[tri[pick]] = true;
+    out.normals[tri[pick]] = n;
+    const std::uint16_t rotated[3] = {tri[(pick + 1) % 3], tri[(pick + 2) % 3], tri[pick]};
+    out.indices.insert(out.indices.end(), rotated, rotated + 3);
   }
   return out;
 }

@@ -1,8 +1,8 @@
 #pragma once
 // The unit primitives (see PrimitiveKind for their sizes) as triangle lists with a
 // face normal per triangle, and welded into shared corners for drawing (the renderer
-// shades each face flat from its pixels' derivatives). Triangles wind so that
-// cross(b - a, c - a) points out of the solid. Built once; plain data, no GL.
+// shades each face flat from the normal its last corner carries). Triangles wind so
+// that cross(b - a, c - a) points out of the solid. Built once; plain data, no GL.
 #include <cstdint>
 #include <vector>
 
@@ -19,10 +19,13 @@ struct MeshVertex {
 
 std::vector<MeshVertex> BuildPrimitive(PrimitiveKind kind);
 
-// The same triangles with each corner position stored once (normals dropped: the
-// renderer derives face normals per pixel), in the same winding.
+// The same triangles with corners shared, in the same winding. Each triangle's last
+// corner (GL's provoking vertex, which `flat` values come from) carries the
+// triangle's face normal; a corner is last only for triangles facing the same way,
+// and is stored twice where faces facing different ways would need it.
 struct IndexedMesh {
   std::vector<glm::vec3> positions;
+  std::vector<glm::vec3> normals;  // per vertex; zero where no triangle ends on it
   std::vector<std::uint16_t> indices;
 };
 IndexedMesh WeldPrimitive(PrimitiveKind kind);

@@ -6,10 +6,13 @@
 namespace engine::shaders {
 
 // Meshes share vertices between faces (a fraction of the vertex work, which software
-// GL does on one thread); each pixel takes its face's normal from the screen-space
-// derivatives of its world position, so faces stay flat.
+// GL does on one thread). Faces are lit flat, once per vertex: the normal comes from
+// each triangle's provoking vertex (see WeldPrimitive), through the cofactor of the
+// instance's matrix (the inverse transpose up to scale, so stretched primitives keep
+// true normals), turned towards the eye for faces seen from behind. Pixels only fog.
 inline constexpr const char* kMeshVs = R"(#version 300 es
 layout(location = 0) in vec3 aPosition;
+layout(location = 1) in vec3 aNormal;
 layout(location = 2) in vec4 aWorld0;
 layout(location = 3) in vec4 aWorld1;
 layout(location = 4) in vec4 aWorld2;
@@ -18,13 +21,22 @@ layout(location = 6) in vec4 aColor;
 layout(location = 7) in float aEmissive;
 uniform mat4 uViewProj;
 uniform vec3 uEye;
+uniform vec3 uLightDir;
+uniform vec3 uLightColor;
+uniform vec3 uAmbient;
 out vec3 vEyeOffset;
 flat out vec4 vColor;
 flat out float vEmissive;
 void main() {
   vec4 wp = mat4(aWorld0, aWorld1, aWorld2, aWorld3) * vec4(aPosition, 1.0);
   vEyeOffset = wp.xyz - uEye;
-  vColor = aColor;
+  vec3 c0 = aWorld0.xyz, c1 = aWorld1.xyz, c2 = aWorld2.xyz;
+  vec3 x12 = cross(c1, c2);
+  vec3 n = (aNormal.x * x12 + aNormal.y * cross(c2, c0) + aNormal.z * cross(c0, c1)) * sign(dot(c0, x12));
+  n = dot(n, vEyeOffset) > 0.0 ? -n : n;
+  float diffuse = max(dot(normalize(n), -uLightDir), 0.0);
+  vec3 lit = aColor.rgb * (uAmbient + uLightColor * diffuse);
+  vColor = vec4(mix(lit, aColor.rgb, aEmissive), aColor.a);
   vEmissive = aEmissive;
   gl_Position = uViewProj * wp;
 }
@@ -35,19 +47,12 @@ precision mediump float;
 in highp vec3 vEyeOffset;
 flat in vec4 vColor;
 flat in float vEmissive;
-uniform vec3 uLightDir;
-uniform vec3 uLightColor;
-uniform vec3 uAmbient;
 uniform vec3 uFogColor;
 uniform vec2 uFog;  // start, 1 / (end - start); y = 0 disables fog
 out vec4 fragColor;
 void main() {
-  highp vec3 n = normalize(cross(dFdy(vEyeOffset), dFdx(vEyeOffset)));
-  float diffuse = max(dot(n, -uLightDir), 0.0);
-  vec3 lit = vColor.rgb * (uAmbient + uLightColor * diffuse);
-  vec3 c = mix(lit, vColor.rgb, vEmissive);
   float fog = clamp((length(vEyeOffset) - uFog.x) * uFog.y, 0.0, 1.0) * (1.0 - vEmissive);
-  fragColor = vec4(mix(c, uFogColor, fog), vColor.a);
+  fragColor = vec4(mix(vColor.rgb, uFogColor, fog), vColor.a);
 }
 )";
 

@@ -574,12 +574,19 @@ TEST(PrimitiveMeshes, ClosedSolidsAreWatertightFaceOutwardsAndEndOnTheirNormal) 
     const char* name;
     PrimitiveKind kind;
     bool closed;
+    bool coarse = false;
   };
-  const Case cases[] = {{"box", PrimitiveKind::Box, true},         {"sphere", PrimitiveKind::Sphere, true},
-                        {"capsule", PrimitiveKind::Capsule, true}, {"cylinder", PrimitiveKind::Cylinder, true},
-                        {"plane", PrimitiveKind::Plane, false},    {"quad", PrimitiveKind::Quad, false}};
+  const Case cases[] = {{"box", PrimitiveKind::Box, true},
+                        {"sphere", PrimitiveKind::Sphere, true},
+                        {"coarse sphere", PrimitiveKind::Sphere, true, true},
+                        {"capsule", PrimitiveKind::Capsule, true},
+                        {"coarse capsule", PrimitiveKind::Capsule, true, true},
+                        {"cylinder", PrimitiveKind::Cylinder, true},
+                        {"coarse cylinder", PrimitiveKind::Cylinder, true, true},
+                        {"plane", PrimitiveKind::Plane, false},
+                        {"quad", PrimitiveKind::Quad, false}};
   for (const Case& c : cases) {
-    const engine::IndexedMesh mesh = engine::WeldPrimitive(c.kind);
+    const engine::IndexedMesh mesh = engine::WeldPrimitive(c.kind, c.coarse);
     ASSERT_EQ(mesh.indices.size() % 3, 0u) << c.name;
     ASSERT_EQ(mesh.normals.size(), mesh.positions.size()) << c.name;
     // Corners stored twice for their normals are still one point of the surface.

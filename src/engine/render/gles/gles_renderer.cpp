@@ -231,8 +231,8 @@ bool GlesRenderer::Build() {
        ok;
 
   glGenBuffers(1, &instanceVbo_);
-  for (int k = 0; k < kPrimitiveKindCount; ++k) {
-    const IndexedMesh mesh = WeldPrimitive(PrimitiveKind(k));
+  for (int k = 0; k < 2 * kPrimitiveKindCount; ++k) {
+    const IndexedMesh mesh = WeldPrimitive(PrimitiveKind(k / 2), k % 2 == 1);
     MeshBuffer& m = meshes_[size_t(k)];
     m.vertexCount = int(mesh.indices.size());
     glGenVertexArrays(1, &m.vao);
@@ -240,12 +240,14 @@ bool GlesRenderer::Build() {
     glGenBuffers(1, &m.vbo);
     glBindBuffer(GL_ARRAY_BUFFER, m.vbo);
     std::vector<glm::vec3> vertices;  // position, normal
-    for (size_t v = 0; v < mesh.positions.size(); ++v) vertices.insert(vertices.end(), {mesh.positions[v], mesh.normals[v]});
+    for (size_t v = 0; v < mesh.positions.size(); ++v)
+      vertices.insert(vertices.end(), {mesh.positions[v], mesh.normals[v]});
     glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(vertices.size() * sizeof(glm::vec3)), vertices.data(), GL_STATIC_DRAW);
     glEnableVertexAttribArray(0);
     glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, 2 * sizeof(glm::vec3), nullptr);
     glEnableVertexAttribArray(1);
-    glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, 2 * sizeof(glm::vec3), reinterpret_cast<void*>(sizeof(glm::vec3)));
+    glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, 2 * sizeof(glm::vec3),
+                          reinterpret_cast<void*>(sizeof(glm::vec3)));
     glGenBuffers(1, &m.ibo);
     glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, m.ibo);
     glBufferData(GL_ELEMENT_ARRAY_BUFFER, GLsizeiptr(mesh.indices.size() * sizeof(std::uint16_t)),
@@ -389,7 +391,7 @@ void GlesRenderer::Draw(const FrameData& frame, glm::ivec2 size) {
     glDisable(GL_BLEND);
     glEnable(GL_DEPTH_TEST);
     glDepthFunc(GL_LEQUAL);
-    DrawMeshes(frame, viewProj);
+    DrawMeshes(frame, viewProj, size);
     DrawSky(view, viewProj);
     DrawSprites(frame, viewProj);
   }
@@ -397,12 +399,17 @@ void GlesRenderer::Draw(const FrameData& frame, glm::ivec2 size) {
   CheckGlErrors("drawing");
 }
 
-void GlesRenderer::DrawMeshes(const FrameData& frame, const glm::mat4& viewProj) {
+void GlesRenderer::DrawMeshes(const FrameData& frame, const glm::mat4& viewProj, glm::ivec2 size) {
   const SceneView& view = frame.scene;
   if (frame.meshes.empty()) return;
-  // Grouped by primitive, nearest first inside a group: early depth rejection then
-  // saves most of the fill behind the first surfaces.
+  // Grouped by mesh, nearest first inside a group: early depth rejection then saves
+  // most of the fill behind the first surfaces.
   std::vector<std::pair<float, std::uint32_t>> order;
+  meshSlots_.resize(frame.meshes.size());
+  // Round primitives whose girth is a few pixels across show no more than their
+  // coarse mesh's sides: screen pixels per world unit at unit distance.
+  const float pixelsPerUnit = view.projection[1][1] * 0.5f * float(size.y);
+  constexpr float kCoarseBelowPixels = 10.f;  // girth radius on screen
   order.reserve(frame.meshes.size());
   const glm::vec3 forward = glm::vec3(glm::inverse(view.view)[2]);
   const std::array<glm::vec4, 6> planes = FrustumPlanes(viewProj);
@@ -414,8 +421,15 @@ void GlesRenderer::DrawMeshes(const FrameData& frame, const glm::mat4& viewProj)
       continue;
     }
     const float depth = glm::dot(glm::vec3(m.world[3]) - view.eye, forward);
+    const bool round = m.kind == PrimitiveKind::Sphere || m.kind == PrimitiveKind::Capsule ||
+                       m.kind == PrimitiveKind::Cylinder;
+    const float girth = std::min({glm::length(glm::vec3(m.world[0])), glm::length(glm::vec3(m.world[1])),
+                                  glm::length(glm::vec3(m.world[2]))}) * 0.5f;
+    const bool coarse = round && depth > 0 && girth * pixelsPerUnit < kCoarseBelowPixels * depth;
+    const int slot = int(m.kind) * 2 + (coarse ? 1 : 0);
+    meshSlots_[i] = std::uint8_t(slot);
     // Planes are big and behind everything they carry: draw them last.
-    const float key = float(int(m.kind) + (m.kind == PrimitiveKind::Plane ? 100 : 0)) * 1e6f + depth;
+    const float key = float(slot + (m.kind == PrimitiveKind::Plane ? 100 : 0)) * 1e6f + depth;
     order.push_back({key, i});
   }
   std::sort(order.begin(), order.end());
@@ -447,10 +461,11 @@ void GlesRenderer::DrawMeshes(const FrameData& frame, const glm::mat4& viewProj)
 
   size_t start = 0;
   while (start < order.size()) {
+    const int slot = meshSlots_[order[start].second];
     const PrimitiveKind kind = frame.meshes[order[start].second].kind;
     size_t end = start;
-    while (end < order.size() && frame.meshes[order[end].second].kind == kind) ++end;
-    const MeshBuffer& mesh = meshes_[size_t(kind)];
+    while (end < order.size() && meshSlots_[order[end].second] == slot) ++end;
+    const MeshBuffer& mesh = meshes_[size_t(slot)];
     glBindVertexArray(mesh.vao);
     glBindBuffer(GL_ARRAY_BUFFER, instanceVbo_);
     const GLsizei stride = kInstanceFloats * sizeof(float);

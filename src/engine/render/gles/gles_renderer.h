@@ -86,7 +86,7 @@ class GlesRenderer final : public Renderer {
   bool BuildProgram(Program& p, const char* name, const char* vs, const char* fs);
   const Texture& TextureFor(const std::string& path);
   void DrawSky(const SceneView& view, const glm::mat4& viewProj);
-  void DrawMeshes(const FrameData& frame, const glm::mat4& viewProj);
+  void DrawMeshes(const FrameData& frame, const glm::mat4& viewProj, glm::ivec2 size);
   void DrawSprites(const FrameData& frame, const glm::mat4& viewProj);
   void DrawUi(const ui::DrawList& ui, glm::ivec2 size);
   void CheckGlErrors(const char* where);
@@ -102,7 +102,7 @@ class GlesRenderer final : public Renderer {
   Stats stats_;
 
   Program meshProgram_, skyProgram_, spriteProgram_, uiSprite_, uiText_, uiHole_, uiMixed_, uiMixedMeasured_;
-  std::array<MeshBuffer, kPrimitiveKindCount> meshes_{};
+  std::array<MeshBuffer, 2 * kPrimitiveKindCount> meshes_{};  // per kind: full, coarse
   unsigned instanceVbo_ = 0;
   unsigned emptyVao_ = 0;
   unsigned spriteVao_ = 0, spriteVbo_ = 0, spriteIbo_ = 0;
@@ -115,6 +115,7 @@ class GlesRenderer final : public Renderer {
     float position[2], uv[2], color[4], outlineColor[4], mode[4];
   };
   std::vector<UiGpuVertex> uiVertices_;
+  std::vector<std::uint8_t> meshSlots_;  // per frame mesh: index into meshes_
   std::vector<std::uint32_t> uiIndices_;
   std::set<std::string> reportedMaterials_;
   bool reportedSpriteLimit_ = false;

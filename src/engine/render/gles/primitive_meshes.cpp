@@ -78,24 +78,24 @@ void Sphere(std::vector<MeshVertex>& out, float radius, float yOffset, int rings
 
 }  // namespace
 
-std::vector<MeshVertex> BuildPrimitive(PrimitiveKind kind) {
+std::vector<MeshVertex> BuildPrimitive(PrimitiveKind kind, bool coarse) {
   std::vector<MeshVertex> out;
   // Low-poly on purpose: the art is faceted, and every vertex costs on a software GPU.
-  constexpr int kSegments = 8;
+  const int kSegments = coarse ? 6 : 8;
   switch (kind) {
     case PrimitiveKind::Box:
       Box(out);
       break;
     case PrimitiveKind::Sphere:
-      Sphere(out, 0.5f, 0, 5, kSegments, -1, 1, nullptr);
+      Sphere(out, 0.5f, 0, coarse ? 4 : 5, kSegments, -1, 1, nullptr);
       break;
     case PrimitiveKind::Cylinder:
       Lathe(out, {{0.5f, -1.f}, {0.5f, 1.f}}, kSegments, true);
       break;
     case PrimitiveKind::Capsule: {
       std::vector<glm::vec2> lower, upper;
-      Sphere(out, 0.5f, -0.5f, 2, kSegments, -1, 0, &lower);
-      Sphere(out, 0.5f, 0.5f, 2, kSegments, 0, 1, &upper);
+      Sphere(out, 0.5f, -0.5f, coarse ? 1 : 2, kSegments, -1, 0, &lower);
+      Sphere(out, 0.5f, 0.5f, coarse ? 1 : 2, kSegments, 0, 1, &upper);
       lower.insert(lower.end(), upper.begin(), upper.end());
       // Limbs are most of a crowd's vertices: six sides are enough for them.
       Lathe(out, lower, 6, false);
@@ -118,11 +118,11 @@ std::vector<MeshVertex> BuildPrimitive(PrimitiveKind kind) {
   return out;
 }
 
-IndexedMesh WeldPrimitive(PrimitiveKind kind) {
+IndexedMesh WeldPrimitive(PrimitiveKind kind, bool coarse) {
   IndexedMesh out;
   std::map<std::tuple<float, float, float>, std::uint16_t> seen;
   std::vector<bool> provokes;  // already the last corner of some triangle
-  const std::vector<MeshVertex> corners = BuildPrimitive(kind);
+  const std::vector<MeshVertex> corners = BuildPrimitive(kind, coarse);
   for (size_t i = 0; i + 2 < corners.size(); i += 3) {
     std::uint16_t tri[3];
     for (int k = 0; k < 3; ++k) {

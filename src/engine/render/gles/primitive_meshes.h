@@ -17,7 +17,10 @@ struct MeshVertex {
   glm::vec3 normal;
 };
 
-std::vector<MeshVertex> BuildPrimitive(PrimitiveKind kind);
+// Coarse: fewer sides and rings for round primitives seen small on screen (each
+// vertex costs on a software GPU's one vertex thread); boxes, planes and quads are
+// the same either way.
+std::vector<MeshVertex> BuildPrimitive(PrimitiveKind kind, bool coarse = false);
 
 // The same triangles with corners shared, in the same winding. Each triangle's last
 // corner (GL's provoking vertex, which `flat` values come from) carries the
@@ -28,6 +31,6 @@ struct IndexedMesh {
   std::vector<glm::vec3> normals;  // per vertex; zero where no triangle ends on it
   std::vector<std::uint16_t> indices;
 };
-IndexedMesh WeldPrimitive(PrimitiveKind kind);
+IndexedMesh WeldPrimitive(PrimitiveKind kind, bool coarse = false);
 
 }  // namespace engine

@@ -160,7 +160,7 @@ GlesRenderer::GlesRenderer(World& world, Presenter present) : world_(world), pre
 }
 
 GlesRenderer::~GlesRenderer() {
-  for (Program* p : {&meshProgram_, &skyProgram_, &spriteProgram_, &uiSprite_, &uiText_, &uiHole_, &uiMixed_,
+  for (Program* p : {&meshProgram_, &skyProgram_, &spriteProgram_, &spriteUntextured_, &uiSprite_, &uiText_, &uiHole_, &uiMixed_,
                      &uiMixedMeasured_})
     if (p->id) glDeleteProgram(p->id);
   for (MeshBuffer& m : meshes_) {
@@ -222,6 +222,7 @@ bool GlesRenderer::Build() {
   bool ok = BuildProgram(meshProgram_, "mesh", shaders::kMeshVs, shaders::kMeshFs);
   ok = BuildProgram(skyProgram_, "sky", shaders::kSkyVs, shaders::kSkyFs) && ok;
   ok = BuildProgram(spriteProgram_, "sprite", shaders::kSpriteVs, shaders::kSpriteFs) && ok;
+  ok = BuildProgram(spriteUntextured_, "untextured sprite", shaders::kSpriteVs, shaders::kSpriteUntexturedFs) && ok;
   ok = BuildProgram(uiSprite_, "ui sprite", shaders::kUiVs, shaders::kUiSpriteFs) && ok;
   ok = BuildProgram(uiText_, "ui text", shaders::kUiVs, shaders::kUiTextFs) && ok;
   ok = BuildProgram(uiHole_, "ui mask", shaders::kUiVs, shaders::kUiHoleFs) && ok;
@@ -557,12 +558,15 @@ void GlesRenderer::DrawSprites(const FrameData& frame, const glm::mat4& viewProj
   glBindVertexArray(spriteVao_);
   glBindBuffer(GL_ARRAY_BUFFER, spriteVbo_);
   glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(scratch_.size() * sizeof(float)), scratch_.data(), GL_STREAM_DRAW);
-  glUseProgram(spriteProgram_.id);
-  glUniformMatrix4fv(spriteProgram_.U("uViewProj"), 1, GL_FALSE, glm::value_ptr(viewProj));
+  for (Program* p : {&spriteProgram_, &spriteUntextured_}) {
+    glUseProgram(p->id);
+    glUniformMatrix4fv(p->U("uViewProj"), 1, GL_FALSE, glm::value_ptr(viewProj));
+    glUniform1i(p->U("uTexture"), 0);
+  }
+  Program* current = nullptr;
   glEnable(GL_BLEND);
   glBlendEquation(GL_FUNC_ADD);
   glBlendFunc(GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
-  glUniform1i(spriteProgram_.U("uTexture"), 0);
   glActiveTexture(GL_TEXTURE0);
   glDepthMask(GL_FALSE);
   // One draw per run of sprites sharing a texture, keeping the far-to-near order.
@@ -576,6 +580,9 @@ void GlesRenderer::DrawSprites(const FrameData& frame, const glm::mat4& viewProj
       if ((s.shape == SpriteShape::Textured ? s.texture : std::string()) != texture) break;
       ++end;
     }
+    Program* p = texture.empty() ? &spriteUntextured_ : &spriteProgram_;
+    if (p != current) glUseProgram(p->id);
+    current = p;
     glBindTexture(GL_TEXTURE_2D, TextureFor(texture).id);
     glDrawElements(GL_TRIANGLES, GLsizei((end - start) * 6), GL_UNSIGNED_INT,
                    reinterpret_cast<void*>(start * 6 * sizeof(GLuint)));

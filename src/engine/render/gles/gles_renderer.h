@@ -101,7 +101,7 @@ class GlesRenderer final : public Renderer {
   bool ready_ = false;
   Stats stats_;
 
-  Program meshProgram_, skyProgram_, spriteProgram_, uiSprite_, uiText_, uiHole_, uiMixed_, uiMixedMeasured_;
+  Program meshProgram_, skyProgram_, spriteProgram_, spriteUntextured_, uiSprite_, uiText_, uiHole_, uiMixed_, uiMixedMeasured_;
   std::array<MeshBuffer, 2 * kPrimitiveKindCount> meshes_{};  // per kind: full, coarse
   unsigned instanceVbo_ = 0;
   unsigned emptyVao_ = 0;

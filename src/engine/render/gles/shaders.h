@@ -113,35 +113,41 @@ void main() {
 )";
 
 // Premultiplied output so additive and covering sprites share one blend state.
-// Kind: 0 soft blob, 1 flash, 2 solid, 3 textured.
-inline constexpr const char* kSpriteFs = R"(#version 300 es
-precision mediump float;
-in vec2 vUv;
-in vec4 vColor;
-flat in vec2 vKind;
-uniform sampler2D uTexture;
-out vec4 fragColor;
-void main() {
-  vec2 p = vUv * 2.0 - 1.0;
-  float r = length(p);
-  float a = 1.0;
-  vec3 rgb = vColor.rgb;
-  if (vKind.x < 0.5) {
-    a = 1.0 - smoothstep(0.0, 1.0, r);
-    a *= a;
-  } else if (vKind.x < 1.5) {
-    float core = 1.0 - smoothstep(0.0, 0.45, r);
-    float rays = max(1.0 - abs(p.x) * 8.0, 0.0) + max(1.0 - abs(p.y) * 8.0, 0.0);
-    a = clamp(core + rays * (1.0 - r), 0.0, 1.0);
-  } else if (vKind.x > 2.5) {
-    vec4 t = texture(uTexture, vUv);
-    rgb *= t.rgb;
-    a = t.a;
-  }
-  a *= vColor.a;
-  fragColor = vec4(rgb * a, vKind.y > 0.5 ? 0.0 : a);
-}
-)";
+// Kind: 0 soft blob, 1 flash, 2 solid, 3 textured. Software GL runs every branch a
+// block of pixels needs, so runs without textured sprites use a variant with no
+// texture fetch.
+#define HOLDOUT_SPRITE_FS(TEXTURED) \
+  "#version 300 es\n" \
+  "precision mediump float;\n" \
+  "in vec2 vUv;\n" \
+  "in vec4 vColor;\n" \
+  "flat in vec2 vKind;\n" \
+  "uniform sampler2D uTexture;\n" \
+  "out vec4 fragColor;\n" \
+  "void main() {\n" \
+  "  vec2 p = vUv * 2.0 - 1.0;\n" \
+  "  float r = length(p);\n" \
+  "  float a = 1.0;\n" \
+  "  vec3 rgb = vColor.rgb;\n" \
+  "  if (vKind.x < 0.5) {\n" \
+  "    a = 1.0 - smoothstep(0.0, 1.0, r);\n" \
+  "    a *= a;\n" \
+  "  } else if (vKind.x < 1.5) {\n" \
+  "    float core = 1.0 - smoothstep(0.0, 0.45, r);\n" \
+  "    float rays = max(1.0 - abs(p.x) * 8.0, 0.0) + max(1.0 - abs(p.y) * 8.0, 0.0);\n" \
+  "    a = clamp(core + rays * (1.0 - r), 0.0, 1.0);\n" \
+  "  }" TEXTURED "\n" \
+  "  a *= vColor.a;\n" \
+  "  fragColor = vec4(rgb * a, vKind.y > 0.5 ? 0.0 : a);\n" \
+  "}\n"
+inline constexpr const char* kSpriteFs = HOLDOUT_SPRITE_FS(
+    " else if (vKind.x > 2.5) {\n"
+    "    vec4 t = texture(uTexture, vUv);\n"
+    "    rgb *= t.rgb;\n"
+    "    a = t.a;\n"
+    "  }");
+inline constexpr const char* kSpriteUntexturedFs = HOLDOUT_SPRITE_FS("");
+#undef HOLDOUT_SPRITE_FS
 
 inline constexpr const char* kUiVs = R"(#version 300 es
 layout(location = 0) in vec2 aPosition;

@@ -101,16 +101,11 @@ std::vector<MeshVertex> BuildPrimitive(PrimitiveKind kind, bool coarse) {
       Lathe(out, lower, 6, false);
       break;
     }
-    case PrimitiveKind::Plane: {
-      // Subdivided so per-vertex fog varies smoothly across it.
-      constexpr int n = 8;
-      for (int i = 0; i < n; ++i)
-        for (int j = 0; j < n; ++j) {
-          const float x0 = -0.5f + float(i) / n, x1 = x0 + 1.f / n, z0 = -0.5f + float(j) / n, z1 = z0 + 1.f / n;
-          Quad(out, {x0, 0, z0}, {x0, 0, z1}, {x1, 0, z1}, {x1, 0, z0});
-        }
+    case PrimitiveKind::Plane:
+      // One quad: fog is worked out per pixel and light per face, so nothing is
+      // gained by subdividing it.
+      Quad(out, {-0.5f, 0, -0.5f}, {-0.5f, 0, 0.5f}, {0.5f, 0, 0.5f}, {0.5f, 0, -0.5f});
       break;
-    }
     case PrimitiveKind::Quad:
       Quad(out, {-0.5f, -0.5f, 0}, {-0.5f, 0.5f, 0}, {0.5f, 0.5f, 0}, {0.5f, -0.5f, 0});
       break;

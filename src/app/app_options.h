@@ -14,7 +14,8 @@
 
 namespace holdout {
 
-inline constexpr const char* kVersion = "0.1.0";
+// The project version from the build (CMake project()).
+inline constexpr const char* kVersion = HOLDOUT_VERSION;
 // The exit code for arguments the executable cannot use.
 inline constexpr int kExitBadArguments = 2;
 

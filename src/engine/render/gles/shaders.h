@@ -1,7 +1,8 @@
 #pragma once
 // GLSL ES 3.00 sources of the renderer's programs. Software rasterisers spread
-// fragment work over all cores but shade vertices on one thread, so shared vertices
-// and per-fragment lighting beat flat vertex lists; the sky is coloured per vertex.
+// fragment work over all cores but shade vertices on one thread, so meshes share
+// vertices and are lit per face at their provoking vertex, the sky is coloured per
+// vertex, and what a pixel needs is worked out per vertex wherever it can be.
 
 namespace engine::shaders {
 

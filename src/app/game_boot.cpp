@@ -52,7 +52,8 @@ bool StartGame(AppServices& services, std::string* error) {
     return true;
   }
   if (!StartDataLayer(error)) return false;
-  if (res.Resolve("Scenes/Main", {".json"}) && !engine::Instantiate("Scenes/Main")) {
+  // The first scene is optional until the game has one; only a broken one is an error.
+  if (std::filesystem::is_regular_file(res.root() / "Scenes" / "Main.json", ec) && !engine::Instantiate("Scenes/Main")) {
     *error = "the first scene Scenes/Main could not be built (see the log)";
     return false;
   }

@@ -181,11 +181,7 @@ std::shared_ptr<Font> BakeFont(std::vector<unsigned char>& rgba, glm::ivec2& siz
     }
     CharacterInfo ci;
     ci.index = cp;
-    ci.uv = {float(penX) / size.x, float(size.y - penY - h) / size.y, float(w) / size.x, float(h) / size.y};
-    ci.uvBottomLeft = {ci.uv.x, ci.uv.y};
-    ci.uvBottomRight = {ci.uv.x + ci.uv.width, ci.uv.y};
-    ci.uvTopLeft = {ci.uv.x, ci.uv.y + ci.uv.height};
-    ci.uvTopRight = {ci.uv.x + ci.uv.width, ci.uv.y + ci.uv.height};
+    ci.SetUvRect({float(penX) / size.x, float(size.y - penY - h) / size.y, float(w) / size.x, float(h) / size.y});
     ci.minX = xoff;
     ci.maxX = xoff + w;
     ci.maxY = -yoff;

@@ -21,6 +21,7 @@
 #include "engine/core/log.h"
 #include "engine/render/renderer.h"
 #include "engine/resources/instantiate.h"
+#include "engine/resources/resources.h"
 #include "engine/ui/event_system.h"
 
 namespace holdout {
@@ -110,7 +111,7 @@ int RunApp(const AppOptions& options, const AppHooks& hooks, std::ostream& out, 
   // Until the game has a first scene, a window has nothing of the game to show:
   // windowed play opens the engine showcase instead, and says so.
   if (!options.headless && options.script.empty() && hooks.showcase && DisplayAvailable() &&
-      !std::filesystem::is_regular_file(assetRoot / "Scenes" / "Main.json", ec)) {
+      !engine::Resources(assetRoot).Locate("Scenes/Main", {".json"})) {
     out << "holdout: the game's first scene is not built yet; showing the engine showcase\n";
     return hooks.showcase(options);
   }
@@ -184,7 +185,7 @@ int RunApp(const AppOptions& options, const AppHooks& hooks, std::ostream& out, 
     // whatever the start-up loaded.
     if (!world.roots().empty()) {
       // the start-up built a scene
-    } else if (std::filesystem::is_regular_file(assetRoot / "Scenes" / "Main.json", ec)) {
+    } else if (world.resources().Locate("Scenes/Main", {".json"})) {
       // Demo mode on a resource root of its own (the automation fixtures): its first scene.
       if (!engine::Instantiate("Scenes/Main")) {
         err << "holdout: the scene Scenes/Main could not be built (see the log)\n";

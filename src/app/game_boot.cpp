@@ -53,7 +53,7 @@ bool StartGame(AppServices& services, std::string* error) {
   }
   if (!StartDataLayer(error)) return false;
   // The first scene is optional until the game has one; only a broken one is an error.
-  if (std::filesystem::is_regular_file(res.root() / "Scenes" / "Main.json", ec) && !engine::Instantiate("Scenes/Main")) {
+  if (res.Locate("Scenes/Main", {".json"}) && !engine::Instantiate("Scenes/Main")) {
     *error = "the first scene Scenes/Main could not be built (see the log)";
     return false;
   }

@@ -347,22 +347,16 @@ void CheckGunIdRefs(const ConfigManager& cm, Problems& p) {
 
 // Resource existence, looked up quietly (the checker lists what is missing itself).
 void CheckResources(const ConfigManager& cm, const std::string& root, Problems& p) {
-    namespace fs = std::filesystem;
+    // The game's own resolver, so the checker finds exactly what the game would load.
+    const engine::Resources resources{std::filesystem::path(root)};
     std::set<std::string> reported;
-    const auto need = [&](const std::string& path, std::initializer_list<const char*> exts, const std::string& table,
-                          const std::string& who) {
+    const auto need = [&](const std::string& path, std::initializer_list<std::string_view> exts,
+                          const std::string& table, const std::string& who) {
         if (reported.count(path)) return;
-        bool found = false;
-        if (engine::Resources::IsSafePath(path)) {
-            for (const char* e : exts) {
-                std::error_code ec;
-                if (fs::is_regular_file(fs::path(root) / (path + e), ec)) found = true;
-            }
-        }
-        if (found) return;
+        if (resources.Locate(path, exts)) return;
         reported.insert(path);
         std::string kinds;
-        for (const char* e : exts) {
+        for (std::string_view e : exts) {
             if (!kinds.empty()) kinds += " or ";
             kinds += e;
         }

@@ -61,14 +61,8 @@ std::vector<engine::CharacterInfo> ReadChars(const pugi::xml_node& fontNode) {
 
     engine::CharacterInfo c;
     c.index = id;
-    c.uv.x = static_cast<float>(x) / fw;
-    c.uv.y = static_cast<float>(h - y - height) / fh;
-    c.uv.width = static_cast<float>(width) / fw;
-    c.uv.height = static_cast<float>(height) / fh;
-    c.uvBottomLeft = {c.uv.x, c.uv.y};
-    c.uvBottomRight = {c.uv.x + c.uv.width, c.uv.y};
-    c.uvTopLeft = {c.uv.x, c.uv.y + c.uv.height};
-    c.uvTopRight = {c.uv.x + c.uv.width, c.uv.y + c.uv.height};
+    c.SetUvRect({static_cast<float>(x) / fw, static_cast<float>(h - y - height) / fh,
+                 static_cast<float>(width) / fw, static_cast<float>(height) / fh});
     c.minX = xoffset;
     c.maxX = xoffset + width;
     c.minY = -yoffset - height;

@@ -67,13 +67,14 @@ bool Resources::IsSafePath(std::string_view p) {
   return true;
 }
 
-std::optional<fs::path> Resources::Resolve(std::string_view path, std::initializer_list<std::string_view> exts) {
+std::optional<fs::path> Resources::Lookup(std::string_view path, std::initializer_list<std::string_view> exts,
+                                          const char** why) const {
   if (!IsSafePath(path)) {
-    Report(path, "path refused (outside the resource root)");
+    *why = "path refused (outside the resource root)";
     return std::nullopt;
   }
   if (canonicalRoot_.empty()) {
-    Report(path, "no resource root");
+    *why = "no resource root";
     return std::nullopt;
   }
   const fs::path rel(path);
@@ -89,13 +90,25 @@ std::optional<fs::path> Resources::Resolve(std::string_view path, std::initializ
     if (!fs::is_regular_file(c, ec)) continue;
     const fs::path real = fs::canonical(c, ec);
     if (ec || !IsWithin(canonicalRoot_, real)) {
-      Report(path, "path refused (leaves the resource root)");
+      *why = "path refused (leaves the resource root)";
       return std::nullopt;
     }
     return real;
   }
-  Report(path, "no such resource");
+  *why = "no such resource";
   return std::nullopt;
+}
+
+std::optional<fs::path> Resources::Resolve(std::string_view path, std::initializer_list<std::string_view> exts) {
+  const char* why = nullptr;
+  auto file = Lookup(path, exts, &why);
+  if (!file) Report(path, why);
+  return file;
+}
+
+std::optional<fs::path> Resources::Locate(std::string_view path, std::initializer_list<std::string_view> exts) const {
+  const char* why = nullptr;
+  return Lookup(path, exts, &why);
 }
 
 std::optional<std::string> Resources::LoadText(std::string_view path) {

@@ -39,6 +39,9 @@ class Resources {
   // the path has none of its own. nullopt for refused or missing paths (reported).
   std::optional<std::filesystem::path> Resolve(std::string_view path,
                                                std::initializer_list<std::string_view> extensions);
+  // The same lookup without reporting: for asking whether an optional resource is there.
+  std::optional<std::filesystem::path> Locate(std::string_view path,
+                                              std::initializer_list<std::string_view> extensions) const;
   // Refused: empty, absolute, "..", "." or empty segments, backslashes, NUL.
   static bool IsSafePath(std::string_view path);
 
@@ -61,6 +64,10 @@ class Resources {
 
  private:
   void Report(std::string_view path, std::string_view why);
+  // The file, or nullopt with the reason it is refused or missing.
+  std::optional<std::filesystem::path> Lookup(std::string_view path,
+                                              std::initializer_list<std::string_view> extensions,
+                                              const char** why) const;
 
   std::filesystem::path root_;
   std::filesystem::path canonicalRoot_;

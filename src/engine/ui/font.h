@@ -24,6 +24,15 @@ struct CharacterInfo {
   int minX = 0, maxX = 0, minY = 0, maxY = 0;
   int advance = 0;
   int glyphWidth = 0, glyphHeight = 0;
+
+  // Sets the texture rectangle and the four corner coordinates that follow from it.
+  void SetUvRect(const UvRect& rect) {
+    uv = rect;
+    uvBottomLeft = {rect.x, rect.y};
+    uvBottomRight = {rect.x + rect.width, rect.y};
+    uvTopLeft = {rect.x, rect.y + rect.height};
+    uvTopRight = {rect.x + rect.width, rect.y + rect.height};
+  }
 };
 
 class Font {

@@ -413,7 +413,6 @@ class HudBuilder {
       : world_(world), design_(design), font_(std::move(font)) {
     panel_ = AtlasSprite("showcase/panel", {0, 0, 64, 64}, vec4(15.f));
     disc_ = AtlasSprite("showcase/disc", {64, 0, 64, 64}, vec4(0.f));
-    solid_ = AtlasSprite("showcase/solid", {28, 28, 8, 8}, vec4(0.f));
   }
   int widgets = 0;
 
@@ -430,10 +429,10 @@ class HudBuilder {
     return Image("Panel", min, max, color, panel_, ui::Image::Type::Sliced, parent);
   }
   ui::Image* Rect(vec2 min, vec2 max, vec4 color, GameObject* parent = nullptr) {
-    return Image("Rect", min, max, color, solid_, ui::Image::Type::Simple, parent);
+    return Image("Rect", min, max, color, nullptr, ui::Image::Type::Simple, parent);
   }
   ui::Image* Bar(vec2 min, vec2 max, vec4 color, float amount, GameObject* parent = nullptr) {
-    ui::Image* img = Image("Fill", min, max, color, solid_, ui::Image::Type::Filled, parent);
+    ui::Image* img = Image("Fill", min, max, color, nullptr, ui::Image::Type::Filled, parent);
     img->fillMethod = ui::Image::FillMethod::Horizontal;
     img->SetFillAmount(amount);
     return img;
@@ -486,7 +485,7 @@ class HudBuilder {
   World& world_;
   GameObject* design_;
   std::shared_ptr<Font> font_;
-  std::shared_ptr<ui::Sprite> panel_, disc_, solid_;
+  std::shared_ptr<ui::Sprite> panel_, disc_;
 };
 
 // Per figure: a health bar, a level label and a rising damage number that follow

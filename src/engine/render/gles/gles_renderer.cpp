@@ -17,6 +17,7 @@
 #include "engine/core/log.h"
 #include "engine/render/gles/primitive_meshes.h"
 #include "engine/render/gles/shaders.h"
+#include "engine/render/ui_draw_plan.h"
 #include "engine/resources/resources.h"
 #include "engine/ui/graphic.h"
 
@@ -160,8 +161,8 @@ GlesRenderer::GlesRenderer(World& world, Presenter present) : world_(world), pre
 }
 
 GlesRenderer::~GlesRenderer() {
-  for (Program* p : {&meshProgram_, &skyProgram_, &spriteProgram_, &spriteUntextured_, &uiSprite_, &uiText_, &uiHole_, &uiMixed_,
-                     &uiMixedMeasured_})
+  for (Program* p : {&meshProgram_, &skyProgram_, &spriteProgram_, &spriteUntextured_, &uiFlat_, &uiSprite_, &uiText_, &uiHole_,
+                     &uiField_, &uiFieldMeasured_})
     if (p->id) glDeleteProgram(p->id);
   for (MeshBuffer& m : meshes_) {
     glDeleteBuffers(1, &m.vbo);
@@ -223,12 +224,13 @@ bool GlesRenderer::Build() {
   ok = BuildProgram(skyProgram_, "sky", shaders::kSkyVs, shaders::kSkyFs) && ok;
   ok = BuildProgram(spriteProgram_, "sprite", shaders::kSpriteVs, shaders::kSpriteFs) && ok;
   ok = BuildProgram(spriteUntextured_, "untextured sprite", shaders::kSpriteVs, shaders::kSpriteUntexturedFs) && ok;
+  ok = BuildProgram(uiFlat_, "ui untextured", shaders::kUiVs, shaders::kUiFlatFs) && ok;
   ok = BuildProgram(uiSprite_, "ui sprite", shaders::kUiVs, shaders::kUiSpriteFs) && ok;
   ok = BuildProgram(uiText_, "ui text", shaders::kUiVs, shaders::kUiTextFs) && ok;
   ok = BuildProgram(uiHole_, "ui mask", shaders::kUiVs, shaders::kUiHoleFs) && ok;
-  ok = BuildProgram(uiMixed_, "ui sprites and text", shaders::kUiMixedVs, shaders::kUiMixedFs) && ok;
-  ok = BuildProgram(uiMixedMeasured_, "ui sprites and measured text", shaders::kUiMixedVs,
-                    shaders::kUiMixedMeasuredFs) &&
+  ok = BuildProgram(uiField_, "ui distance-field text", shaders::kUiFieldVs, shaders::kUiFieldFs) && ok;
+  ok = BuildProgram(uiFieldMeasured_, "ui measured distance-field text", shaders::kUiFieldVs,
+                    shaders::kUiFieldMeasuredFs) &&
        ok;
 
   glGenBuffers(1, &instanceVbo_);
@@ -595,70 +597,70 @@ void GlesRenderer::DrawSprites(const FrameData& frame, const glm::mat4& viewProj
 
 namespace {
 
-bool Mixable(const ui::DrawBatch& b) {
-  if (!b.materialName.empty()) return false;
-  return b.material == ui::DrawMaterial::Sprite || (b.material == ui::DrawMaterial::Text && b.distanceField);
-}
-
-bool SameClip(const ui::DrawBatch& a, const ui::DrawBatch& b) {
-  return a.clip == b.clip && (!a.clip || (a.clipRect.x == b.clipRect.x && a.clipRect.y == b.clipRect.y &&
-                                          a.clipRect.width == b.clipRect.width &&
-                                          a.clipRect.height == b.clipRect.height));
-}
+// The UI's programs, each with no branch the others need (see ui_draw_plan.h).
+enum UiProgram : int { kUiFlat, kUiSprite, kUiField, kUiFieldMeasured, kUiCoverageText, kUiMask };
 
 }  // namespace
 
 void GlesRenderer::DrawUi(const ui::DrawList& ui, glm::ivec2 size) {
   if (ui.batches.empty()) return;
-  // Draws in list order. Runs of sprite and distance-field text batches that need
-  // at most one sprite texture and one glyph texture, under the same clip, become
-  // one draw; everything else draws batch by batch with its own material.
-  struct Draw {
-    std::uint32_t first = 0, count = 0;
-    size_t batch = 0;  // the batch (the first of a run)
-    bool mixed = false;
-    bool measured = false;  // holds a distance field of unknown reach
-    std::optional<std::string> spriteTexture, glyphTexture;  // unset until a batch needs one
-  };
-  std::vector<Draw> draws;
-  uiVertices_.clear();
-  uiIndices_.clear();
+  std::vector<UiDrawKey> keys(ui.batches.size());
   for (size_t i = 0; i < ui.batches.size(); ++i) {
     const ui::DrawBatch& b = ui.batches[i];
-    const bool mix = Mixable(b);
-    const bool isText = b.material == ui::DrawMaterial::Text;
-    bool join = false;
-    if (mix && !draws.empty() && draws.back().mixed && SameClip(ui.batches[draws.back().batch], b)) {
-      const std::optional<std::string>& slot = isText ? draws.back().glyphTexture : draws.back().spriteTexture;
-      join = !slot || *slot == b.texture;
+    const bool knownMaterial = b.materialName.empty() || (b.material == ui::DrawMaterial::CircleHoleMask &&
+                                                          b.materialName == ui::kCircleHoleMaskShader);
+    if (!knownMaterial && reportedMaterials_.insert(b.materialName).second)
+      Log::Warn("renderer: UI material \"" + b.materialName + "\" is unknown; drawn as its base material");
+    UiDrawKey& k = keys[i];
+    k.texture = b.texture;
+    switch (b.material) {
+      case ui::DrawMaterial::Sprite:
+        k.program = b.texture.empty() ? kUiFlat : kUiSprite;
+        break;
+      case ui::DrawMaterial::Text:
+        if (b.distanceField) {
+          k.program = b.distanceSpread > 0.f && b.distanceEdge > 0.f ? kUiField : kUiFieldMeasured;
+        } else {
+          k.program = kUiCoverageText;
+          k.joinable = false;  // outline and channel are uniforms
+        }
+        break;
+      case ui::DrawMaterial::CircleHoleMask:
+        k.program = kUiMask;
+        k.joinable = false;  // the hole is a uniform
+        break;
     }
-    if (!join) {
-      Draw d;
-      d.first = std::uint32_t(uiIndices_.size());
-      d.batch = i;
-      d.mixed = mix;
-      draws.push_back(d);
+  }
+  const std::vector<UiDrawStep> steps = PlanUiDraws(ui, keys);
+
+  struct Draw {
+    std::uint32_t first = 0, count = 0;
+  };
+  std::vector<Draw> draws;
+  draws.reserve(steps.size());
+  uiVertices_.clear();
+  uiIndices_.clear();
+  for (const UiDrawStep& step : steps) {
+    Draw d;
+    d.first = std::uint32_t(uiIndices_.size());
+    for (size_t i : step.batches) {
+      const ui::DrawBatch& b = ui.batches[i];
+      float mode = 0.f;  // the glyph texel's channel holding the distance: 1 alpha, 2 red
+      if (b.material == ui::DrawMaterial::Text) mode = TextureFor(b.texture).distanceInAlpha ? 1.f : 2.f;
+      const auto base = std::uint32_t(uiVertices_.size());
+      for (const ui::UIVertex& v : b.vertices) {
+        UiGpuVertex g{{v.position.x, v.position.y},
+                      {v.uv.x, v.uv.y},
+                      {v.color.x, v.color.y, v.color.z, v.color.w},
+                      {b.outlineColor.x, b.outlineColor.y, b.outlineColor.z, b.outlineColor.w},
+                      {mode, b.outlineWidth, b.distanceEdge, std::max(b.distanceSpread, 0.f)}};
+        uiVertices_.push_back(g);
+      }
+      for (std::uint32_t idx : b.indices)
+        if (idx < b.vertices.size()) uiIndices_.push_back(base + idx);
     }
-    Draw& d = draws.back();
-    if (mix) (isText ? d.glyphTexture : d.spriteTexture) = b.texture;
-    if (mix && isText && !(b.distanceSpread > 0.f && b.distanceEdge > 0.f)) d.measured = true;
-    float mode = 0.f;
-    if (isText) {
-      const Texture& glyphs = TextureFor(b.texture);
-      mode = glyphs.distanceInAlpha ? 1.f : 2.f;
-    }
-    const auto base = std::uint32_t(uiVertices_.size());
-    for (const ui::UIVertex& v : b.vertices) {
-      UiGpuVertex g{{v.position.x, v.position.y},
-                    {v.uv.x, v.uv.y},
-                    {v.color.x, v.color.y, v.color.z, v.color.w},
-                    {b.outlineColor.x, b.outlineColor.y, b.outlineColor.z, b.outlineColor.w},
-                    {mode, b.outlineWidth, b.distanceEdge, std::max(b.distanceSpread, 0.f)}};
-      uiVertices_.push_back(g);
-    }
-    for (std::uint32_t idx : b.indices)
-      if (idx < b.vertices.size()) uiIndices_.push_back(base + idx);
     d.count = std::uint32_t(uiIndices_.size()) - d.first;
+    draws.push_back(d);
   }
   if (uiIndices_.empty()) return;
   glDisable(GL_DEPTH_TEST);
@@ -672,50 +674,31 @@ void GlesRenderer::DrawUi(const ui::DrawList& ui, glm::ivec2 size) {
                GL_STREAM_DRAW);
   glBufferData(GL_ELEMENT_ARRAY_BUFFER, GLsizeiptr(uiIndices_.size() * sizeof(std::uint32_t)), uiIndices_.data(),
                GL_STREAM_DRAW);
+  glActiveTexture(GL_TEXTURE0);
+  Program* const programs[] = {&uiFlat_, &uiSprite_, &uiField_, &uiFieldMeasured_, &uiText_, &uiHole_};
   Program* current = nullptr;
   bool scissor = false;
-  for (const Draw& d : draws) {
+  for (size_t s = 0; s < steps.size(); ++s) {
+    const Draw& d = draws[s];
     if (d.count == 0) continue;
-    const ui::DrawBatch& b = ui.batches[d.batch];
-    const bool knownMaterial = b.materialName.empty() || (b.material == ui::DrawMaterial::CircleHoleMask &&
-                                                          b.materialName == ui::kCircleHoleMaskShader);
-    if (!knownMaterial && reportedMaterials_.insert(b.materialName).second)
-      Log::Warn("renderer: UI material \"" + b.materialName + "\" is unknown; drawn as its base material");
-    Program* p = d.mixed                                            ? (d.measured ? &uiMixedMeasured_ : &uiMixed_)
-                 : b.material == ui::DrawMaterial::Text             ? &uiText_
-                 : b.material == ui::DrawMaterial::CircleHoleMask ? &uiHole_
-                                                                  : &uiSprite_;
+    const UiDrawStep& step = steps[s];
+    const ui::DrawBatch& b = ui.batches[step.batches.front()];
+    Program* p = programs[step.program];
     if (p != current) {
       glUseProgram(p->id);
       glUniform2f(p->U("uScreen"), float(size.x), float(size.y));
-      if (p == &uiMixed_ || p == &uiMixedMeasured_) {
-        glUniform1i(p->U("uSprite"), 0);
-        glUniform1i(p->U("uGlyphs"), 1);
-      } else {
-        glUniform1i(p->U("uTexture"), 0);
-      }
+      glUniform1i(p->U("uTexture"), 0);
       current = p;
     }
-    if (d.mixed) {
-      glActiveTexture(GL_TEXTURE1);
-      glBindTexture(GL_TEXTURE_2D, TextureFor(d.glyphTexture.value_or("")).id);
-      glActiveTexture(GL_TEXTURE0);
-      glBindTexture(GL_TEXTURE_2D, TextureFor(d.spriteTexture.value_or("")).id);
-    } else {
-      const Texture& tex = TextureFor(b.texture);
-      glActiveTexture(GL_TEXTURE0);
-      glBindTexture(GL_TEXTURE_2D, tex.id);
-      if (b.material == ui::DrawMaterial::Text) {
-        glUniform1f(p->U("uAlphaChannel"), tex.distanceInAlpha ? 1.f : 0.f);
-        glUniform1f(p->U("uDistanceField"), b.distanceField ? 1.f : 0.f);
-        glUniform4fv(p->U("uOutlineColor"), 1, glm::value_ptr(b.outlineColor));
-        glUniform1f(p->U("uOutline"), std::max(b.outlineWidth, 0.f));
-        glUniform1f(p->U("uEdge"), b.distanceEdge);
-        glUniform1f(p->U("uSpread"), std::max(b.distanceSpread, 0.f));
-      } else if (b.material == ui::DrawMaterial::CircleHoleMask) {
-        glUniform2fv(p->U("uHoleCenter"), 1, glm::value_ptr(b.holeCenter));
-        glUniform1f(p->U("uHoleRadius"), b.holeRadius);
-      }
+    const Texture& tex = TextureFor(step.texture);
+    if (step.program != kUiFlat) glBindTexture(GL_TEXTURE_2D, tex.id);
+    if (step.program == kUiCoverageText) {
+      glUniform1f(p->U("uAlphaChannel"), tex.distanceInAlpha ? 1.f : 0.f);
+      glUniform4fv(p->U("uOutlineColor"), 1, glm::value_ptr(b.outlineColor));
+      glUniform1f(p->U("uOutline"), std::max(b.outlineWidth, 0.f));
+    } else if (step.program == kUiMask) {
+      glUniform2fv(p->U("uHoleCenter"), 1, glm::value_ptr(b.holeCenter));
+      glUniform1f(p->U("uHoleRadius"), b.holeRadius);
     }
     if (b.clip) {
       if (!scissor) glEnable(GL_SCISSOR_TEST);

@@ -101,7 +101,8 @@ class GlesRenderer final : public Renderer {
   bool ready_ = false;
   Stats stats_;
 
-  Program meshProgram_, skyProgram_, spriteProgram_, spriteUntextured_, uiSprite_, uiText_, uiHole_, uiMixed_, uiMixedMeasured_;
+  Program meshProgram_, skyProgram_, spriteProgram_, spriteUntextured_, uiFlat_, uiSprite_, uiText_, uiHole_,
+      uiField_, uiFieldMeasured_;
   std::array<MeshBuffer, 2 * kPrimitiveKindCount> meshes_{};  // per kind: full, coarse
   unsigned instanceVbo_ = 0;
   unsigned emptyVao_ = 0;

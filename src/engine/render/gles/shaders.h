@@ -164,21 +164,21 @@ void main() {
 }
 )";
 
-// Sprites and distance-field text in one draw: consecutive widgets of both kinds
-// share a draw call (per draw overhead dominates UI cost on software GL). Mode 0:
-// sprite from uSprite; 1/2: glyphs from uGlyphs with the distance in alpha/red.
-inline constexpr const char* kUiMixedVs = R"(#version 300 es
+// Distance-field glyphs. The distance's channel, the outline and the field's scale
+// come per vertex (text of every size and style shares one draw); what can be
+// worked out per vertex is, since the glyph path is most of the UI's fill.
+inline constexpr const char* kUiFieldVs = R"(#version 300 es
 layout(location = 0) in vec2 aPosition;
 layout(location = 1) in vec2 aUv;
 layout(location = 2) in vec4 aColor;
 layout(location = 3) in vec4 aOutlineColor;
-layout(location = 4) in vec4 aMode;  // mode, outline pixels, field edge, field spread pixels
+layout(location = 4) in vec4 aMode;  // channel (1 alpha, 2 red), outline pixels, field edge, field spread pixels
 uniform vec2 uScreen;
 out vec2 vUv;
 out vec4 vColor;
 flat out vec4 vOutlineColor;
 flat out vec4 vField;    // field units per pixel (0: measure), edge, outline pixels, no outline
-flat out vec4 vChannel;  // which texel channel holds the distance; all zero for sprites
+flat out vec4 vChannel;  // which texel channel holds the distance
 void main() {
   vUv = aUv;
   vColor = aColor;
@@ -186,16 +186,14 @@ void main() {
   vOutlineColor = outlined ? vec4(aOutlineColor.rgb, aOutlineColor.a * aColor.a) : vec4(aColor.rgb, 0.0);
   float perPixel = aMode.w > 0.0 && aMode.z > 0.0 ? aMode.w / aMode.z : 0.0;
   vField = vec4(perPixel, aMode.z, max(aMode.y, 0.0), outlined ? 0.0 : 1.0);
-  vChannel = aMode.x < 0.5 ? vec4(0.0) : aMode.x > 1.5 ? vec4(1.0, 0.0, 0.0, 0.0) : vec4(0.0, 0.0, 0.0, 1.0);
+  vChannel = aMode.x > 1.5 ? vec4(1.0, 0.0, 0.0, 0.0) : vec4(0.0, 0.0, 0.0, 1.0);
   gl_Position = vec4(aPosition / uScreen * 2.0 - 1.0, 0.0, 1.0);
 }
 )";
 
-// What can be worked out per vertex is (the glyph path is most of the UI's fill):
-// the fragment only fetches, scales and blends. Two variants: fields whose reach
-// is known, and fields measured with derivatives. Software GL pays for a derivative
-// even on the branch not taken, so the common case has none.
-#define HOLDOUT_UI_MIXED_FS(PIXELS_PER_UNIT) \
+// Two variants: fields whose reach is known, and fields measured with derivatives
+// (software GL pays for a derivative even on a branch not taken).
+#define HOLDOUT_UI_FIELD_FS(PIXELS_PER_UNIT) \
   "#version 300 es\n" \
   "precision mediump float;\n" \
   "in vec2 vUv;\n" \
@@ -203,16 +201,10 @@ void main() {
   "flat in vec4 vOutlineColor;\n" \
   "flat in vec4 vField;\n" \
   "flat in vec4 vChannel;\n" \
-  "uniform sampler2D uSprite;\n" \
-  "uniform sampler2D uGlyphs;\n" \
+  "uniform sampler2D uTexture;\n" \
   "out vec4 fragColor;\n" \
   "void main() {\n" \
-  /* Flat inputs: each branch is taken by whole primitives; sprites skip the glyph fetch. */ \
-  "  if (vChannel == vec4(0.0)) {\n" \
-  "    fragColor = texture(uSprite, vUv) * vColor;\n" \
-  "    return;\n" \
-  "  }\n" \
-  "  float d = dot(texture(uGlyphs, vUv), vChannel);\n" \
+  "  float d = dot(texture(uTexture, vUv), vChannel);\n" \
   "  float s = " PIXELS_PER_UNIT ";\n" \
   "  float fill = clamp((d - vField.y) * s + 0.5, 0.0, 1.0);\n" \
   "  float outer = max(vField.y - vField.z / s, 0.02);\n" \
@@ -220,9 +212,17 @@ void main() {
   "  vec4 c = mix(vOutlineColor, vColor, fill);\n" \
   "  fragColor = vec4(c.rgb, c.a * shape);\n" \
   "}\n"
-inline constexpr const char* kUiMixedFs = HOLDOUT_UI_MIXED_FS("vField.x");
-inline constexpr const char* kUiMixedMeasuredFs = HOLDOUT_UI_MIXED_FS("1.0 / max(fwidth(d), 1e-4)");
-#undef HOLDOUT_UI_MIXED_FS
+inline constexpr const char* kUiFieldFs = HOLDOUT_UI_FIELD_FS("vField.x");
+inline constexpr const char* kUiFieldMeasuredFs = HOLDOUT_UI_FIELD_FS("1.0 / max(fwidth(d), 1e-4)");
+#undef HOLDOUT_UI_FIELD_FS
+
+// Plain-white images: no texture fetch at all.
+inline constexpr const char* kUiFlatFs = R"(#version 300 es
+precision mediump float;
+in vec4 vColor;
+out vec4 fragColor;
+void main() { fragColor = vColor; }
+)";
 
 inline constexpr const char* kUiSpriteFs = R"(#version 300 es
 precision mediump float;
@@ -233,48 +233,32 @@ out vec4 fragColor;
 void main() { fragColor = texture(uTexture, vUv) * vColor; }
 )";
 
-// Glyphs: a distance field (edge at 0.5) or plain coverage; the outline is given in
-// screen pixels and measured with derivatives, so it keeps its width at any size.
+// Coverage glyphs (no distance field); the outline is given in screen pixels and
+// found by sampling around the pixel, so it keeps its width at any size.
 inline constexpr const char* kUiTextFs = R"(#version 300 es
 precision mediump float;
 in vec2 vUv;
 in vec4 vColor;
 uniform sampler2D uTexture;
 uniform float uAlphaChannel;  // 1: glyph data in alpha, 0: in red
-uniform float uDistanceField;
 uniform vec4 uOutlineColor;
 uniform float uOutline;       // pixels
-uniform float uEdge;          // field value on the glyph's edge
-uniform float uSpread;        // screen pixels the field reaches past the edge; 0 = measure
 out vec4 fragColor;
 float Sample(vec2 uv) {
   vec4 t = texture(uTexture, uv);
   return mix(t.r, t.a, uAlphaChannel);
 }
 void main() {
-  float d = Sample(vUv);
-  float fill;
-  float shape;
-  if (uDistanceField > 0.5) {
-    float w = uSpread > 0.0 ? uEdge / uSpread : max(fwidth(d), 1e-4);
-    fill = clamp((d - uEdge) / w + 0.5, 0.0, 1.0);
-    float outer = max(uEdge - uOutline * w, 0.02);
-    shape = uOutline > 0.0 ? clamp((d - outer) / w + 0.5, 0.0, 1.0) : fill;
-  } else {
-    fill = d;
-    shape = d;
-    if (uOutline > 0.0) {
-      vec2 o = fwidth(vUv) * uOutline;
-      shape = max(shape, max(max(Sample(vUv + vec2(o.x, 0.0)), Sample(vUv - vec2(o.x, 0.0))),
-                             max(Sample(vUv + vec2(0.0, o.y)), Sample(vUv - vec2(0.0, o.y)))));
-      shape = max(shape, max(max(Sample(vUv + o * 0.7), Sample(vUv - o * 0.7)),
-                             max(Sample(vUv + vec2(o.x, -o.y) * 0.7), Sample(vUv + vec2(-o.x, o.y) * 0.7))));
-    }
-  }
+  float fill = Sample(vUv);
   if (uOutline <= 0.0) {
     fragColor = vec4(vColor.rgb, vColor.a * fill);
     return;
   }
+  vec2 o = fwidth(vUv) * uOutline;
+  float shape = max(fill, max(max(Sample(vUv + vec2(o.x, 0.0)), Sample(vUv - vec2(o.x, 0.0))),
+                              max(Sample(vUv + vec2(0.0, o.y)), Sample(vUv - vec2(0.0, o.y)))));
+  shape = max(shape, max(max(Sample(vUv + o * 0.7), Sample(vUv - o * 0.7)),
+                         max(Sample(vUv + vec2(o.x, -o.y) * 0.7), Sample(vUv + vec2(-o.x, o.y) * 0.7))));
   vec4 outline = vec4(uOutlineColor.rgb, uOutlineColor.a * vColor.a);
   vec4 c = mix(outline, vColor, fill);
   fragColor = vec4(c.rgb, c.a * shape);

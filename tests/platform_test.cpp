@@ -197,6 +197,23 @@ TEST_F(SdlPlatformTest, BackKeysAndAppEventsReachTheGame) {
   EXPECT_EQ(input.appEvents(), expected);
 }
 
+TEST_F(SdlPlatformTest, F11TogglesDesktopFullscreenAndRepeatsDoNot) {
+  Input input;
+  ASSERT_FALSE(platform_->fullscreen());
+  platform_->HandleEvent(Key(SDLK_F11, SDL_SCANCODE_F11), input);
+  input.BeginFrame();
+  EXPECT_TRUE(input.GetKeyDown(engine::Key::F11));
+  EXPECT_TRUE(platform_->fullscreen());
+  SDL_Window* window = platform_->window();
+  ASSERT_NE(window, nullptr);
+  EXPECT_EQ(SDL_GetWindowFlags(window) & SDL_WINDOW_FULLSCREEN_DESKTOP, Uint32(SDL_WINDOW_FULLSCREEN_DESKTOP));
+  platform_->HandleEvent(Key(SDLK_F11, SDL_SCANCODE_F11, 1), input);
+  EXPECT_TRUE(platform_->fullscreen()) << "a held key does not toggle again";
+  platform_->HandleEvent(Key(SDLK_F11, SDL_SCANCODE_F11), input);
+  EXPECT_FALSE(platform_->fullscreen());
+  EXPECT_EQ(SDL_GetWindowFlags(window) & SDL_WINDOW_FULLSCREEN_DESKTOP, 0u);
+}
+
 TEST_F(SdlPlatformTest, QuitEndsThePump) {
   Input input;
   SDL_Event quit{};

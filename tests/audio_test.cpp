@@ -127,6 +127,42 @@ TEST_F(AudioTest, LostDeviceIsReopenedAndMusicResumes) {
   SDL_FlushEvent(SDL_AUDIODEVICEREMOVED);
 }
 
+TEST_F(AudioTest, DeviceAppearingAfterASilentStartIsOpenedAndMusicStarts) {
+  // SDL's disk device records to a file: in a folder that does not exist yet it
+  // cannot open, while SDL's audio itself is up and watching for devices.
+  const std::filesystem::path out = dir_ / "later" / "mix.raw";
+  ::setenv("SDL_DISKAUDIOFILE", out.c_str(), 1);
+  ::setenv("SDL_DISKAUDIODELAY", "1", 1);
+  SdlAudio audio({"disk"});
+  ASSERT_TRUE(audio.silent()) << "the disk device should not open into a missing folder";
+  const engine::ClipId music = audio.LoadClip("sound/music", tone_.string());
+  audio.PlayMusic(music, true, 1.f);
+  EXPECT_FALSE(audio.musicPlaying());
+
+  SDL_Event added{};
+  added.type = SDL_AUDIODEVICEADDED;
+  added.adevice.iscapture = 1;
+  SDL_PushEvent(&added);
+  audio.Update();
+  EXPECT_TRUE(audio.silent()) << "a new microphone is not a way to play";
+
+  std::filesystem::create_directories(out.parent_path());
+  added.adevice.iscapture = 0;
+  SDL_PushEvent(&added);
+  audio.Update();
+  EXPECT_FALSE(audio.silent());
+  EXPECT_EQ(audio.reopenCount(), 1);
+  EXPECT_TRUE(audio.musicPlaying()) << "the music asked for while silent starts";
+  EXPECT_EQ(CountLogged("no sound device"), 1u);
+
+  SDL_PushEvent(&added);
+  audio.Update();
+  EXPECT_EQ(audio.reopenCount(), 1) << "another device while one is open changes nothing";
+  SDL_FlushEvent(SDL_AUDIODEVICEADDED);
+  ::unsetenv("SDL_DISKAUDIOFILE");
+  ::unsetenv("SDL_DISKAUDIODELAY");
+}
+
 TEST(OneShotPlacement, AngleAndDistanceFromTheListener) {
   struct Case {
     const char* name;

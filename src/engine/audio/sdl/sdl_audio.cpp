@@ -52,6 +52,8 @@ int SdlAudio::OnEvent(void* self, SDL_Event* e) {
   // May run on SDL's audio thread: only raise a flag.
   if (e->type == SDL_AUDIODEVICEREMOVED && !e->adevice.iscapture)
     static_cast<SdlAudio*>(self)->deviceLost_.store(true);
+  if (e->type == SDL_AUDIODEVICEADDED && !e->adevice.iscapture)
+    static_cast<SdlAudio*>(self)->deviceAdded_.store(true);
   return 0;
 }
 
@@ -82,11 +84,18 @@ void SdlAudio::Close() {
 }
 
 void SdlAudio::Update() {
-  if (!deviceLost_.exchange(false)) return;
-  Log::Warn("audio: the sound device went away; reopening it");
-  Close();
+  const bool lost = deviceLost_.exchange(false);
+  // SDL announces every device, the open one included: only a silent backend cares.
+  const bool added = deviceAdded_.exchange(false) && !open_;
+  if (!lost && !added) return;
+  if (lost) {
+    Log::Warn("audio: the sound device went away; reopening it");
+    Close();
+    reportedSilence_ = false;
+  } else {
+    Log::Info("audio: a sound device appeared; opening it");
+  }
   ++reopens_;
-  reportedSilence_ = false;
   if (Open() && musicOn_) PlayMusic(musicClip_, musicLoop_, musicVolume_);
 }
 

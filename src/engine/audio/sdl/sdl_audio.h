@@ -2,7 +2,7 @@
 // Sound through SDL2_mixer: clips decoded once per resource path, music on a reserved
 // mixer channel, positional one-shots on the others. With no audio device at all the
 // backend stays silent (reported once) and keeps accepting calls; a device that goes
-// away is reopened on the next call. One instance per process (SDL_mixer is global);
+// away is reopened on the next call, and one that appears later is opened then. One instance per process (SDL_mixer is global);
 // destroy it before SDL shuts down, and never hand out Mix_Chunk pointers.
 #include <atomic>
 #include <map>
@@ -50,7 +50,8 @@ class SdlAudio final : public IAudio {
   bool musicPlaying() const;
   int oneShotsPlaying() const;
   int reopenCount() const { return reopens_; }
-  // Reopens the device now if SDL reported it gone (the calls above do this too).
+  // Reopens the device now if SDL reported it gone, or opens one SDL reported new
+  // while silent (the calls above do this too).
   void Update();
 
  private:
@@ -69,7 +70,7 @@ class SdlAudio final : public IAudio {
   std::vector<Clip> clips_;
   std::map<std::string, ClipId, std::less<>> byPath_;
   bool open_ = false, sdlStarted_ = false, reportedSilence_ = false;
-  std::atomic<bool> deviceLost_{false};
+  std::atomic<bool> deviceLost_{false}, deviceAdded_{false};
   int reopens_ = 0;
   glm::vec3 listener_{0.f};
   // Music state survives a device reopen.

@@ -24,14 +24,18 @@ namespace {
 using Clock = std::chrono::steady_clock;
 
 void HermeticSdl() {
-  static const std::filesystem::path home = [] {
-    auto dir = std::filesystem::temp_directory_path() / ("holdout-bench-" + std::to_string(::getpid()));
-    std::filesystem::create_directories(dir);
-    return dir;
-  }();
-  ::setenv("HOME", home.c_str(), 1);
-  ::setenv("MESA_SHADER_CACHE_DIR", (home / "mesa").c_str(), 1);
-  ::setenv("XDG_CACHE_HOME", (home / "cache").c_str(), 1);
+  // Mesa's caches go to a folder of this run, removed when the run ends.
+  static const struct Home {
+    std::filesystem::path dir = std::filesystem::temp_directory_path() / ("holdout-bench-" + std::to_string(::getpid()));
+    Home() { std::filesystem::create_directories(dir); }
+    ~Home() {
+      std::error_code ec;
+      std::filesystem::remove_all(dir, ec);
+    }
+  } home;
+  ::setenv("HOME", home.dir.c_str(), 1);
+  ::setenv("MESA_SHADER_CACHE_DIR", (home.dir / "mesa").c_str(), 1);
+  ::setenv("XDG_CACHE_HOME", (home.dir / "cache").c_str(), 1);
 }
 
 struct Stage {

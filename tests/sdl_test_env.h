@@ -20,7 +20,15 @@ inline void PinGlDrivers() {
 
 inline void UseHermeticSdl() {
   PinGlDrivers();
-  static const std::filesystem::path home = MakeTempDir("sdl-home");
+  // One folder per test process, removed when it exits (Mesa's caches run to megabytes).
+  static const struct Home {
+    std::filesystem::path dir = MakeTempDir("sdl-home");
+    ~Home() {
+      std::error_code ec;
+      std::filesystem::remove_all(dir, ec);
+    }
+  } temp;
+  const std::filesystem::path& home = temp.dir;
   ::setenv("HOME", home.c_str(), 1);
   ::setenv("XDG_DATA_HOME", (home / "data").c_str(), 1);
   ::setenv("XDG_CACHE_HOME", (home / "cache").c_str(), 1);

@@ -288,6 +288,42 @@ TEST_F(RenderTest, SpritesBlendOverTheScene) {
   EXPECT_LT(Distance(At(rows, kSize, screen(fire.position)), {1.f, 0.f, 1.f}), 0.03f) << "adds to the sky";
 }
 
+TEST_F(RenderTest, OverlappingSpritesOfEveryShapeKeepTheirDepthOrder) {
+  // Far to near at the screen centre: soft, solid red, soft blue, with a textured,
+  // a flash and another soft sprite off to the side (free to be grouped with their
+  // kind). Grouping by shape must not draw the near blue blob before the red.
+  FrameData f = Frontal();
+  auto sprite = [](engine::SpriteShape shape, vec3 at, glm::vec4 color) {
+    engine::SpriteDraw s;
+    s.shape = shape;
+    s.position = at;
+    s.size = glm::vec2(0.6f);
+    s.color = color;
+    return s;
+  };
+  f.sprites = {sprite(engine::SpriteShape::Soft, {0, 0, 5}, {0, 1, 0, 1}),
+               sprite(engine::SpriteShape::Solid, {0, 0, 4}, {1, 0, 0, 1}),
+               sprite(engine::SpriteShape::Soft, {0, 0, 3}, {0, 0, 1, 1}),
+               sprite(engine::SpriteShape::Textured, {1.2f, 1.2f, 4.5f}, {1, 1, 1, 1}),
+               sprite(engine::SpriteShape::Flash, {-1.2f, 1.2f, 4.5f}, {1, 1, 0, 1}),
+               sprite(engine::SpriteShape::Soft, {0, -1.5f, 4.5f}, {1, 1, 1, 1})};
+  f.scene.skyTop = f.scene.skyHorizon = f.scene.skyBottom = vec3(0.f);
+  const auto rows = DrawAndRead(f);
+  auto at = [&](vec3 p) {
+    const vec3 s = engine::ProjectToScreen(f.scene, p, kSize);
+    return At(rows, kSize, {s.x, s.y});
+  };
+  EXPECT_LT(Distance(at({0, 0, 3}), {0.f, 0.f, 1.f}), 0.05f) << "the nearest blob covers the red square";
+  // Off its centre the blue blob is thin: the red square shows through, the far green blob not.
+  const Rgb edge = at({0.2f, 0.2f, 3});
+  EXPECT_GT(edge.r, 0.3f);
+  EXPECT_LT(edge.g, 0.05f);
+  EXPECT_LT(Distance(at({1.2f, 1.2f, 4.5f}), {1.f, 1.f, 1.f}), 0.05f) << "textured with no texture: white";
+  EXPECT_GT(at({-1.2f, 1.2f, 4.5f}).r, 0.9f) << "flash core";
+  EXPECT_GT(at({0, -1.5f, 4.5f}).g, 0.9f) << "the side blob";
+  EXPECT_EQ(renderer_->stats().sprites, 6);
+}
+
 // UI over a black screen with no camera.
 class RenderUiTest : public RenderTest {
  protected:

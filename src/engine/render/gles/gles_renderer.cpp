@@ -6,6 +6,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <limits>
 #include <numeric>
 #include <optional>
 
@@ -17,7 +18,7 @@
 #include "engine/core/log.h"
 #include "engine/render/gles/primitive_meshes.h"
 #include "engine/render/gles/shaders.h"
-#include "engine/render/ui_draw_plan.h"
+#include "engine/render/draw_plan.h"
 #include "engine/resources/resources.h"
 #include "engine/ui/graphic.h"
 
@@ -161,7 +162,7 @@ GlesRenderer::GlesRenderer(World& world, Presenter present) : world_(world), pre
 }
 
 GlesRenderer::~GlesRenderer() {
-  for (Program* p : {&meshProgram_, &skyProgram_, &spriteProgram_, &spriteUntextured_, &uiFlat_, &uiSprite_, &uiText_, &uiHole_,
+  for (Program* p : {&meshProgram_, &skyProgram_, &spriteSoft_, &spriteFlash_, &spriteSolid_, &spriteTextured_, &uiFlat_, &uiSprite_, &uiText_, &uiHole_,
                      &uiField_, &uiFieldMeasured_})
     if (p->id) glDeleteProgram(p->id);
   for (MeshBuffer& m : meshes_) {
@@ -222,8 +223,10 @@ bool GlesRenderer::BuildProgram(Program& p, const char* name, const char* vs, co
 bool GlesRenderer::Build() {
   bool ok = BuildProgram(meshProgram_, "mesh", shaders::kMeshVs, shaders::kMeshFs);
   ok = BuildProgram(skyProgram_, "sky", shaders::kSkyVs, shaders::kSkyFs) && ok;
-  ok = BuildProgram(spriteProgram_, "sprite", shaders::kSpriteVs, shaders::kSpriteFs) && ok;
-  ok = BuildProgram(spriteUntextured_, "untextured sprite", shaders::kSpriteVs, shaders::kSpriteUntexturedFs) && ok;
+  ok = BuildProgram(spriteSoft_, "soft sprite", shaders::kSpriteVs, shaders::kSpriteSoftFs) && ok;
+  ok = BuildProgram(spriteFlash_, "flash sprite", shaders::kSpriteVs, shaders::kSpriteFlashFs) && ok;
+  ok = BuildProgram(spriteSolid_, "solid sprite", shaders::kSpriteVs, shaders::kSpriteSolidFs) && ok;
+  ok = BuildProgram(spriteTextured_, "textured sprite", shaders::kSpriteVs, shaders::kSpriteTexturedFs) && ok;
   ok = BuildProgram(uiFlat_, "ui untextured", shaders::kUiVs, shaders::kUiFlatFs) && ok;
   ok = BuildProgram(uiSprite_, "ui sprite", shaders::kUiVs, shaders::kUiSpriteFs) && ok;
   ok = BuildProgram(uiText_, "ui text", shaders::kUiVs, shaders::kUiTextFs) && ok;
@@ -396,7 +399,7 @@ void GlesRenderer::Draw(const FrameData& frame, glm::ivec2 size) {
     glDepthFunc(GL_LEQUAL);
     DrawMeshes(frame, viewProj, size);
     DrawSky(view, viewProj);
-    DrawSprites(frame, viewProj);
+    DrawSprites(frame, viewProj, size);
   }
   DrawUi(frame.ui, size);
   CheckGlErrors("drawing");
@@ -520,7 +523,7 @@ void GlesRenderer::DrawSky(const SceneView& view, const glm::mat4& viewProj) {
   ++stats_.drawCalls;
 }
 
-void GlesRenderer::DrawSprites(const FrameData& frame, const glm::mat4& viewProj) {
+void GlesRenderer::DrawSprites(const FrameData& frame, const glm::mat4& viewProj, glm::ivec2 size) {
   if (frame.sprites.empty()) return;
   const SceneView& view = frame.scene;
   const glm::mat4 camToWorld = glm::inverse(view.view);
@@ -542,25 +545,57 @@ void GlesRenderer::DrawSprites(const FrameData& frame, const glm::mat4& viewProj
     }
     order.erase(order.begin(), order.end() - kMaxSprites);  // keep the nearest (sorted far to near)
   }
+  // Corners in world space, and the screen rectangle each sprite can touch (all of
+  // it when a corner is behind the eye), so sprites that share no pixels can be
+  // drawn out of depth order, grouped by shape.
+  static constexpr float kCorner[4][2] = {{-1, -1}, {1, -1}, {1, 1}, {-1, 1}};
+  std::vector<std::array<glm::vec3, 4>> corners(order.size());
+  std::vector<Rect> bounds(order.size());
+  std::vector<DrawKey> keys(order.size());
+  const Rect wholeScreen{0, 0, float(size.x), float(size.y)};
+  for (size_t n = 0; n < order.size(); ++n) {
+    const SpriteDraw& s = frame.sprites[order[n].second];
+    const float a = glm::radians(s.rotation), c = std::cos(a), sn = std::sin(a);
+    glm::vec2 lo(std::numeric_limits<float>::max()), hi(std::numeric_limits<float>::lowest());
+    bool behind = false;
+    for (int k = 0; k < 4; ++k) {
+      const float x = (kCorner[k][0] * c - kCorner[k][1] * sn) * 0.5f * s.size.x,
+                  y = (kCorner[k][0] * sn + kCorner[k][1] * c) * 0.5f * s.size.y;
+      corners[n][size_t(k)] = s.position + right * x + up * y;
+      const glm::vec4 clip = viewProj * glm::vec4(corners[n][size_t(k)], 1.f);
+      if (clip.w <= 1e-4f) {
+        behind = true;
+        continue;
+      }
+      const glm::vec2 px = (glm::vec2(clip) / clip.w * 0.5f + 0.5f) * glm::vec2(size);
+      lo = glm::min(lo, px);
+      hi = glm::max(hi, px);
+    }
+    bounds[n] = behind ? wholeScreen : Rect{lo.x - 1.f, lo.y - 1.f, hi.x - lo.x + 2.f, hi.y - lo.y + 2.f};
+    keys[n].program = int(s.shape);
+    if (s.shape == SpriteShape::Textured) keys[n].texture = s.texture;
+  }
+  const std::vector<DrawStep> steps = PlanDraws(bounds, keys);
   scratch_.clear();
   scratch_.reserve(order.size() * 4 * kSpriteFloats);
-  static constexpr float kCorner[4][2] = {{-1, -1}, {1, -1}, {1, 1}, {-1, 1}};
-  for (const auto& [key, index] : order) {
-    const SpriteDraw& s = frame.sprites[index];
-    const float a = glm::radians(s.rotation), c = std::cos(a), sn = std::sin(a);
-    for (const auto& k : kCorner) {
-      const float x = (k[0] * c - k[1] * sn) * 0.5f * s.size.x, y = (k[0] * sn + k[1] * c) * 0.5f * s.size.y;
-      const glm::vec3 p = s.position + right * x + up * y;
-      const float v[kSpriteFloats] = {p.x, p.y, p.z, (k[0] + 1) * 0.5f, (k[1] + 1) * 0.5f,
-                                      s.color.x, s.color.y, s.color.z, s.color.w,
-                                      float(int(s.shape)), s.additive ? 1.f : 0.f};
-      scratch_.insert(scratch_.end(), v, v + kSpriteFloats);
+  for (const DrawStep& step : steps)
+    for (size_t n : step.items) {
+      const SpriteDraw& s = frame.sprites[order[n].second];
+      for (int k = 0; k < 4; ++k) {
+        const glm::vec3& p = corners[n][size_t(k)];
+        const float v[kSpriteFloats] = {p.x, p.y, p.z, (kCorner[k][0] + 1) * 0.5f, (kCorner[k][1] + 1) * 0.5f,
+                                        s.color.x, s.color.y, s.color.z, s.color.w,
+                                        float(int(s.shape)), s.additive ? 1.f : 0.f};
+        scratch_.insert(scratch_.end(), v, v + kSpriteFloats);
+      }
     }
-  }
   glBindVertexArray(spriteVao_);
   glBindBuffer(GL_ARRAY_BUFFER, spriteVbo_);
   glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(scratch_.size() * sizeof(float)), scratch_.data(), GL_STREAM_DRAW);
-  for (Program* p : {&spriteProgram_, &spriteUntextured_}) {
+  static_assert(int(SpriteShape::Soft) == 0 && int(SpriteShape::Flash) == 1 && int(SpriteShape::Solid) == 2 &&
+                int(SpriteShape::Textured) == 3);
+  Program* const programs[] = {&spriteSoft_, &spriteFlash_, &spriteSolid_, &spriteTextured_};
+  for (Program* p : programs) {
     glUseProgram(p->id);
     glUniformMatrix4fv(p->U("uViewProj"), 1, GL_FALSE, glm::value_ptr(viewProj));
     glUniform1i(p->U("uTexture"), 0);
@@ -571,25 +606,16 @@ void GlesRenderer::DrawSprites(const FrameData& frame, const glm::mat4& viewProj
   glBlendFunc(GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
   glActiveTexture(GL_TEXTURE0);
   glDepthMask(GL_FALSE);
-  // One draw per run of sprites sharing a texture, keeping the far-to-near order.
-  size_t start = 0;
-  while (start < order.size()) {
-    const SpriteDraw& first = frame.sprites[order[start].second];
-    const std::string& texture = first.shape == SpriteShape::Textured ? first.texture : std::string();
-    size_t end = start + 1;
-    while (end < order.size()) {
-      const SpriteDraw& s = frame.sprites[order[end].second];
-      if ((s.shape == SpriteShape::Textured ? s.texture : std::string()) != texture) break;
-      ++end;
-    }
-    Program* p = texture.empty() ? &spriteUntextured_ : &spriteProgram_;
+  size_t first = 0;  // in quads, into the buffer written in plan order
+  for (const DrawStep& step : steps) {
+    Program* p = programs[step.program];
     if (p != current) glUseProgram(p->id);
     current = p;
-    glBindTexture(GL_TEXTURE_2D, TextureFor(texture).id);
-    glDrawElements(GL_TRIANGLES, GLsizei((end - start) * 6), GL_UNSIGNED_INT,
-                   reinterpret_cast<void*>(start * 6 * sizeof(GLuint)));
+    if (step.program == int(SpriteShape::Textured)) glBindTexture(GL_TEXTURE_2D, TextureFor(step.texture).id);
+    glDrawElements(GL_TRIANGLES, GLsizei(step.items.size() * 6), GL_UNSIGNED_INT,
+                   reinterpret_cast<void*>(first * 6 * sizeof(GLuint)));
     ++stats_.drawCalls;
-    start = end;
+    first += step.items.size();
   }
   glDepthMask(GL_TRUE);
   stats_.sprites = int(order.size());
@@ -604,14 +630,14 @@ enum UiProgram : int { kUiFlat, kUiSprite, kUiField, kUiFieldMeasured, kUiCovera
 
 void GlesRenderer::DrawUi(const ui::DrawList& ui, glm::ivec2 size) {
   if (ui.batches.empty()) return;
-  std::vector<UiDrawKey> keys(ui.batches.size());
+  std::vector<DrawKey> keys(ui.batches.size());
   for (size_t i = 0; i < ui.batches.size(); ++i) {
     const ui::DrawBatch& b = ui.batches[i];
     const bool knownMaterial = b.materialName.empty() || (b.material == ui::DrawMaterial::CircleHoleMask &&
                                                           b.materialName == ui::kCircleHoleMaskShader);
     if (!knownMaterial && reportedMaterials_.insert(b.materialName).second)
       Log::Warn("renderer: UI material \"" + b.materialName + "\" is unknown; drawn as its base material");
-    UiDrawKey& k = keys[i];
+    DrawKey& k = keys[i];
     k.texture = b.texture;
     switch (b.material) {
       case ui::DrawMaterial::Sprite:
@@ -631,7 +657,7 @@ void GlesRenderer::DrawUi(const ui::DrawList& ui, glm::ivec2 size) {
         break;
     }
   }
-  const std::vector<UiDrawStep> steps = PlanUiDraws(ui, keys);
+  const std::vector<DrawStep> steps = PlanUiDraws(ui, keys);
 
   struct Draw {
     std::uint32_t first = 0, count = 0;
@@ -640,10 +666,10 @@ void GlesRenderer::DrawUi(const ui::DrawList& ui, glm::ivec2 size) {
   draws.reserve(steps.size());
   uiVertices_.clear();
   uiIndices_.clear();
-  for (const UiDrawStep& step : steps) {
+  for (const DrawStep& step : steps) {
     Draw d;
     d.first = std::uint32_t(uiIndices_.size());
-    for (size_t i : step.batches) {
+    for (size_t i : step.items) {
       const ui::DrawBatch& b = ui.batches[i];
       float mode = 0.f;  // the glyph texel's channel holding the distance: 1 alpha, 2 red
       if (b.material == ui::DrawMaterial::Text) mode = TextureFor(b.texture).distanceInAlpha ? 1.f : 2.f;
@@ -681,8 +707,8 @@ void GlesRenderer::DrawUi(const ui::DrawList& ui, glm::ivec2 size) {
   for (size_t s = 0; s < steps.size(); ++s) {
     const Draw& d = draws[s];
     if (d.count == 0) continue;
-    const UiDrawStep& step = steps[s];
-    const ui::DrawBatch& b = ui.batches[step.batches.front()];
+    const DrawStep& step = steps[s];
+    const ui::DrawBatch& b = ui.batches[step.items.front()];
     Program* p = programs[step.program];
     if (p != current) {
       glUseProgram(p->id);

@@ -87,7 +87,7 @@ class GlesRenderer final : public Renderer {
   const Texture& TextureFor(const std::string& path);
   void DrawSky(const SceneView& view, const glm::mat4& viewProj);
   void DrawMeshes(const FrameData& frame, const glm::mat4& viewProj, glm::ivec2 size);
-  void DrawSprites(const FrameData& frame, const glm::mat4& viewProj);
+  void DrawSprites(const FrameData& frame, const glm::mat4& viewProj, glm::ivec2 size);
   void DrawUi(const ui::DrawList& ui, glm::ivec2 size);
   void CheckGlErrors(const char* where);
 
@@ -101,7 +101,7 @@ class GlesRenderer final : public Renderer {
   bool ready_ = false;
   Stats stats_;
 
-  Program meshProgram_, skyProgram_, spriteProgram_, spriteUntextured_, uiFlat_, uiSprite_, uiText_, uiHole_,
+  Program meshProgram_, skyProgram_, spriteSoft_, spriteFlash_, spriteSolid_, spriteTextured_, uiFlat_, uiSprite_, uiText_, uiHole_,
       uiField_, uiFieldMeasured_;
   std::array<MeshBuffer, 2 * kPrimitiveKindCount> meshes_{};  // per kind: full, coarse
   unsigned instanceVbo_ = 0;

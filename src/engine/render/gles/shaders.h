@@ -100,7 +100,7 @@ inline constexpr const char* kSpriteVs = R"(#version 300 es
 layout(location = 0) in vec3 aPosition;
 layout(location = 1) in vec2 aUv;
 layout(location = 2) in vec4 aColor;
-layout(location = 3) in vec2 aKind;  // shape, additive
+layout(location = 3) in vec2 aKind;  // shape (unused: one program per shape), additive
 uniform mat4 uViewProj;
 out vec2 vUv;
 out vec4 vColor;
@@ -113,41 +113,37 @@ void main() {
 }
 )";
 
-// Premultiplied output so additive and covering sprites share one blend state.
-// Kind: 0 soft blob, 1 flash, 2 solid, 3 textured. Software GL runs every branch a
-// block of pixels needs, so runs without textured sprites use a variant with no
-// texture fetch.
-#define HOLDOUT_SPRITE_FS(TEXTURED) \
+// Premultiplied output so additive and covering sprites share one blend state. One
+// program per shape (software GL runs every branch of a program for every pixel).
+#define HOLDOUT_SPRITE_FS(DECLARE, SHAPE) \
   "#version 300 es\n" \
   "precision mediump float;\n" \
   "in vec2 vUv;\n" \
   "in vec4 vColor;\n" \
-  "flat in vec2 vKind;\n" \
-  "uniform sampler2D uTexture;\n" \
+  "flat in vec2 vKind;\n" DECLARE \
   "out vec4 fragColor;\n" \
   "void main() {\n" \
-  "  vec2 p = vUv * 2.0 - 1.0;\n" \
-  "  float r = length(p);\n" \
-  "  float a = 1.0;\n" \
   "  vec3 rgb = vColor.rgb;\n" \
-  "  if (vKind.x < 0.5) {\n" \
-  "    a = 1.0 - smoothstep(0.0, 1.0, r);\n" \
-  "    a *= a;\n" \
-  "  } else if (vKind.x < 1.5) {\n" \
-  "    float core = 1.0 - smoothstep(0.0, 0.45, r);\n" \
-  "    float rays = max(1.0 - abs(p.x) * 8.0, 0.0) + max(1.0 - abs(p.y) * 8.0, 0.0);\n" \
-  "    a = clamp(core + rays * (1.0 - r), 0.0, 1.0);\n" \
-  "  }" TEXTURED "\n" \
+  "  float a = 1.0;\n" SHAPE \
   "  a *= vColor.a;\n" \
   "  fragColor = vec4(rgb * a, vKind.y > 0.5 ? 0.0 : a);\n" \
   "}\n"
-inline constexpr const char* kSpriteFs = HOLDOUT_SPRITE_FS(
-    " else if (vKind.x > 2.5) {\n"
-    "    vec4 t = texture(uTexture, vUv);\n"
-    "    rgb *= t.rgb;\n"
-    "    a = t.a;\n"
-    "  }");
-inline constexpr const char* kSpriteUntexturedFs = HOLDOUT_SPRITE_FS("");
+// A round blob (smoke, fire, sparks, explosions).
+inline constexpr const char* kSpriteSoftFs = HOLDOUT_SPRITE_FS("",
+    "  a = 1.0 - smoothstep(0.0, 1.0, length(vUv * 2.0 - 1.0));\n"
+    "  a *= a;\n");
+// A bright core with rays.
+inline constexpr const char* kSpriteFlashFs = HOLDOUT_SPRITE_FS("",
+    "  vec2 p = vUv * 2.0 - 1.0;\n"
+    "  float r = length(p);\n"
+    "  float core = 1.0 - smoothstep(0.0, 0.45, r);\n"
+    "  float rays = max(1.0 - abs(p.x) * 8.0, 0.0) + max(1.0 - abs(p.y) * 8.0, 0.0);\n"
+    "  a = clamp(core + rays * (1.0 - r), 0.0, 1.0);\n");
+inline constexpr const char* kSpriteSolidFs = HOLDOUT_SPRITE_FS("", "");
+inline constexpr const char* kSpriteTexturedFs = HOLDOUT_SPRITE_FS("uniform sampler2D uTexture;\n",
+    "  vec4 t = texture(uTexture, vUv);\n"
+    "  rgb *= t.rgb;\n"
+    "  a = t.a;\n");
 #undef HOLDOUT_SPRITE_FS
 
 inline constexpr const char* kUiVs = R"(#version 300 es

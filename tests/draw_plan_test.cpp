@@ -6,14 +6,14 @@
 #include <ostream>
 #include <random>
 
-#include "engine/render/ui_draw_plan.h"
+#include "engine/render/draw_plan.h"
 
 namespace {
 
 using engine::PlanUiDraws;
 using engine::Rect;
-using engine::UiDrawKey;
-using engine::UiDrawStep;
+using engine::DrawKey;
+using engine::DrawStep;
 using engine::ui::DrawBatch;
 using engine::ui::DrawList;
 
@@ -37,7 +37,7 @@ DrawBatch Quad(const Rect& r) {
   return b;
 }
 
-void Build(const std::vector<B>& in, DrawList& list, std::vector<UiDrawKey>& keys) {
+void Build(const std::vector<B>& in, DrawList& list, std::vector<DrawKey>& keys) {
   for (const B& b : in) {
     DrawBatch d = Quad(b.rect);
     d.clip = b.clip;
@@ -49,15 +49,15 @@ void Build(const std::vector<B>& in, DrawList& list, std::vector<UiDrawKey>& key
 
 std::vector<std::vector<size_t>> Plan(const std::vector<B>& in) {
   DrawList list;
-  std::vector<UiDrawKey> keys;
+  std::vector<DrawKey> keys;
   Build(in, list, keys);
   std::vector<std::vector<size_t>> out;
-  for (const UiDrawStep& s : PlanUiDraws(list, keys)) {
-    for (size_t i : s.batches) {
+  for (const DrawStep& s : PlanUiDraws(list, keys)) {
+    for (size_t i : s.items) {
       EXPECT_EQ(keys[i].program, s.program) << "batch " << i;
       EXPECT_EQ(keys[i].texture, s.texture) << "batch " << i;
     }
-    out.push_back(s.batches);
+    out.push_back(s.items);
   }
   return out;
 }
@@ -136,16 +136,20 @@ TEST(PlanUiDrawsRandom, OverlappingPairsKeepListOrderAndEveryBatchIsDrawnOnce) {
       in.push_back(b);
     }
     DrawList list;
-    std::vector<UiDrawKey> keys;
+    std::vector<DrawKey> keys;
     Build(in, list, keys);
     std::vector<size_t> order;
-    for (const UiDrawStep& s : PlanUiDraws(list, keys)) {
-      if (s.batches.size() > 1)
-        for (size_t i : s.batches) {
+    for (const DrawStep& s : PlanUiDraws(list, keys)) {
+      if (s.items.size() > 1)
+        for (size_t i : s.items) {
           ASSERT_TRUE(keys[i].joinable);
-          ASSERT_EQ(list.batches[i].clip, list.batches[s.batches.front()].clip);
+          const DrawBatch& first = list.batches[s.items.front()];
+          ASSERT_EQ(list.batches[i].clip, first.clip);
+          if (first.clip) {
+            ASSERT_EQ(list.batches[i].clipRect, first.clipRect);
+          }
         }
-      order.insert(order.end(), s.batches.begin(), s.batches.end());
+      order.insert(order.end(), s.items.begin(), s.items.end());
     }
     std::vector<size_t> position(in.size(), SIZE_MAX);
     for (size_t k = 0; k < order.size(); ++k) {

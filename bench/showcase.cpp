@@ -271,7 +271,7 @@ void Showcase::BuildMap(World& world) {
   rs.skyTopColor = {0.14f, 0.16f, 0.34f};
   rs.skyBottomColor = {0.86f, 0.52f, 0.38f};
   // The gun in hand, parented to the camera.
-  const glm::vec4 gunMetal{0.16f, 0.17f, 0.19f, 1.f};
+  const glm::vec4 gunMetal{0.27f, 0.29f, 0.32f, 1.f};
   GameObject* gun = world.CreateObject("Gun", cam);
   gun->transform().localPosition = {0.1f, -0.125f, 0.72f};
   gun->transform().localEulerAngles = {-4.f, -14.f, 0.f};
@@ -280,6 +280,15 @@ void Showcase::BuildMap(World& world) {
        {0.1f, 0.1f, 0.11f, 1.f}, {90.f, 0.f, 0.f});
   Part(world, im, "GunGrip", gun, PrimitiveKind::Box, {0.f, -0.045f, -0.05f}, {0.026f, 0.065f, 0.032f},
        {0.3f, 0.22f, 0.14f, 1.f}, {-15.f, 0.f, 0.f});
+  // A rail and sight on top, a magazine below and a stock behind give it a gun's outline.
+  Part(world, im, "GunRail", gun, PrimitiveKind::Box, {0.f, 0.027f, 0.01f}, {0.012f, 0.009f, 0.15f},
+       {0.12f, 0.12f, 0.13f, 1.f});
+  Part(world, im, "GunSight", gun, PrimitiveKind::Box, {0.f, 0.036f, 0.07f}, {0.008f, 0.014f, 0.01f},
+       {0.9f, 0.55f, 0.15f, 1.f});
+  Part(world, im, "GunMagazine", gun, PrimitiveKind::Box, {0.f, -0.05f, 0.03f}, {0.02f, 0.06f, 0.03f},
+       {0.12f, 0.12f, 0.13f, 1.f}, {12.f, 0.f, 0.f});
+  Part(world, im, "GunStock", gun, PrimitiveKind::Box, {0.f, -0.01f, -0.12f}, {0.024f, 0.04f, 0.08f},
+       {0.3f, 0.22f, 0.14f, 1.f});
   im.muzzle = Effect(world, "MuzzleFlash", gun, ParticleKind::MuzzleFlash, {0.f, 0.01f, 0.22f});
   // Held this close to the eye, the default flash would cover a fifth of the screen.
   auto& flash = im.muzzle->GetComponent<ParticleEmitter>()->settings;

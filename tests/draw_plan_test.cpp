@@ -122,10 +122,11 @@ TEST(PlanUiDrawsRandom, OverlappingPairsKeepListOrderAndEveryBatchIsDrawnOnce) {
   std::uniform_int_distribution<int> program(0, 2), texture(0, 1), chance(0, 9);
   for (int round = 0; round < 200; ++round) {
     std::vector<B> in;
-    const int n = 2 + round % 40;
+    const int n = round % 50 == 49 ? 400 : 2 + round % 40;  // now and then a long list over many grid cells
     for (int i = 0; i < n; ++i) {
       B b;
       b.rect = {pos(rng), pos(rng), len(rng), len(rng)};
+      if (chance(rng) == 0) b.rect = {pos(rng) - 300.f, pos(rng) - 300.f, 900.f, 900.f};  // a backdrop
       b.program = program(rng);
       b.texture = texture(rng) ? "a" : "b";
       b.joinable = b.program != kMask;

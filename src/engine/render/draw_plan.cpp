@@ -27,6 +27,30 @@ std::vector<DrawStep> PlanDraws(const std::vector<Rect>& bounds, const std::vect
   };
   std::vector<Entry> entries;
   entries.reserve(keys.size());
+
+  // Earlier items are found through a coarse grid over everything drawn, so a long
+  // list does not compare every item with every earlier one.
+  float x0 = std::numeric_limits<float>::max(), y0 = x0;
+  float x1 = std::numeric_limits<float>::lowest(), y1 = x1;
+  for (const Rect& r : bounds) {
+    if (r.width <= 0 || r.height <= 0) continue;
+    x0 = std::min(x0, r.x);
+    y0 = std::min(y0, r.y);
+    x1 = std::max(x1, r.xMax());
+    y1 = std::max(y1, r.yMax());
+  }
+  constexpr int kMaxCells = 48;  // per side
+  const float cell = std::max({64.f, (x1 - x0) / kMaxCells, (y1 - y0) / kMaxCells});
+  const int cols = x1 > x0 ? std::min(kMaxCells, int((x1 - x0) / cell) + 1) : 1;
+  const int rows = y1 > y0 ? std::min(kMaxCells, int((y1 - y0) / cell) + 1) : 1;
+  std::vector<std::vector<std::uint32_t>> cells(size_t(cols) * size_t(rows));  // entries touching each cell
+  std::vector<std::uint32_t> seen;  // per entry: the item that last looked at it
+  auto span = [&](float lo, float hi, float origin, int count) {
+    const int a = std::clamp(int((lo - origin) / cell), 0, count - 1);
+    const int b = std::clamp(int((hi - origin) / cell), 0, count - 1);
+    return std::pair{a, b};
+  };
+
   // Groups: same program, texture and clip, and joinable; everything else is alone.
   std::vector<size_t> groupFirst;  // the item that opened each group
   for (size_t i = 0; i < keys.size(); ++i) {
@@ -48,10 +72,24 @@ std::vector<DrawStep> PlanDraws(const std::vector<Rect>& bounds, const std::vect
       groupFirst.push_back(i);
     }
     // Above everything earlier that it touches; level with it only when both share a draw.
+    const auto [c0, c1] = span(r.x, r.xMax(), x0, cols);
+    const auto [r0, r1] = span(r.y, r.yMax(), y0, rows);
+    const auto self = std::uint32_t(i + 1);
     int layer = 0;
-    for (const Entry& e : entries)
-      if (Overlap(bounds[e.item], r)) layer = std::max(layer, e.layer + (e.group == group ? 0 : 1));
+    for (int cy = r0; cy <= r1; ++cy)
+      for (int cx = c0; cx <= c1; ++cx)
+        for (std::uint32_t e : cells[size_t(cy) * size_t(cols) + size_t(cx)]) {
+          if (seen[e] == self) continue;
+          seen[e] = self;
+          const Entry& earlier = entries[e];
+          if (Overlap(bounds[earlier.item], r))
+            layer = std::max(layer, earlier.layer + (earlier.group == group ? 0 : 1));
+        }
+    const auto index = std::uint32_t(entries.size());
     entries.push_back({i, layer, group});
+    seen.push_back(0);
+    for (int cy = r0; cy <= r1; ++cy)
+      for (int cx = c0; cx <= c1; ++cx) cells[size_t(cy) * size_t(cols) + size_t(cx)].push_back(index);
   }
   std::stable_sort(entries.begin(), entries.end(), [](const Entry& a, const Entry& b) {
     return a.layer != b.layer ? a.layer < b.layer : a.group < b.group;

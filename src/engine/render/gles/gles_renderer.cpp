@@ -162,8 +162,8 @@ GlesRenderer::GlesRenderer(World& world, Presenter present) : world_(world), pre
 }
 
 GlesRenderer::~GlesRenderer() {
-  for (Program* p : {&meshProgram_, &skyProgram_, &spriteSoft_, &spriteFlash_, &spriteSolid_, &spriteTextured_, &uiFlat_, &uiSprite_, &uiText_, &uiHole_,
-                     &uiField_, &uiFieldMeasured_})
+  for (Program* p : {&meshProgram_, &skyProgram_, &spriteSoft_, &spriteFlash_, &spriteSolid_, &spriteTextured_,
+                     &uiFlat_, &uiSprite_, &uiText_, &uiHole_, &uiField_, &uiFieldMeasured_})
     if (p->id) glDeleteProgram(p->id);
   for (MeshBuffer& m : meshes_) {
     glDeleteBuffers(1, &m.vbo);

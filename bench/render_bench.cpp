@@ -26,7 +26,8 @@ using Clock = std::chrono::steady_clock;
 void HermeticSdl() {
   // Mesa's caches go to a folder of this run, removed when the run ends.
   static const struct Home {
-    std::filesystem::path dir = std::filesystem::temp_directory_path() / ("holdout-bench-" + std::to_string(::getpid()));
+    std::filesystem::path dir =
+        std::filesystem::temp_directory_path() / ("holdout-bench-" + std::to_string(::getpid()));
     Home() { std::filesystem::create_directories(dir); }
     ~Home() {
       std::error_code ec;

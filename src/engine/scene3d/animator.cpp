@@ -122,16 +122,24 @@ Animator::Joint* Animator::FindJoint(const std::string& name) {
   return joints_.back().found ? &joints_.back() : nullptr;
 }
 
-void Animator::Sample(const AnimatorState& s, float time, std::vector<vec3>& pos, std::vector<vec3>& rot,
-                      std::vector<vec3>& scl) {
+void Animator::Sample(const AnimatorState& s, float time, Pose& pose) {
+  const size_t n = joints_.size();
+  pose.pos.resize(n);
+  pose.rot.resize(n);
+  pose.scl.resize(n);
+  for (size_t i = 0; i < n; ++i) {
+    pose.pos[i] = joints_[i].restPosition;
+    pose.rot[i] = joints_[i].restRotation;
+    pose.scl[i] = joints_[i].restScale;
+  }
   const float t = LocalTime(s, time);
   for (const JointTrack& track : s.joints) {
     Joint* j = FindJoint(track.joint);
     if (!j) continue;
     const size_t i = static_cast<size_t>(j - joints_.data());
-    if (!track.position.empty()) pos[i] = vec3(track.position.Sample(t));
-    if (!track.rotation.empty()) rot[i] = vec3(track.rotation.Sample(t));
-    if (!track.scale.empty()) scl[i] = vec3(track.scale.Sample(t));
+    if (!track.position.empty()) pose.pos[i] = vec3(track.position.Sample(t));
+    if (!track.rotation.empty()) pose.rot[i] = vec3(track.rotation.Sample(t));
+    if (!track.scale.empty()) pose.scl[i] = vec3(track.scale.Sample(t));
   }
 }
 
@@ -144,35 +152,24 @@ void Animator::ApplyPose() {
     if (s)
       for (const JointTrack& t : s->joints) FindJoint(t.joint);
   const size_t n = joints_.size();
-  std::vector<vec3> pos(n), rot(n), scl(n);
-  for (size_t i = 0; i < n; ++i) {
-    pos[i] = joints_[i].restPosition;
-    rot[i] = joints_[i].restRotation;
-    scl[i] = joints_[i].restScale;
-  }
-  Sample(*cur, time_, pos, rot, scl);
+  Sample(*cur, time_, pose_);
   if (prev) {
-    std::vector<vec3> ppos(n), prot(n), pscl(n);
-    for (size_t i = 0; i < n; ++i) {
-      ppos[i] = joints_[i].restPosition;
-      prot[i] = joints_[i].restRotation;
-      pscl[i] = joints_[i].restScale;
-    }
-    Sample(*prev, previousTime_, ppos, prot, pscl);
+    Sample(*prev, previousTime_, fadingPose_);
     const float w = transitionProgress();
+    const Pose& from = fadingPose_;
     for (size_t i = 0; i < n; ++i) {
-      pos[i] = ppos[i] + (pos[i] - ppos[i]) * w;
-      rot[i] = prot[i] + (rot[i] - prot[i]) * w;
-      scl[i] = pscl[i] + (scl[i] - pscl[i]) * w;
+      pose_.pos[i] = from.pos[i] + (pose_.pos[i] - from.pos[i]) * w;
+      pose_.rot[i] = from.rot[i] + (pose_.rot[i] - from.rot[i]) * w;
+      pose_.scl[i] = from.scl[i] + (pose_.scl[i] - from.scl[i]) * w;
     }
   }
   for (size_t i = 0; i < n; ++i) {
     GameObject* o = joints_[i].found ? joints_[i].object.get() : nullptr;
     if (!o) continue;
     Transform& t = o->transform();
-    t.localPosition = pos[i];
-    t.localEulerAngles = rot[i];
-    t.localScale = scl[i];
+    t.localPosition = pose_.pos[i];
+    t.localEulerAngles = pose_.rot[i];
+    t.localScale = pose_.scl[i];
   }
 }
 

@@ -77,9 +77,13 @@ class Animator : public Component {
     vec3 restPosition{0.f}, restRotation{0.f}, restScale{1.f};
     bool found = false;
   };
+  // One value per joint of joints_; kept between frames so posing allocates nothing.
+  struct Pose {
+    std::vector<vec3> pos, rot, scl;
+  };
   Joint* FindJoint(const std::string& name);
-  void Sample(const AnimatorState& s, float time, std::vector<vec3>& pos, std::vector<vec3>& rot,
-              std::vector<vec3>& scl);
+  // The rest pose, then the state's tracks at `time` over it.
+  void Sample(const AnimatorState& s, float time, Pose& pose);
   float LocalTime(const AnimatorState& s, float time) const;
 
   std::string current_;
@@ -88,6 +92,7 @@ class Animator : public Component {
   float previousTime_ = 0.f;
   float fadeElapsed_ = 0.f, fadeDuration_ = 0.f;
   std::vector<Joint> joints_;
+  Pose pose_, fadingPose_;
 };
 
 }  // namespace engine

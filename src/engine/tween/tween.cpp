@@ -85,38 +85,37 @@ NodePtr Leaf(int components, std::function<vec4()> get, std::function<void(vec4)
 
 // --- factories ----------------------------------------------------------------
 
+namespace {
+
+// A tween of one of the transform's vec3 fields, reading and writing it through a
+// weak reference so a destroyed object is simply left alone.
+NodePtr TransformLeaf(GameObject* obj, vec3 Transform::*field, vec3 to, float duration) {
+  ObjectRef ref(obj);
+  return Leaf(
+      3, [ref, field] { return ref ? vec4(ref->transform().*field, 0.f) : vec4(0.f); },
+      [ref, field](vec4 v) {
+        if (ref) ref->transform().*field = vec3(v);
+      },
+      vec4(to, 0.f), duration, obj);
+}
+
+}  // namespace
+
 Tween Tween::Scale(GameObject* obj, vec3 to, float duration) {
   if (!obj) return {};
-  ObjectRef ref(obj);
-  return Tween(TweenSystem::Get(obj->world()).Create(Leaf(
-      3, [ref] { return ref ? vec4(ref->transform().localScale, 0.f) : vec4(0.f); },
-      [ref](vec4 v) {
-        if (ref) ref->transform().localScale = vec3(v);
-      },
-      vec4(to, 0.f), duration, obj)));
+  return Tween(TweenSystem::Get(obj->world()).Create(TransformLeaf(obj, &Transform::localScale, to, duration)));
 }
 
 Tween Tween::LocalMove(GameObject* obj, vec3 to, float duration, bool snapping) {
   if (!obj) return {};
-  ObjectRef ref(obj);
-  Tween t(TweenSystem::Get(obj->world()).Create(Leaf(
-      3, [ref] { return ref ? vec4(ref->transform().localPosition, 0.f) : vec4(0.f); },
-      [ref](vec4 v) {
-        if (ref) ref->transform().localPosition = vec3(v);
-      },
-      vec4(to, 0.f), duration, obj)));
+  Tween t(TweenSystem::Get(obj->world()).Create(TransformLeaf(obj, &Transform::localPosition, to, duration)));
   return t.SetSnapping(snapping);
 }
 
 Tween Tween::LocalRotate(GameObject* obj, vec3 toEuler, float duration) {
   if (!obj) return {};
-  ObjectRef ref(obj);
-  return Tween(TweenSystem::Get(obj->world()).Create(Leaf(
-      3, [ref] { return ref ? vec4(ref->transform().localEulerAngles, 0.f) : vec4(0.f); },
-      [ref](vec4 v) {
-        if (ref) ref->transform().localEulerAngles = vec3(v);
-      },
-      vec4(toEuler, 0.f), duration, obj)));
+  return Tween(
+      TweenSystem::Get(obj->world()).Create(TransformLeaf(obj, &Transform::localEulerAngles, toEuler, duration)));
 }
 
 Tween Tween::AnchorPos(GameObject* obj, vec2 to, float duration, bool snapping) {

@@ -1,6 +1,8 @@
 #pragma once
 // Hermetic SDL for tests: no display, no sound card, and Mesa/PulseAudio caches in a
 // throwaway folder instead of the user's home. Call before any SDL_Init.
+// A suite that calls it brings drivers into the test process: list it in
+// HOLDOUT_DRIVER_SUITES (CMakeLists.txt) so the leak checker leaves it alone.
 #include <dlfcn.h>
 
 #include <cstdlib>

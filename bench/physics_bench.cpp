@@ -22,7 +22,8 @@ void BuildField(engine::World& world, int zombies) {
   line->transform().localPosition = {0, 1, 2};
   for (int i = 0; i < zombies; ++i) {
     auto* z = world.CreateObject("Zombie");
-    z->transform().localPosition = {static_cast<float>(i % 10) * 3.f - 13.5f, 0.f, 10.f + static_cast<float>(i / 10) * 4.f};
+    z->transform().localPosition = {static_cast<float>(i % 10) * 3.f - 13.5f, 0.f,
+                                    10.f + static_cast<float>(i / 10) * 4.f};
     z->transform().localEulerAngles = {0, 180, 0};
     auto* body = z->AddComponent<engine::CapsuleCollider>();
     body->center = {0, 0.9f, 0};

@@ -23,7 +23,7 @@ namespace {
 constexpr float kBakedPixels = 40.f;
 constexpr int kSdfPadding = 5;
 constexpr float kCameraFov = 60.f;
-constexpr float kLineZ = 0.8f;    // figures turn back to the far end here
+constexpr float kLineZ = 0.8f;  // figures turn back to the far end here
 constexpr float kFarZ = 30.f;
 
 // Walks a figure at the line; its Animator swings the limbs.
@@ -148,8 +148,8 @@ std::shared_ptr<Font> BakeFont(std::vector<unsigned char>& rgba, glm::ivec2& siz
   rgba.assign(size_t(size.x * size.y * 4), 0);
   for (size_t i = 0; i < rgba.size(); i += 4) rgba[i] = rgba[i + 1] = rgba[i + 2] = 255;
   std::vector<unsigned char> ttf;
-  for (const char* path : {"/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf",
-                           "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf"}) {
+  for (const char* path :
+       {"/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf", "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf"}) {
     ttf = ReadFile(path);
     if (!ttf.empty()) break;
   }
@@ -301,8 +301,7 @@ void Showcase::BuildMap(World& world) {
   for (int side : {-1, 1})
     Part(world, im, "Ground", map, PrimitiveKind::Plane, {side * 11.5f, 0.f, 24.f}, {17.f, 1.f, 70.f},
          {0.33f, 0.36f, 0.24f, 1.f});
-  Part(world, im, "Road", map, PrimitiveKind::Plane, {0.f, 0.005f, 24.f}, {6.f, 1.f, 70.f},
-       {0.36f, 0.33f, 0.3f, 1.f});
+  Part(world, im, "Road", map, PrimitiveKind::Plane, {0.f, 0.005f, 24.f}, {6.f, 1.f, 70.f}, {0.36f, 0.33f, 0.3f, 1.f});
   for (int i = 0; i < 14; ++i)  // lane marks
     Part(world, im, "Mark", map, PrimitiveKind::Box, {0.f, 0.012f, 2.f + i * 4.f}, {0.12f, 0.01f, 1.4f},
          {0.58f, 0.54f, 0.44f, 1.f});
@@ -335,7 +334,7 @@ void Showcase::BuildMap(World& world) {
   }
   // Crates, barrels and a wreck.
   const glm::vec3 crates[] = {{-4.8f, 0.45f, 5.f}, {-4.2f, 0.45f, 5.6f}, {-4.5f, 1.3f, 5.3f}, {4.6f, 0.45f, 14.f},
-                              {5.1f, 0.45f, 15.f}, {-5.f, 0.45f, 19.f}, {4.8f, 0.45f, 25.f}};
+                              {5.1f, 0.45f, 15.f}, {-5.f, 0.45f, 19.f},  {4.8f, 0.45f, 25.f}};
   for (const glm::vec3& c : crates)
     Part(world, im, "Crate", map, PrimitiveKind::Box, c, {0.9f, 0.9f, 0.9f}, {0.52f, 0.4f, 0.24f, 1.f},
          {0.f, c.z * 13.f, 0.f});
@@ -361,8 +360,8 @@ void Showcase::BuildMap(World& world) {
 void Showcase::BuildFigures(World& world) {
   Impl& im = *impl_;
   const glm::vec4 skin{0.45f, 0.58f, 0.34f, 1.f};
-  const glm::vec4 shirts[] = {{0.6f, 0.17f, 0.14f, 1.f}, {0.24f, 0.34f, 0.52f, 1.f}, {0.5f, 0.38f, 0.22f, 1.f},
-                              {0.42f, 0.42f, 0.4f, 1.f}};
+  const glm::vec4 shirts[] = {
+      {0.6f, 0.17f, 0.14f, 1.f}, {0.24f, 0.34f, 0.52f, 1.f}, {0.5f, 0.38f, 0.22f, 1.f}, {0.42f, 0.42f, 0.4f, 1.f}};
   const glm::vec4 pants{0.2f, 0.2f, 0.26f, 1.f};
   GameObject* group = world.CreateObject("Figures");
   for (int i = 0; i < 30; ++i) {
@@ -376,8 +375,8 @@ void Showcase::BuildFigures(World& world) {
     const glm::vec4 shirt = shirts[i % 4];
     // Joints carry no scale, so limbs keep their own proportions.
     GameObject* spine = Joint(world, "Spine", root, {0.f, 1.f, 0.f});
-    GameObject* torso = Part(world, im, "Torso", spine, PrimitiveKind::Box, {0.f, 0.32f, 0.f},
-                             {0.52f, 0.62f, 0.3f}, shirt);
+    GameObject* torso =
+        Part(world, im, "Torso", spine, PrimitiveKind::Box, {0.f, 0.32f, 0.f}, {0.52f, 0.62f, 0.3f}, shirt);
     Part(world, im, "Head", spine, PrimitiveKind::Sphere, {0.f, 0.84f, 0.04f}, {0.34f, 0.36f, 0.34f}, skin);
     Part(world, im, "Hips", root, PrimitiveKind::Box, {0.f, 0.93f, 0.f}, {0.46f, 0.18f, 0.28f}, pants);
     for (int side : {-1, 1}) {
@@ -450,8 +449,8 @@ class HudBuilder {
     return Image("Disc", center - radius, center + radius, color, disc_, ui::Image::Type::Simple, parent);
   }
   // `at` is the left (align 0), centre (0.5) or right (1) end of the text's middle line.
-  ui::Text* Label(const std::string& text, vec2 at, float size, vec4 color, float align = 0.f,
-                  float outline = 1.6f, GameObject* parent = nullptr) {
+  ui::Text* Label(const std::string& text, vec2 at, float size, vec4 color, float align = 0.f, float outline = 1.6f,
+                  GameObject* parent = nullptr) {
     ++widgets;
     const float width = 320.f;
     const vec2 min{at.x - width * align, at.y - size * 0.7f};
@@ -465,7 +464,7 @@ class HudBuilder {
     t->outlineColor = kOutline;
     t->outlineWidth = outline;
     t->raycastTarget = false;
-    t->alignment = align < 0.25f ? ui::TextAnchor::MiddleLeft
+    t->alignment = align < 0.25f   ? ui::TextAnchor::MiddleLeft
                    : align > 0.75f ? ui::TextAnchor::MiddleRight
                                    : ui::TextAnchor::MiddleCenter;
     return t;

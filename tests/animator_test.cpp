@@ -70,7 +70,7 @@ TEST_F(AnimatorTest, DefaultStatePlaysOnActivationAndPosesItsJoints) {
 }
 
 TEST_F(AnimatorTest, CrossFadeReportsTheNewStateAndBlendsThePose) {
-  StepSeconds(2);  // Born has ended: hips at 0
+  StepSeconds(2);                     // Born has ended: hips at 0
   animator->CrossFade("Move", 0.5f);  // half of Move's 1.2 s: 0.6 s
   EXPECT_EQ(animator->currentState(), "Move");
   EXPECT_TRUE(animator->isInTransition());

@@ -68,7 +68,8 @@ struct Text {
 };
 
 void JsonStrings(const nlohmann::json& j, const std::string& where, std::vector<Text>& out) {
-  if (j.is_string()) out.push_back({where, j.get<std::string>()});
+  if (j.is_string())
+    out.push_back({where, j.get<std::string>()});
   else if (j.is_structured())
     for (auto it = j.begin(); it != j.end(); ++it) JsonStrings(*it, where, out);
 }
@@ -357,8 +358,8 @@ TEST(StagedSounds, SynthesisIsDeterministic) {
   ASSERT_TRUE(fs::exists(tool));
   fs::path out = fs::temp_directory_path() / ("holdout_sfx_" + std::to_string(::getpid()) + ".wav");
   for (const char* clip : {"zombine01", "HomeViewBG"}) {
-    std::string cmd = tool.string() + " " + (kSource / "art/sound" / (std::string(clip) + ".txt")).string() +
-                      " -o " + out.string() + " > /dev/null";
+    std::string cmd = tool.string() + " " + (kSource / "art/sound" / (std::string(clip) + ".txt")).string() + " -o " +
+                      out.string() + " > /dev/null";
     ASSERT_EQ(std::system(cmd.c_str()), 0);
     EXPECT_EQ(Slurp(out), Slurp(kRoot / "sound" / (std::string(clip) + ".wav"))) << clip;
   }
@@ -387,16 +388,15 @@ TEST_P(SoundRecipes, BrokenOnesFailTheBuildAndWriteNothing) {
   fs::remove_all(dir);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Cases, SoundRecipes,
-    ::testing::Values(BrokenRecipe{"SettingBeforeVoice", "wave sine\n"},
-                      BrokenRecipe{"UnknownKey", "voice a\n  wobble 3\n  hit 0 0.1\n"},
-                      BrokenRecipe{"UnknownWave", "voice a\n  wave chirp\n  hit 0 0.1\n"},
-                      BrokenRecipe{"BadNote", "voice a\n  notes 0 0.1 H4\n"},
-                      BrokenRecipe{"MissingNumber", "voice a\n  env 0.1 0.1\n  hit 0 0.1\n"},
-                      BrokenRecipe{"NoNotes", "voice a\n  wave sine\n"},
-                      BrokenRecipe{"Silent", "voice a\n  gain 0\n  hit 0 0.2\n"}),
-    [](const ::testing::TestParamInfo<BrokenRecipe>& i) { return std::string(i.param.name); });
+INSTANTIATE_TEST_SUITE_P(Cases, SoundRecipes,
+                         ::testing::Values(BrokenRecipe{"SettingBeforeVoice", "wave sine\n"},
+                                           BrokenRecipe{"UnknownKey", "voice a\n  wobble 3\n  hit 0 0.1\n"},
+                                           BrokenRecipe{"UnknownWave", "voice a\n  wave chirp\n  hit 0 0.1\n"},
+                                           BrokenRecipe{"BadNote", "voice a\n  notes 0 0.1 H4\n"},
+                                           BrokenRecipe{"MissingNumber", "voice a\n  env 0.1 0.1\n  hit 0 0.1\n"},
+                                           BrokenRecipe{"NoNotes", "voice a\n  wave sine\n"},
+                                           BrokenRecipe{"Silent", "voice a\n  gain 0\n  hit 0 0.2\n"}),
+                         [](const ::testing::TestParamInfo<BrokenRecipe>& i) { return std::string(i.param.name); });
 
 TEST(StagedIcons, EveryImageDecodesAndDrawsSomething) {
   auto files = FilesUnder(kRoot / "UI_Image", {".png"});

@@ -172,13 +172,10 @@ TEST(OneShotPlacement, AngleAndDistanceFromTheListener) {
   };
   const glm::vec3 listener{10, 1, 10};
   const Case cases[] = {
-      {"ahead", {10, 1, 40}, 0, 128},          // 30 of 60 units
-      {"right", {40, 1, 10}, 90, 128},
-      {"behind", {10, 1, -20}, 180, 128},
-      {"left", {-20, 1, 10}, 270, 128},
-      {"overhead", {10, 31, 10}, 0, 128},      // no direction on the ground plane
-      {"at the listener", {10, 1, 10}, 0, 0},
-      {"beyond hearing", {10, 1, 500}, 0, 255},
+      {"ahead", {10, 1, 40}, 0, 128},  // 30 of 60 units
+      {"right", {40, 1, 10}, 90, 128},        {"behind", {10, 1, -20}, 180, 128},
+      {"left", {-20, 1, 10}, 270, 128},       {"overhead", {10, 31, 10}, 0, 128},  // no direction on the ground plane
+      {"at the listener", {10, 1, 10}, 0, 0}, {"beyond hearing", {10, 1, 500}, 0, 255},
   };
   for (const Case& c : cases) {
     const engine::OneShotPlacement p = engine::PlaceOneShot(listener, c.source);

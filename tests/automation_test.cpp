@@ -96,8 +96,9 @@ TEST(AutomationParse, ByteOrderMarkAndWindowsLineEndsAreAccepted) {
 }
 
 TEST(AutomationParse, StepsDefaultToOne) {
-  const am::Script s = MustParse("{\"do\":\"press\",\"at\":[0,0]}\n{\"do\":\"move\",\"to\":[1,1]}\n{\"do\":\"release\"}\n"
-                                 "{\"do\":\"drag\",\"target\":\"X\",\"by\":[1,0]}");
+  const am::Script s = MustParse(
+      "{\"do\":\"press\",\"at\":[0,0]}\n{\"do\":\"move\",\"to\":[1,1]}\n{\"do\":\"release\"}\n"
+      "{\"do\":\"drag\",\"target\":\"X\",\"by\":[1,0]}");
   EXPECT_EQ(std::get<am::Move>(s.commands[1].action).steps, 1);
   EXPECT_EQ(std::get<am::Drag>(s.commands[3].action).steps, 1);
 }
@@ -150,8 +151,8 @@ TEST(AutomationParse, MalformedLinesNameTheirLine) {
 }
 
 TEST(AutomationParse, PointerMustBeReleasedBeforeANewPress) {
-  for (const char* second : {R"({"do":"press","at":[1,1]})", R"({"do":"tap","at":[1,1]})",
-                             R"({"do":"drag","target":"A","by":[1,1]})"}) {
+  for (const char* second :
+       {R"({"do":"press","at":[1,1]})", R"({"do":"tap","at":[1,1]})", R"({"do":"drag","target":"A","by":[1,1]})"}) {
     SCOPED_TRACE(second);
     am::ParseError error;
     EXPECT_FALSE(am::ParseScript(std::string("{\"do\":\"press\",\"at\":[0,0]}\n") + second, "t", &error));
@@ -164,9 +165,10 @@ TEST(AutomationParse, WaitCoversTheSecondsInWholeFrames) {
     double seconds, step;
     std::int64_t frames;
   };
-  const Case cases[] = {{0, 1.0 / 60, 0},   {0.5, 1.0 / 60, 30}, {1, 1.0 / 60, 60},      {1.0 / 60, 1.0 / 60, 1},
-                        {0.001, 1.0 / 60, 1}, {0.05, 0.05, 1},    {0.051, 0.05, 2},       {3, 0.1, 30}};
-  for (const Case& c : cases) EXPECT_EQ(am::FramesForSeconds(c.seconds, c.step), c.frames) << c.seconds << " at " << c.step;
+  const Case cases[] = {{0, 1.0 / 60, 0},     {0.5, 1.0 / 60, 30}, {1, 1.0 / 60, 60}, {1.0 / 60, 1.0 / 60, 1},
+                        {0.001, 1.0 / 60, 1}, {0.05, 0.05, 1},     {0.051, 0.05, 2},  {3, 0.1, 30}};
+  for (const Case& c : cases)
+    EXPECT_EQ(am::FramesForSeconds(c.seconds, c.step), c.frames) << c.seconds << " at " << c.step;
 }
 
 // --- the main loop ---------------------------------------------------------
@@ -267,17 +269,18 @@ class RunnerTest : public TestWorld {
 };
 
 TEST_F(RunnerTest, EachCommandCostsItsDocumentedFrames) {
-  const auto r = Run(
-      "{\"do\":\"frames\",\"n\":2}\n"               // frames 1-2
-      "{\"do\":\"tap\",\"at\":[10,20]}\n"           // 3 down, 4 up
-      "{\"do\":\"clock\",\"advance\":5}\n"          // no frame
-      "{\"do\":\"ad\",\"answer\":\"x\"}\n"          // no frame
-      "{\"do\":\"press\",\"at\":[0,0]}\n"           // 5 down
-      "{\"do\":\"move\",\"to\":[30,60],\"steps\":3}\n"  // 6, 7, 8
-      "{\"do\":\"release\"}\n"                      // 9 up at the last point
-      "{\"do\":\"key\",\"key\":\"back\"}\n"         // 10
-      "{\"do\":\"wait\",\"seconds\":0.05}\n"        // 11, 12, 13
-      "{\"do\":\"dump\",\"file\":\"" + (dataDir() / "d.json").string() + "\"}\n");
+  const auto r =
+      Run("{\"do\":\"frames\",\"n\":2}\n"                   // frames 1-2
+          "{\"do\":\"tap\",\"at\":[10,20]}\n"               // 3 down, 4 up
+          "{\"do\":\"clock\",\"advance\":5}\n"              // no frame
+          "{\"do\":\"ad\",\"answer\":\"x\"}\n"              // no frame
+          "{\"do\":\"press\",\"at\":[0,0]}\n"               // 5 down
+          "{\"do\":\"move\",\"to\":[30,60],\"steps\":3}\n"  // 6, 7, 8
+          "{\"do\":\"release\"}\n"                          // 9 up at the last point
+          "{\"do\":\"key\",\"key\":\"back\"}\n"             // 10
+          "{\"do\":\"wait\",\"seconds\":0.05}\n"            // 11, 12, 13
+          "{\"do\":\"dump\",\"file\":\"" +
+          (dataDir() / "d.json").string() + "\"}\n");
   ASSERT_EQ(r.exitCode, 0) << r.message;
   EXPECT_EQ(r.frames, 13);
   ASSERT_EQ(notes.size(), 13u);
@@ -314,14 +317,14 @@ TEST_F(RunnerTest, EachCommandCostsItsDocumentedFrames) {
 }
 
 TEST_F(RunnerTest, DeviceClockFollowsGameTimeFromWhatTheScriptSets) {
-  const auto r = Run(
-      "{\"do\":\"frames\",\"n\":1}\n"
-      "{\"do\":\"clock\",\"set\":\"2026-12-24T00:00:05+01:00\"}\n"
-      "{\"do\":\"frames\",\"n\":60}\n"
-      "{\"do\":\"clock\",\"advance\":3600}\n"
-      "{\"do\":\"frames\",\"n\":1}\n"
-      "{\"do\":\"clock\",\"advance\":-7200}\n"
-      "{\"do\":\"frames\",\"n\":3599}\n");
+  const auto r =
+      Run("{\"do\":\"frames\",\"n\":1}\n"
+          "{\"do\":\"clock\",\"set\":\"2026-12-24T00:00:05+01:00\"}\n"
+          "{\"do\":\"frames\",\"n\":60}\n"
+          "{\"do\":\"clock\",\"advance\":3600}\n"
+          "{\"do\":\"frames\",\"n\":1}\n"
+          "{\"do\":\"clock\",\"advance\":-7200}\n"
+          "{\"do\":\"frames\",\"n\":3599}\n");
   ASSERT_EQ(r.exitCode, 0) << r.message;
   EXPECT_EQ(notes[0].clock, engine::FormatDateTime(holdout::DefaultSimulatedClockStart().AddSeconds(1.0 / 60)));
   EXPECT_EQ(notes[1].clock, "2026-12-24T00:00:05.0166667+01:00");
@@ -344,14 +347,21 @@ class LogSource : public engine::Component {
 TEST_F(RunnerTest, LogExpectationsLookOnlyPastTheLastMatch) {
   world().CreateObject("Logger")->AddComponent<LogSource>();
   const std::string frames = "{\"do\":\"frames\",\"n\":3}\n";
-  EXPECT_EQ(Run(frames + R"({"do":"expect","log":"alpha"})" "\n" R"({"do":"expect","log":"beta"})").exitCode, 0);
+  EXPECT_EQ(Run(frames + R"({"do":"expect","log":"alpha"})"
+                         "\n"
+                         R"({"do":"expect","log":"beta"})")
+                .exitCode,
+            0);
 
   Restart();
   loop = std::make_unique<holdout::MainLoop>(world(), platform, holdout::LoopSettings{});
   world().CreateObject("Logger")->AddComponent<LogSource>();
   engine::Log::ClearCapture();
-  const auto r = Run(frames + R"({"do":"expect","log":"beta"})" "\n" R"({"do":"expect","log":"alpha"})" "\n"
-                     R"({"do":"frames","n":1})");
+  const auto r = Run(frames + R"({"do":"expect","log":"beta"})"
+                              "\n"
+                              R"({"do":"expect","log":"alpha"})"
+                              "\n"
+                              R"({"do":"frames","n":1})");
   EXPECT_EQ(r.exitCode, 1);
   EXPECT_EQ(r.line, 3);
   EXPECT_NE(r.message.find("t.jsonl:3: expect failed"), std::string::npos) << r.message;
@@ -370,8 +380,8 @@ TEST_F(RunnerTest, AbsentUiObjectFailsAnExpectAndATap) {
 
 TEST_F(RunnerTest, HeadlessScreenshotFailsClearly) {
   world().AddSystem<engine::NullRenderer>();
-  const auto r = Run("{\"do\":\"frames\",\"n\":1}\n{\"do\":\"screenshot\",\"file\":\"" +
-                     (dataDir() / "s.png").string() + "\"}");
+  const auto r =
+      Run("{\"do\":\"frames\",\"n\":1}\n{\"do\":\"screenshot\",\"file\":\"" + (dataDir() / "s.png").string() + "\"}");
   EXPECT_EQ(r.exitCode, 1);
   EXPECT_NE(r.message.find("draws no pixels"), std::string::npos) << r.message;
   EXPECT_FALSE(std::filesystem::exists(dataDir() / "s.png"));
@@ -536,17 +546,26 @@ TEST_F(UiRunnerTest, TapPressesOnItsFirstFrameAndClicksOnItsSecond) {
   const glm::vec2 centre = *am::ScreenCentre(*am::FindUiObject(world(), "Btn_Count"));
   EXPECT_EQ(centre, glm::vec2(320, 868));
   // The press frame leaves the text alone; the release frame clicks.
-  const auto split = Run(R"({"do":"press","at":[320,868]})" "\n"
-                         R"({"do":"expect","target":"txt_Count","text":"Clicked 0"})" "\n"
-                         R"({"do":"release"})" "\n"
+  const auto split = Run(R"({"do":"press","at":[320,868]})"
+                         "\n"
+                         R"({"do":"expect","target":"txt_Count","text":"Clicked 0"})"
+                         "\n"
+                         R"({"do":"release"})"
+                         "\n"
                          R"({"do":"expect","target":"txt_Count","text":"Clicked 1"})");
   ASSERT_EQ(split.exitCode, 0) << split.message;
-  ASSERT_EQ(Run(R"({"do":"tap","target":"Panel/Btn_Count"})" "\n" R"({"do":"tap","at":[20,20]})").exitCode, 0);
+  ASSERT_EQ(Run(R"({"do":"tap","target":"Panel/Btn_Count"})"
+                "\n"
+                R"({"do":"tap","at":[20,20]})")
+                .exitCode,
+            0);
   EXPECT_EQ(Text("txt_Count"), "Clicked 2") << "a tap beside the button does not count";
 }
 
 TEST_F(UiRunnerTest, DragMovesTheKnobAndASmallDragStaysATap) {
-  auto r = Run(R"({"do":"frames","n":1})" "\n" R"({"do":"drag","target":"Knob","by":[100,50],"steps":5})");
+  auto r = Run(R"({"do":"frames","n":1})"
+               "\n"
+               R"({"do":"drag","target":"Knob","by":[100,50],"steps":5})");
   ASSERT_EQ(r.exitCode, 0) << r.message;
   EXPECT_EQ(r.frames, 1 + 7);
   EXPECT_EQ(Text("txt_Knob"), "Knob at (100, -150)");
@@ -623,8 +642,9 @@ class AutomationExecutable : public ::testing::Test {
   }
   holdout::testing::ProcessResult Run(const std::filesystem::path& script, std::vector<std::string> extra = {},
                                       const std::string& dataName = "data") {
-    std::vector<std::string> args = {"--headless", "--script", script.string(), "--data-dir",
-                                     (dir / dataName).string(), "--screenshot-dir", (dir / "out").string()};
+    std::vector<std::string> args = {
+        "--headless",          "--script", script.string(), "--data-dir", (dir / dataName).string(), "--screenshot-dir",
+        (dir / "out").string()};
     args.insert(args.end(), extra.begin(), extra.end());
     return RunGame(args);
   }
@@ -639,7 +659,8 @@ TEST_F(AutomationExecutable, ExitCodesFollowTheScript) {
     const char* mentions;
   };
   const Case cases[] = {
-      {"passes", "{\"do\":\"frames\",\"n\":3}\n{\"do\":\"expect\",\"log\":\"seed 1\"}\n", 0, "done, 2 commands in 3 frames"},
+      {"passes", "{\"do\":\"frames\",\"n\":3}\n{\"do\":\"expect\",\"log\":\"seed 1\"}\n", 0,
+       "done, 2 commands in 3 frames"},
       {"malformed", "{\"do\":\"frames\",\"n\":3}\n\n{\"do\":\"hop\"}\n", 2, "s.jsonl:3: unknown command \"hop\""},
       {"failed expect", "{\"do\":\"frames\",\"n\":1}\n{\"do\":\"expect\",\"log\":\"no such line\"}\n", 1,
        "s.jsonl:2: expect failed: no log line containing \"no such line\""},
@@ -660,7 +681,8 @@ const std::map<std::string, std::string> kGlEnv = {{"LSAN_OPTIONS", "detect_leak
 bool IsPng(const std::string& bytes) { return bytes.size() > 8 && bytes.compare(0, 8, "\x89PNG\r\n\x1a\n") == 0; }
 
 TEST_F(AutomationExecutable, HeadlessScreenshotsDrawOffscreenOrFailWithoutWritingAFile) {
-  const auto script = Write("s.jsonl", "{\"do\":\"frames\",\"n\":2}\n{\"do\":\"screenshot\",\"file\":\"shots/a.png\"}\n");
+  const auto script =
+      Write("s.jsonl", "{\"do\":\"frames\",\"n\":2}\n{\"do\":\"screenshot\",\"file\":\"shots/a.png\"}\n");
   const auto drawn = RunGame({"--headless", "--script", script.string(), "--data-dir", (dir / "data").string(),
                               "--screenshot-dir", (dir / "out").string()},
                              kGlEnv);
@@ -679,10 +701,11 @@ TEST_F(AutomationExecutable, HeadlessScreenshotsDrawOffscreenOrFailWithoutWritin
 }
 
 TEST_F(AutomationExecutable, WindowedRunOnTheOffscreenDriverTakesScreenshots) {
-  const auto script = Write("s.jsonl", "{\"do\":\"wait\",\"seconds\":0.1}\n{\"do\":\"screenshot\",\"file\":\"w.png\"}\n");
-  const auto r = RunGame({"--script", script.string(), "--data-dir", (dir / "data").string(), "--screenshot-dir",
-                          (dir / "out").string()},
-                         {{"SDL_VIDEODRIVER", "offscreen"}, {"LSAN_OPTIONS", "detect_leaks=0"}});
+  const auto script =
+      Write("s.jsonl", "{\"do\":\"wait\",\"seconds\":0.1}\n{\"do\":\"screenshot\",\"file\":\"w.png\"}\n");
+  const auto r = RunGame(
+      {"--script", script.string(), "--data-dir", (dir / "data").string(), "--screenshot-dir", (dir / "out").string()},
+      {{"SDL_VIDEODRIVER", "offscreen"}, {"LSAN_OPTIONS", "detect_leaks=0"}});
   ASSERT_EQ(r.exitCode, 0) << r.err;
   EXPECT_TRUE(IsPng(ReadWholeFile(dir / "out" / "w.png")));
 }
@@ -732,7 +755,9 @@ TEST_F(AutomationExecutable, FixtureFlowTapsDragsChecksDumpsAndShootsOffscreen) 
     const unsigned char* p = pixels + (static_cast<size_t>(h - 1 - y) * w + x) * 3;
     return glm::ivec3(p[0], p[1], p[2]);
   };
-  auto near = [](glm::ivec3 a, glm::ivec3 b) { return std::abs(a.x - b.x) + std::abs(a.y - b.y) + std::abs(a.z - b.z) < 12; };
+  auto near = [](glm::ivec3 a, glm::ivec3 b) {
+    return std::abs(a.x - b.x) + std::abs(a.y - b.y) + std::abs(a.z - b.z) < 12;
+  };
   EXPECT_TRUE(near(at(320, 868), {241, 171, 60})) << "the button";
   EXPECT_TRUE(near(at(420, 418), {51, 153, 230})) << "the knob where the drag left it";
   EXPECT_TRUE(near(at(320, 368), {31, 33, 38})) << "the knob's old place is backdrop";

@@ -35,9 +35,29 @@ Parsed Parse(std::vector<std::string> args) {
 TEST(CliParse, ReadsEveryOption) {
   const auto dir = holdout::testing::MakeTempDir("cli");
   std::ofstream(dir / "s.jsonl") << "{\"do\":\"quit\"}\n";
-  const Parsed p = Parse({"--headless", "--data-dir", "d", "--assets", dir.string(), "--seed", "42", "--fixed-dt",
-                          "0.02", "--frames", "10", "--script", (dir / "s.jsonl").string(), "--screenshot-dir", "shots",
-                          "--screen", "320x568", "--window-scale", "0.5", "--ad-result", "never", "--log-level", "warn"});
+  const Parsed p = Parse({"--headless",
+                          "--data-dir",
+                          "d",
+                          "--assets",
+                          dir.string(),
+                          "--seed",
+                          "42",
+                          "--fixed-dt",
+                          "0.02",
+                          "--frames",
+                          "10",
+                          "--script",
+                          (dir / "s.jsonl").string(),
+                          "--screenshot-dir",
+                          "shots",
+                          "--screen",
+                          "320x568",
+                          "--window-scale",
+                          "0.5",
+                          "--ad-result",
+                          "never",
+                          "--log-level",
+                          "warn"});
   ASSERT_FALSE(p.exit) << p.err;
   const AppOptions& o = p.options;
   EXPECT_TRUE(o.headless);
@@ -189,8 +209,8 @@ TEST_F(CliApp, HeadlessRunEndsByItselfWithASummaryAndALogFile) {
 }
 
 TEST_F(CliApp, FramesAndSeedReachTheRun) {
-  const auto r = RunGame({"--headless", "--data-dir", (dir / "data").string(), "--frames", "30", "--seed", "7",
-                          "--fixed-dt", "0.05"});
+  const auto r = RunGame(
+      {"--headless", "--data-dir", (dir / "data").string(), "--frames", "30", "--seed", "7", "--fixed-dt", "0.05"});
   EXPECT_EQ(r.exitCode, 0) << r.err;
   EXPECT_NE(r.out.find("30 frames, 1.50 s"), std::string::npos) << r.out;
   EXPECT_NE(holdout::testing::ReadWholeFile(dir / "data" / "holdout.log").find("seed 7"), std::string::npos);

@@ -51,9 +51,8 @@ TEST_F(CoreTest, FrameRunsHooksInTheFixedOrder) {
   }(&trace));
   world().Destroy(obj);
   Step();
-  const std::vector<std::string> expected = {"t:Awake", "t:OnEnable", "t:Start",     "t:Update",
-                                             "timer",   "routine",    "t:LateUpdate", "t:OnDisable",
-                                             "t:OnDestroy"};
+  const std::vector<std::string> expected = {"t:Awake", "t:OnEnable",   "t:Start",     "t:Update",   "timer",
+                                             "routine", "t:LateUpdate", "t:OnDisable", "t:OnDestroy"};
   EXPECT_EQ(trace, expected);
 }
 
@@ -75,7 +74,7 @@ TEST_F(CoreTest, UpdateFollowsCreationOrderAndNewComponentsWaitAFrame) {
   Step();
   trace.clear();
   Step();
-  const std::vector<std::string> expected = {"late:Start", "a:Update", "b:Update", "late:Update",
+  const std::vector<std::string> expected = {"late:Start",   "a:Update",     "b:Update",       "late:Update",
                                              "a:LateUpdate", "b:LateUpdate", "late:LateUpdate"};
   EXPECT_EQ(trace, expected);
 }

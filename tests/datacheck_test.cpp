@@ -17,146 +17,145 @@ const std::string kTiny = HOLDOUT_FIXTURES "/config/tiny";
 
 // The tiny sound table set, with some tables replaced by the given texts.
 TextLoader TinyWith(std::map<std::string, std::string> overrides) {
-    const TextLoader base = FolderTextLoader(kTiny);
-    return [base, overrides = std::move(overrides)](std::string_view path) -> std::optional<std::string> {
-        auto it = overrides.find(std::string(path.substr(path.find('/') + 1)));
-        if (it != overrides.end()) return it->second;
-        return base(path);
-    };
+  const TextLoader base = FolderTextLoader(kTiny);
+  return [base, overrides = std::move(overrides)](std::string_view path) -> std::optional<std::string> {
+    auto it = overrides.find(std::string(path.substr(path.find('/') + 1)));
+    if (it != overrides.end()) return it->second;
+    return base(path);
+  };
 }
 
 std::vector<std::string> Check(const TextLoader& loader, const DataCheckOptions& options = {}) {
-    ConfigManager cm;
-    cm.LoadAllConfigs(loader);
-    return CheckData(cm, options);
+  ConfigManager cm;
+  cm.LoadAllConfigs(loader);
+  return CheckData(cm, options);
 }
 
 std::string Joined(const std::vector<std::string>& lines) {
-    std::string s;
-    for (const auto& l : lines) s += l + "\n";
-    return s;
+  std::string s;
+  for (const auto& l : lines) s += l + "\n";
+  return s;
 }
 
 TEST(DataCheckTest, ShippedTablesAreSound) {
-    std::ostringstream out;
-    EXPECT_EQ(RunCheckData(HOLDOUT_ASSET_ROOT, false, out), 0) << out.str();
+  std::ostringstream out;
+  EXPECT_EQ(RunCheckData(HOLDOUT_ASSET_ROOT, false, out), 0) << out.str();
 }
 
-TEST(DataCheckTest, TinyFixtureIsSound) {
-    EXPECT_EQ(Joined(Check(FolderTextLoader(kTiny))), "");
-}
+TEST(DataCheckTest, TinyFixtureIsSound) { EXPECT_EQ(Joined(Check(FolderTextLoader(kTiny))), ""); }
 
 TEST(DataCheckTest, BrokenWaveInvariantFailsWithAClearLine) {
-    // A full resource root: the tiny tables with the broken chapter table over them.
-    const fs::path root = testing::MakeTempDir("datacheck");
-    fs::copy(kTiny, root, fs::copy_options::recursive);
-    fs::copy_file(HOLDOUT_FIXTURES "/config/broken_waves/Config/chapter.json", root / "Config/chapter.json",
-                  fs::copy_options::overwrite_existing);
-    std::ostringstream out;
-    const int code = RunCheckData(root.string(), false, out);
-    fs::remove_all(root);
-    EXPECT_EQ(code, 1);
-    EXPECT_EQ(out.str(),
-              "chapter row 1: (ID 2) horde of 2 zombies is fewer than MonsterLeast 2 x TotalWave 2 = 4\n"
-              "data check: 1 problem\n");
+  // A full resource root: the tiny tables with the broken chapter table over them.
+  const fs::path root = testing::MakeTempDir("datacheck");
+  fs::copy(kTiny, root, fs::copy_options::recursive);
+  fs::copy_file(HOLDOUT_FIXTURES "/config/broken_waves/Config/chapter.json", root / "Config/chapter.json",
+                fs::copy_options::overwrite_existing);
+  std::ostringstream out;
+  const int code = RunCheckData(root.string(), false, out);
+  fs::remove_all(root);
+  EXPECT_EQ(code, 1);
+  EXPECT_EQ(out.str(),
+            "chapter row 1: (ID 2) horde of 2 zombies is fewer than MonsterLeast 2 x TotalWave 2 = 4\n"
+            "data check: 1 problem\n");
 }
 
 TEST(DataCheckTest, LoadErrorIsReportedAsAFailure) {
-    const fs::path root = testing::MakeTempDir("datacheck");
-    fs::copy(kTiny, root, fs::copy_options::recursive);
-    fs::remove(root / "Config/relive.json");
-    std::ostringstream out;
-    EXPECT_EQ(RunCheckData(root.string(), false, out), 1);
-    fs::remove_all(root);
-    EXPECT_NE(out.str().find("\"relive\""), std::string::npos) << out.str();
-    EXPECT_NE(out.str().find("not found"), std::string::npos) << out.str();
+  const fs::path root = testing::MakeTempDir("datacheck");
+  fs::copy(kTiny, root, fs::copy_options::recursive);
+  fs::remove(root / "Config/relive.json");
+  std::ostringstream out;
+  EXPECT_EQ(RunCheckData(root.string(), false, out), 1);
+  fs::remove_all(root);
+  EXPECT_NE(out.str().find("\"relive\""), std::string::npos) << out.str();
+  EXPECT_NE(out.str().find("not found"), std::string::npos) << out.str();
 }
 
 TEST(DataCheckTest, ResourcesListWhatIsMissingOnly) {
-    DataCheckOptions options;
-    options.resources = true;
-    options.resourceRoot = kTiny;
-    const std::string report = Joined(Check(FolderTextLoader(kTiny), options));
-    EXPECT_NE(report.find("\"Zombies/Giant\""), std::string::npos) << report;
-    EXPECT_EQ(report.find("\"Zombies/Walker\""), std::string::npos) << report;  // present
-    EXPECT_EQ(report.find("\"sound/Gun_Shoot\""), std::string::npos) << report;  // present as .ogg
-    EXPECT_NE(report.find("\"sound/Gun_Reload\""), std::string::npos) << report;
-    EXPECT_NE(report.find("\"Prefabs/Maps/Map_Street\""), std::string::npos) << report;
-    EXPECT_NE(report.find("\"UI_Image/ArmoryIcons/R1895\""), std::string::npos) << report;
-    EXPECT_NE(report.find("\"UI_Image/MilitaryRankView/rank_tier1\""), std::string::npos) << report;
-    EXPECT_NE(report.find("\"FX/GrozaGun\""), std::string::npos) << report;
-    // Each missing path is listed once, however many rows name it.
-    EXPECT_EQ(report.find("\"Prefabs/Maps/Map_Street\""), report.rfind("\"Prefabs/Maps/Map_Street\""));
+  DataCheckOptions options;
+  options.resources = true;
+  options.resourceRoot = kTiny;
+  const std::string report = Joined(Check(FolderTextLoader(kTiny), options));
+  EXPECT_NE(report.find("\"Zombies/Giant\""), std::string::npos) << report;
+  EXPECT_EQ(report.find("\"Zombies/Walker\""), std::string::npos) << report;   // present
+  EXPECT_EQ(report.find("\"sound/Gun_Shoot\""), std::string::npos) << report;  // present as .ogg
+  EXPECT_NE(report.find("\"sound/Gun_Reload\""), std::string::npos) << report;
+  EXPECT_NE(report.find("\"Prefabs/Maps/Map_Street\""), std::string::npos) << report;
+  EXPECT_NE(report.find("\"UI_Image/ArmoryIcons/R1895\""), std::string::npos) << report;
+  EXPECT_NE(report.find("\"UI_Image/MilitaryRankView/rank_tier1\""), std::string::npos) << report;
+  EXPECT_NE(report.find("\"FX/GrozaGun\""), std::string::npos) << report;
+  // Each missing path is listed once, however many rows name it.
+  EXPECT_EQ(report.find("\"Prefabs/Maps/Map_Street\""), report.rfind("\"Prefabs/Maps/Map_Street\""));
 }
 
 // One broken table over the sound fixture: the checker names that table and the fault,
 // and nothing else.
 struct BrokenCase {
-    const char* name;
-    const char* table;
-    std::string text;
-    std::string expect;
+  const char* name;
+  const char* table;
+  std::string text;
+  std::string expect;
 };
 
 class BrokenTableTest : public ::testing::TestWithParam<BrokenCase> {};
 
 TEST_P(BrokenTableTest, ReportsTheFault) {
-    const BrokenCase& c = GetParam();
-    const std::vector<std::string> problems = Check(TinyWith({{c.table, c.text}}));
-    const std::string report = Joined(problems);
-    EXPECT_NE(report.find(c.expect), std::string::npos) << report;
-    for (const std::string& line : problems) EXPECT_EQ(line.rfind(c.table, 0), 0u) << line;
+  const BrokenCase& c = GetParam();
+  const std::vector<std::string> problems = Check(TinyWith({{c.table, c.text}}));
+  const std::string report = Joined(problems);
+  EXPECT_NE(report.find(c.expect), std::string::npos) << report;
+  for (const std::string& line : problems) EXPECT_EQ(line.rfind(c.table, 0), 0u) << line;
 }
 
 std::string Chapter(const std::string& fields) {
-    std::string row = R"({"ID": 1, "Scene": "Map_Street", "Level": 1, "MonsterNum": 3, "CommonNum": 3, "EliteNum": 0,
+  std::string row = R"({"ID": 1, "Scene": "Map_Street", "Level": 1, "MonsterNum": 3, "CommonNum": 3, "EliteNum": 0,
         "BossNum": 0, "BossWave": "0", "TotalWave": 2, "MonsterLeast": 1, "MonsterMost": 2, "Interval": "3",
         "Modulus": 1, "MosterArea": "-5,30,5,40", "LightRotation": "0", "DropCoins": 1, "DropDiamond": 1,
         "LevelCoins": 1, "LevelDiamond": 1, "MonsterCtrl": "3")";
-    return "[" + row + fields + "}]";
+  return "[" + row + fields + "}]";
 }
 
 std::string Gun(int id, const std::string& name, int order, int level, int damage = 20, int type = 1) {
-    return R"({"ID": )" + std::to_string(id) + R"(, "Name": ")" + name + R"(", "Model": "M", "Type": )" +
-           std::to_string(type) + R"(, "ShootInterval": 0.2, "Clip": 10, "Damege": )" + std::to_string(damage) +
-           R"(, "ShootSpeed": 5, "Unlock": 3, "Price": 10, "AudioPrefix": "Gun", "Combatpower": )" +
-           std::to_string(damage) + R"(, "ChangeClip": 1.5, "Level": )" + std::to_string(level) +
-           R"(, "Order": )" + std::to_string(order) + R"(, "MuzzleFlash_LocalPos": "0"})";
+  return R"({"ID": )" + std::to_string(id) + R"(, "Name": ")" + name + R"(", "Model": "M", "Type": )" +
+         std::to_string(type) + R"(, "ShootInterval": 0.2, "Clip": 10, "Damege": )" + std::to_string(damage) +
+         R"(, "ShootSpeed": 5, "Unlock": 3, "Price": 10, "AudioPrefix": "Gun", "Combatpower": )" +
+         std::to_string(damage) + R"(, "ChangeClip": 1.5, "Level": )" + std::to_string(level) + R"(, "Order": )" +
+         std::to_string(order) + R"(, "MuzzleFlash_LocalPos": "0"})";
 }
 
 // The named guns the tiny set needs, after `first` (the rows under test).
 std::string Guns(const std::string& first, bool slot3 = true) {
-    std::string s = "[" + first;
-    s += "," + Gun(130200, "USP", 1, 1) + "," + Gun(130400, "SCAR", 2, 1) + "," + Gun(120100, "AK47", 2, 1) + "," +
-         Gun(120400, "M4A1", 2, 1) + "," + Gun(130800, "M870", slot3 ? 3 : 2, 1, 140, 3) + "," +
-         Gun(130900, "MG3", slot3 ? 3 : 2, 1) + "," + Gun(150400, "Minigun", 0, 1);
-    return s + "]";
+  std::string s = "[" + first;
+  s += "," + Gun(130200, "USP", 1, 1) + "," + Gun(130400, "SCAR", 2, 1) + "," + Gun(120100, "AK47", 2, 1) + "," +
+       Gun(120400, "M4A1", 2, 1) + "," + Gun(130800, "M870", slot3 ? 3 : 2, 1, 140, 3) + "," +
+       Gun(130900, "MG3", slot3 ? 3 : 2, 1) + "," + Gun(150400, "Minigun", 0, 1);
+  return s + "]";
 }
 
 std::string Missions(const std::string& types, int level = 1) {
-    std::string s = "[";
-    for (char t : types) {
-        if (s.size() > 1) s += ",";
-        s += R"({"ID": 1, "Level": )" + std::to_string(level) + R"(, "Type": )" + std::string(1, t) +
-             R"(, "Amount": 1, "Reward": 1})";
-    }
-    return s + "]";
+  std::string s = "[";
+  for (char t : types) {
+    if (s.size() > 1) s += ",";
+    s += R"({"ID": 1, "Level": )" + std::to_string(level) + R"(, "Type": )" + std::string(1, t) +
+         R"(, "Amount": 1, "Reward": 1})";
+  }
+  return s + "]";
 }
 
 std::string Turntable(int rows) {
-    std::string s = "[";
-    for (int i = 0; i < rows; ++i)
-        s += std::string(i ? "," : "") + R"({"ID": 1, "Item": 310200, "Quantity": 1, "Probability": 1})";
-    return s + "]";
+  std::string s = "[";
+  for (int i = 0; i < rows; ++i)
+    s += std::string(i ? "," : "") + R"({"ID": 1, "Item": 310200, "Quantity": 1, "Probability": 1})";
+  return s + "]";
 }
 
 const BrokenCase kBroken[] = {
     {"CtrlNotInteger", "chapter", Chapter(R"(, "MonsterCtrl": "2,x")"), "MonsterCtrl piece 2 \"x\" is not an integer"},
     {"TypeWithoutRows", "chapter", Chapter(R"(, "MonsterCtrl": "0,3")"), "monster type 2, which has no monster row"},
-    {"BossWaveWithoutBoss", "chapter", Chapter(R"(, "BossWave": "2")"), "has a boss wave but MonsterCtrl holds no boss"},
+    {"BossWaveWithoutBoss", "chapter", Chapter(R"(, "BossWave": "2")"),
+     "has a boss wave but MonsterCtrl holds no boss"},
     {"BossWaveNotANumber", "chapter", Chapter(R"(, "BossWave": "two")"), "BossWave \"two\" is not a list of numbers"},
-    {"BossWavesDescending", "chapter", Chapter(R"(, "BossWave": "2,1", "MonsterCtrl": "3,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,1")"),
-     "not in ascending order"},
+    {"BossWavesDescending", "chapter",
+     Chapter(R"(, "BossWave": "2,1", "MonsterCtrl": "3,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,1")"), "not in ascending order"},
     {"LeastAboveMost", "chapter", Chapter(R"(, "MonsterLeast": 3, "MonsterMost": 2, "MonsterCtrl": "6")"),
      "needs 1 <= MonsterLeast <= MonsterMost, has 3 and 2"},
     {"LeastZero", "chapter", Chapter(R"(, "MonsterLeast": 0)"), "has 0 and 2"},
@@ -204,7 +203,8 @@ const BrokenCase kBroken[] = {
     {"FirstRankTooHigh", "achievement",
      R"([{"ID": 1, "Name": "A", "Power": 1500, "Output": 1, "Offline": 1, "Icon1": "a", "Icon2": "b"}])",
      "the first rank needs 1500 power, above the 1000"},
-    {"GiftLadderGap", "todayreward", R"([{"LoginNum": 1, "Reward": 310200, "Num": 1}, {"LoginNum": 3, "Reward": 310200, "Num": 1}])",
+    {"GiftLadderGap", "todayreward",
+     R"([{"LoginNum": 1, "Reward": 310200, "Num": 1}, {"LoginNum": 3, "Reward": 310200, "Num": 1}])",
      "the ladder has no LoginNum 2"},
 };
 

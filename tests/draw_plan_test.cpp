@@ -72,27 +72,17 @@ void PrintTo(const PlanCase& c, std::ostream* os) { *os << c.name; }
 const Rect kLeft{0, 0, 100, 100}, kRight{200, 0, 100, 100}, kLeftInner{10, 10, 50, 50};
 
 const PlanCase kCases[] = {
-    {"OverlappingKindsKeepTheirOrder",
-     {{kLeft}, {kLeftInner, kText, "glyphs"}, {kLeft}},
-     {{0}, {1}, {2}}},
-    {"ApartBatchesJoinAcrossAnotherKind",
-     {{kLeft}, {kLeftInner, kText, "glyphs"}, {kRight}},
-     {{0, 2}, {1}}},
+    {"OverlappingKindsKeepTheirOrder", {{kLeft}, {kLeftInner, kText, "glyphs"}, {kLeft}}, {{0}, {1}, {2}}},
+    {"ApartBatchesJoinAcrossAnotherKind", {{kLeft}, {kLeftInner, kText, "glyphs"}, {kRight}}, {{0, 2}, {1}}},
     {"LabelsOverPanelsBecomeTwoDraws",
      {{kLeft}, {kLeftInner, kText, "glyphs"}, {kRight}, {{210, 10, 50, 50}, kText, "glyphs"}},
      {{0, 2}, {1, 3}}},
-    {"OverlappingBatchesOfOneKindShareADrawInOrder",
-     {{kLeft}, {kLeftInner}},
-     {{0, 1}}},
-    {"AnotherTextureIsAnotherDraw",
-     {{kLeft}, {kRight, kSprite, "icons"}, {{400, 0, 10, 10}}},
-     {{0, 2}, {1}}},
+    {"OverlappingBatchesOfOneKindShareADrawInOrder", {{kLeft}, {kLeftInner}}, {{0, 1}}},
+    {"AnotherTextureIsAnotherDraw", {{kLeft}, {kRight, kSprite, "icons"}, {{400, 0, 10, 10}}}, {{0, 2}, {1}}},
     {"EdgesThatOnlyTouchDoNotOverlap",
      {{kLeft, kText, "glyphs"}, {{100, 0, 100, 100}}, {{200, 0, 100, 100}, kText, "glyphs"}},
      {{0, 2}, {1}}},
-    {"BatchesWithStateOfTheirOwnNeverJoin",
-     {{kLeft, kMask, "", false}, {kRight, kMask, "", false}},
-     {{0}, {1}}},
+    {"BatchesWithStateOfTheirOwnNeverJoin", {{kLeft, kMask, "", false}, {kRight, kMask, "", false}}, {{0}, {1}}},
     {"ClipsMustMatchToJoin",
      {{kLeft}, {kRight, kSprite, "ui", true, true, {200, 0, 50, 50}}, {{400, 0, 10, 10}}},
      {{0, 2}, {1}}},
@@ -107,9 +97,7 @@ const PlanCase kCases[] = {
 
 class PlanUiDrawsTest : public ::testing::TestWithParam<PlanCase> {};
 
-TEST_P(PlanUiDrawsTest, GroupsWithoutChangingWhatCovers) {
-  EXPECT_EQ(Plan(GetParam().batches), GetParam().draws);
-}
+TEST_P(PlanUiDrawsTest, GroupsWithoutChangingWhatCovers) { EXPECT_EQ(Plan(GetParam().batches), GetParam().draws); }
 
 INSTANTIATE_TEST_SUITE_P(UiDraws, PlanUiDrawsTest, ::testing::ValuesIn(kCases),
                          [](const auto& info) { return std::string(info.param.name); });

@@ -13,8 +13,8 @@ namespace holdout {
 namespace {
 
 std::string Description(const std::string& common, const std::string& chars) {
-  return "<?xml version=\"1.0\"?><font><info face=\"t\" size=\"32\" sdf=\"1\" sdfOnEdge=\"102\" sdfSpread=\"6\"/>" + common +
-         "<pages><page id=\"0\" file=\"Main.png\"/></pages><chars>" + chars + "</chars></font>";
+  return "<?xml version=\"1.0\"?><font><info face=\"t\" size=\"32\" sdf=\"1\" sdfOnEdge=\"102\" sdfSpread=\"6\"/>" +
+         common + "<pages><page id=\"0\" file=\"Main.png\"/></pages><chars>" + chars + "</chars></font>";
 }
 const std::string kCommon = "<common lineHeight=\"40\" base=\"30\" scaleW=\"256\" scaleH=\"256\"/>";
 std::string Glyph(int id, int x, int y, int w, int h, int xo, int yo, int adv) {
@@ -64,8 +64,7 @@ TEST(FontImport, GlyphRectangleAndMetricsFollowTheTextureSize) {
 
 TEST(FontImport, BottomIsComputedInIntegersBeforeDividing) {
   // 3 x 7 texture: bottom = (7 - 2 - 3) / 7 exactly, left = 1 / 3.
-  auto chars = ReadGlyphDescription(
-      Description("<common scaleW=\"3\" scaleH=\"7\"/>", Glyph(1, 1, 2, 1, 3, 0, 0, 1)));
+  auto chars = ReadGlyphDescription(Description("<common scaleW=\"3\" scaleH=\"7\"/>", Glyph(1, 1, 2, 1, 3, 0, 0, 1)));
   ASSERT_EQ(chars.size(), 1u);
   EXPECT_FLOAT_EQ(chars[0].uv.y, 2.0f / 7.0f);
   EXPECT_FLOAT_EQ(chars[0].uv.x, 1.0f / 3.0f);
@@ -106,24 +105,24 @@ TEST_P(FontImportRejects, AndLeavesTheTableUnchanged) {
 INSTANTIATE_TEST_SUITE_P(
     Descriptions, FontImportRejects,
     ::testing::Values(
-        BadCase{"NotXml", "<font><common"},
-        BadCase{"NoFont", "<other/>"},
+        BadCase{"NotXml", "<font><common"}, BadCase{"NoFont", "<other/>"},
         BadCase{"NoCommon", "<font><chars>" + Glyph(65, 0, 0, 1, 1, 0, 0, 1) + "</chars></font>"},
         BadCase{"NoChars", "<font>" + kCommon + "</font>"},
         BadCase{"GlyphLacksAdvance",
-                Description(kCommon, "<char id=\"65\" x=\"0\" y=\"0\" width=\"1\" height=\"1\" xoffset=\"0\" "
-                                     "yoffset=\"0\"/>")},
+                Description(kCommon,
+                            "<char id=\"65\" x=\"0\" y=\"0\" width=\"1\" height=\"1\" xoffset=\"0\" "
+                            "yoffset=\"0\"/>")},
         BadCase{"NonIntegerAttribute",
-                Description(kCommon, "<char id=\"65\" x=\"1.5\" y=\"0\" width=\"1\" height=\"1\" xoffset=\"0\" "
-                                     "yoffset=\"0\" xadvance=\"1\"/>")},
-        BadCase{"TrailingJunk",
-                Description(kCommon, "<char id=\"65\" x=\"1px\" y=\"0\" width=\"1\" height=\"1\" xoffset=\"0\" "
-                                     "yoffset=\"0\" xadvance=\"1\"/>")},
+                Description(kCommon,
+                            "<char id=\"65\" x=\"1.5\" y=\"0\" width=\"1\" height=\"1\" xoffset=\"0\" "
+                            "yoffset=\"0\" xadvance=\"1\"/>")},
+        BadCase{"TrailingJunk", Description(kCommon,
+                                            "<char id=\"65\" x=\"1px\" y=\"0\" width=\"1\" height=\"1\" xoffset=\"0\" "
+                                            "yoffset=\"0\" xadvance=\"1\"/>")},
         BadCase{"ZeroTextureWidth",
                 Description("<common scaleW=\"0\" scaleH=\"256\"/>", Glyph(65, 0, 0, 1, 1, 0, 0, 1))},
         // A later bad glyph must not leave the earlier ones half-applied.
-        BadCase{"BadGlyphAfterGoodOne",
-                Description(kCommon, Glyph(65, 0, 0, 1, 1, 0, 0, 1) + "<char id=\"x\"/>")}),
+        BadCase{"BadGlyphAfterGoodOne", Description(kCommon, Glyph(65, 0, 0, 1, 1, 0, 0, 1) + "<char id=\"x\"/>")}),
     [](const ::testing::TestParamInfo<BadCase>& i) { return std::string(i.param.name); });
 
 TEST(FontImport, SuccessReplacesTheWholeTableAndLogs) {
@@ -134,8 +133,7 @@ TEST(FontImport, SuccessReplacesTheWholeTableAndLogs) {
   font->SetCharacterInfo({old});
   CustomFontImportor importer;
   importer.font = font;
-  importer.textAsset =
-      Description(kCommon, Glyph(65, 0, 0, 4, 4, 0, 0, 5) + Glyph(-1, 0, 0, 0, 0, 0, 0, 0));
+  importer.textAsset = Description(kCommon, Glyph(65, 0, 0, 4, 4, 0, 0, 5) + Glyph(-1, 0, 0, 0, 0, 0, 0, 0));
   importer.Awake();
   EXPECT_FALSE(font->HasCharacter('z'));
   EXPECT_TRUE(font->HasCharacter(65));

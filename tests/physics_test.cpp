@@ -149,34 +149,40 @@ TEST_F(PhysicsTest, ShapesFollowPositionRotationAndScale) {
          o->AddComponent<BoxCollider>()->size = {2, 2, 2};
        },
        7},
-      {"box turned 45 degrees", [](GameObject* o) {
+      {"box turned 45 degrees",
+       [](GameObject* o) {
          o->transform().localEulerAngles = {0, 45, 0};
          o->AddComponent<BoxCollider>()->size = {2, 2, 2};
        },
        10 - std::sqrt(2.f)},
-      {"box centre offset by local x, then turned", [](GameObject* o) {
+      {"box centre offset by local x, then turned",
+       [](GameObject* o) {
          o->transform().localEulerAngles = {0, 90, 0};  // local +X is world -Z
          o->AddComponent<BoxCollider>()->center = {2, 0, 0};
        },
        7.5f},
-      {"sphere scaled by its largest axis", [](GameObject* o) {
+      {"sphere scaled by its largest axis",
+       [](GameObject* o) {
          o->transform().localScale = {1, 4, 1};
          o->AddComponent<SphereCollider>();
        },
        8},
-      {"capsule along z", [](GameObject* o) {
+      {"capsule along z",
+       [](GameObject* o) {
          auto* c = o->AddComponent<CapsuleCollider>();
          c->direction = 2;
          c->height = 4;
        },
        8},
       {"upright capsule from the side", [](GameObject* o) { o->AddComponent<CapsuleCollider>(); }, 9.5f},
-      {"capsule along x missed above its body", [](GameObject* o) {
+      {"capsule along x missed above its body",
+       [](GameObject* o) {
          o->transform().localPosition.y -= 0.6f;
          o->AddComponent<CapsuleCollider>()->direction = 0;
        },
        -1},
-      {"capsule lying along z hit on its cap", [](GameObject* o) {
+      {"capsule lying along z hit on its cap",
+       [](GameObject* o) {
          o->transform().localEulerAngles = {90, 0, 0};  // local +Y turns to world -Z... either way along z
          o->AddComponent<CapsuleCollider>()->height = 3;
        },
@@ -291,8 +297,7 @@ TEST_F(PhysicsTest, ShapeOverlaps) {
       {"capsule grazing box edge", box({0, 0, 0}, vec3(1)), capsule({-5, 1.3f, 0}, {5, 1.3f, 0}, 0.35f), true},
       {"capsule and sphere", capsule({0, 0, 0}, {0, 4, 0}, 0.5f), sphere({0.9f, 2, 0}, 0.5f), true},
       {"crossed capsules", capsule({-2, 0, 0}, {2, 0, 0}, 0.2f), capsule({0, -2, 0.35f}, {0, 2, 0.35f}, 0.2f), true},
-      {"skew capsules apart", capsule({-2, 0, 0}, {2, 0, 0}, 0.2f), capsule({0, -2, 0.5f}, {0, 2, 0.5f}, 0.2f),
-       false},
+      {"skew capsules apart", capsule({-2, 0, 0}, {2, 0, 0}, 0.2f), capsule({0, -2, 0.5f}, {0, 2, 0.5f}, 0.2f), false},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
@@ -342,11 +347,7 @@ TEST_F(PhysicsTest, InactiveDisabledAndDestroyedCollidersDropOut) {
   const Case cases[] = {
       {"object deactivated", [&] { a->SetActive(false); }, [&] { a->SetActive(true); }},
       {"collider disabled", [&] { trig->SetEnabled(false); }, [&] { trig->SetEnabled(true); }},
-      {"parent deactivated",
-       [&] {
-         zone->SetActive(false);
-       },
-       [&] { zone->SetActive(true); }},
+      {"parent deactivated", [&] { zone->SetActive(false); }, [&] { zone->SetActive(true); }},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
@@ -428,8 +429,8 @@ TEST_F(PhysicsTest, CollidersWorkWithoutSetUpAndFromTemplates) {
   GameObject* o = Make("FromTemplate", {0, 0, 10});
   auto* cap = static_cast<CapsuleCollider*>(o->AddComponentByName("CapsuleCollider"));
   ASSERT_NE(cap, nullptr);
-  cap->Configure(nlohmann::json{{"isTrigger", true}, {"center", {0, 1, 0}}, {"radius", 0.25}, {"height", 3},
-                                {"direction", "Z"}});
+  cap->Configure(
+      nlohmann::json{{"isTrigger", true}, {"center", {0, 1, 0}}, {"radius", 0.25}, {"height", 3}, {"direction", "Z"}});
   EXPECT_TRUE(cap->isTrigger);
   EXPECT_EQ(cap->direction, 2);
   EXPECT_FLOAT_EQ(cap->radius, 0.25f);

@@ -90,8 +90,8 @@ class PointerTranslatorTest : public ::testing::Test {
 };
 
 TEST_F(PointerTranslatorTest, MouseClickIsDownMoveUpInScreenPixels) {
-  const auto events = Feed({Mouse(SDL_MOUSEBUTTONDOWN, 10, 8), Mouse(SDL_MOUSEMOTION, 20, 18),
-                            Mouse(SDL_MOUSEBUTTONUP, 20, 18)});
+  const auto events =
+      Feed({Mouse(SDL_MOUSEBUTTONDOWN, 10, 8), Mouse(SDL_MOUSEMOTION, 20, 18), Mouse(SDL_MOUSEBUTTONUP, 20, 18)});
   ASSERT_EQ(events.size(), 3u);
   EXPECT_EQ(events[0].action, PointerAction::Down);
   EXPECT_EQ(events[0].position, vec2(20, 1120));
@@ -113,11 +113,11 @@ TEST_F(PointerTranslatorTest, SynthesizedDuplicatesAreDropped) {
 }
 
 TEST_F(PointerTranslatorTest, OnlyTheFirstFingerOrButtonDrivesThePointer) {
-  const auto events = Feed({Finger(SDL_FINGERDOWN, 0.5f, 0.5f, 1), Finger(SDL_FINGERDOWN, 0.2f, 0.2f, 2),
-                            Finger(SDL_FINGERMOTION, 0.3f, 0.3f, 2), Mouse(SDL_MOUSEBUTTONDOWN, 1, 1),
-                            Mouse(SDL_MOUSEMOTION, 2, 2), Finger(SDL_FINGERMOTION, 0.25f, 0.5f, 1),
-                            Finger(SDL_FINGERUP, 0.2f, 0.2f, 2), Finger(SDL_FINGERUP, 0.25f, 0.5f, 1),
-                            Mouse(SDL_MOUSEBUTTONDOWN, 5, 5, 0, SDL_BUTTON_RIGHT)});
+  const auto events =
+      Feed({Finger(SDL_FINGERDOWN, 0.5f, 0.5f, 1), Finger(SDL_FINGERDOWN, 0.2f, 0.2f, 2),
+            Finger(SDL_FINGERMOTION, 0.3f, 0.3f, 2), Mouse(SDL_MOUSEBUTTONDOWN, 1, 1), Mouse(SDL_MOUSEMOTION, 2, 2),
+            Finger(SDL_FINGERMOTION, 0.25f, 0.5f, 1), Finger(SDL_FINGERUP, 0.2f, 0.2f, 2),
+            Finger(SDL_FINGERUP, 0.25f, 0.5f, 1), Mouse(SDL_MOUSEBUTTONDOWN, 5, 5, 0, SDL_BUTTON_RIGHT)});
   ASSERT_EQ(events.size(), 3u);
   EXPECT_EQ(events[0].action, PointerAction::Down);
   EXPECT_EQ(events[1].action, PointerAction::Move);

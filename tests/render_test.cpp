@@ -155,7 +155,8 @@ TEST_F(RenderTest, ShowcaseScreenshotShowsSkyGroundFiguresAndText) {
   const vec3 hit = view.eye + dir * (-view.eye.y / dir.y);
   const vec3 albedo(0.36f, 0.33f, 0.3f);  // the road surface
   const vec3 lit = albedo * (view.ambient + view.lightColor * std::max(0.f, -view.lightDirection.y));
-  const float fog = std::clamp((glm::distance(hit, view.eye) - view.fogStart) / (view.fogEnd - view.fogStart), 0.f, 1.f);
+  const float fog =
+      std::clamp((glm::distance(hit, view.eye) - view.fogStart) / (view.fogEnd - view.fogStart), 0.f, 1.f);
   EXPECT_LT(Distance(At(rows, kSize, groundPixel), glm::mix(lit, view.fogColor, fog)), 0.06f);
 
   // The parked figure's shirt where its torso stands.
@@ -200,7 +201,6 @@ TEST_F(RenderTest, ShowcaseScreenshotShowsSkyGroundFiguresAndText) {
   EXPECT_GT(scene.widgetCount(), 250);
 }
 
-
 // Each primitive alone in front of the camera, lit head-on: its face shows the
 // material colour (a winding or culling fault shows the dark inside instead).
 TEST_F(RenderTest, EveryPrimitiveShowsItsLitFrontFace) {
@@ -236,11 +236,14 @@ TEST_F(RenderTest, EveryPrimitiveShowsItsLitFrontFace) {
 
 TEST_F(RenderTest, MeshesOutsideTheViewAreCulledOthersKept) {
   FrameData f = Frontal();
-  auto at = [](vec3 p, float scale) { return glm::translate(glm::mat4(1.f), p) * glm::scale(glm::mat4(1.f), vec3(scale)); };
-  f.meshes.push_back({PrimitiveKind::Box, at({0, 0, -3}, 1), vec4(1.f), false});    // behind the camera
-  f.meshes.push_back({PrimitiveKind::Box, at({40, 0, 5}, 1), vec4(1.f), false});    // far to the right
-  f.meshes.push_back({PrimitiveKind::Box, at({0, 0, 150}, 1), vec4(1.f), false});   // past the far plane
-  f.meshes.push_back({PrimitiveKind::Plane, at({0, -1, 20}, 100), vec4(1.f), false});  // centre off-screen, edge in view
+  auto at = [](vec3 p, float scale) {
+    return glm::translate(glm::mat4(1.f), p) * glm::scale(glm::mat4(1.f), vec3(scale));
+  };
+  f.meshes.push_back({PrimitiveKind::Box, at({0, 0, -3}, 1), vec4(1.f), false});   // behind the camera
+  f.meshes.push_back({PrimitiveKind::Box, at({40, 0, 5}, 1), vec4(1.f), false});   // far to the right
+  f.meshes.push_back({PrimitiveKind::Box, at({0, 0, 150}, 1), vec4(1.f), false});  // past the far plane
+  f.meshes.push_back(
+      {PrimitiveKind::Plane, at({0, -1, 20}, 100), vec4(1.f), false});  // centre off-screen, edge in view
   f.meshes.push_back({PrimitiveKind::Capsule, at({1.3f, 0, 3}, 1), vec4(1.f), false});  // straddles the edge
   renderer_->Draw(f, kSize);
   EXPECT_EQ(renderer_->stats().culled, 3);
@@ -253,7 +256,9 @@ TEST_F(RenderTest, FogFadesDistantMeshesButNotEmissiveOnes) {
   f.scene.fogStart = 10;
   f.scene.fogEnd = 20;
   const vec4 red{1.f, 0.f, 0.f, 1.f};
-  auto at = [](float x, float z) { return glm::translate(glm::mat4(1.f), vec3(x, 0, z)) * glm::scale(glm::mat4(1.f), vec3(2.f)); };
+  auto at = [](float x, float z) {
+    return glm::translate(glm::mat4(1.f), vec3(x, 0, z)) * glm::scale(glm::mat4(1.f), vec3(2.f));
+  };
   f.meshes.push_back({PrimitiveKind::Box, at(-1.5f, 5), red, false});
   f.meshes.push_back({PrimitiveKind::Box, at(1.5f, 30), red, false});
   f.meshes.push_back({PrimitiveKind::Box, at(5, 30), {0.2f, 0.2f, 0.2f, 1.f}, true});
@@ -414,8 +419,8 @@ TEST_F(RenderUiTest, CircleHoleMaskIsClearInsideTheHole) {
 TEST_F(RenderUiTest, PngTexturesLoadUprightFromTheResourceRoot) {
   const std::filesystem::path root = dir_ / "assets";
   std::filesystem::create_directories(root / "UI_Image");
-  const unsigned char rgba[2 * 2 * 4] = {255, 0, 0, 255, 255, 0, 0, 255,    // top row: red
-                                         0, 0, 255, 255, 0, 0, 255, 255};   // bottom row: blue
+  const unsigned char rgba[2 * 2 * 4] = {255, 0, 0,   255, 255, 0, 0,   255,   // top row: red
+                                         0,   0, 255, 255, 0,   0, 255, 255};  // bottom row: blue
   ASSERT_TRUE(stbi_write_png((root / "UI_Image" / "flag.png").c_str(), 2, 2, 4, rgba, 8));
   const unsigned char grey[2 * 2] = {255, 0, 0, 255};  // coverage only, no alpha channel
   ASSERT_TRUE(stbi_write_png((root / "UI_Image" / "glyph.png").c_str(), 2, 2, 1, grey, 2));
@@ -441,7 +446,8 @@ TEST_F(RenderUiTest, MissingTextureDrawsWhiteAndIsReportedOnce) {
   const auto rows = DrawAndRead(f);
   EXPECT_LT(Distance(At(rows, kSize, {50, 50}), {0, 1, 0}), 0.02f);
   int reports = 0;
-  for (const std::string& line : engine::Log::Captured()) reports += line.find("UI_Image/nothing_here") != std::string::npos;
+  for (const std::string& line : engine::Log::Captured())
+    reports += line.find("UI_Image/nothing_here") != std::string::npos;
   EXPECT_EQ(reports, 1);
 }
 
@@ -507,9 +513,7 @@ TEST_F(RenderTest, GlErrorsAreReportedOnceByName) {
 TEST_F(RenderTest, ScreenshotNeedsADrawnFrameAndKeepsTheLastOne) {
   EXPECT_FALSE(renderer_->SaveScreenshot(dir_ / "none.png"));
   EXPECT_FALSE(std::filesystem::exists(dir_ / "none.png"));
-  renderer_->SetFrameSource([](engine::World&, FrameData& f) {
-    f.scene.clearColor = {1.f, 0.5f, 0.f};
-  });
+  renderer_->SetFrameSource([](engine::World&, FrameData& f) { f.scene.clearColor = {1.f, 0.5f, 0.f}; });
   world_->Frame(1.0 / 60.0);
   // Whatever is drawn afterwards, the screenshot is of the frame the World rendered.
   FrameData other;
@@ -639,7 +643,7 @@ TEST(PrimitiveMeshes, ClosedSolidsAreWatertightFaceOutwardsAndEndOnTheirNormal) 
       const vec3 n = glm::cross(b - a, d - a);
       const vec3 centroid = (a + b + d) / 3.f;
       // Convex solids centred on the origin; the flat ones face their documented side.
-      const vec3 outward = c.kind == PrimitiveKind::Plane ? vec3(0, 1, 0)
+      const vec3 outward = c.kind == PrimitiveKind::Plane  ? vec3(0, 1, 0)
                            : c.kind == PrimitiveKind::Quad ? vec3(0, 0, -1)
                                                            : centroid;
       EXPECT_GT(glm::dot(n, outward), 0.f) << c.name << " triangle " << i / 3;
@@ -654,7 +658,8 @@ TEST(PrimitiveMeshes, ClosedSolidsAreWatertightFaceOutwardsAndEndOnTheirNormal) 
       EXPECT_EQ(edges.count({edge.second, edge.first}), 1u) << c.name << ": open edge";
     }
     // Welding shares corners: far fewer positions than triangle corners.
-    EXPECT_LT(mesh.positions.size() * 3, mesh.indices.size()) << c.name << ": " << mesh.positions.size() << " positions";
+    EXPECT_LT(mesh.positions.size() * 3, mesh.indices.size())
+        << c.name << ": " << mesh.positions.size() << " positions";
   }
 }
 

@@ -119,9 +119,8 @@ TEST_P(RefusedPaths, LoadNothingAndAreReported) {
   EXPECT_EQ(world().resources().LoadTemplate(GetParam().path), nullptr);
   EXPECT_EQ(engine::Instantiate(GetParam().path), nullptr);
   const auto log = engine::Log::Captured();
-  EXPECT_TRUE(std::any_of(log.begin(), log.end(), [](const std::string& l) {
-    return l.find("not loaded") != std::string::npos;
-  }));
+  EXPECT_TRUE(std::any_of(log.begin(), log.end(),
+                          [](const std::string& l) { return l.find("not loaded") != std::string::npos; }));
 }
 
 INSTANTIATE_TEST_SUITE_P(Resources, RefusedPaths,

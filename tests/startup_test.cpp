@@ -38,9 +38,12 @@ TEST_F(Startup, FirstRunLeavesTheSaveAndALaterRunLoadsIt) {
   // A second start reads the save instead of building a new one; the dump's save
   // section is the file as written.
   const fs::path script = data / "dump.jsonl";
-  std::ofstream(script) << R"({"do":"frames","n":2})" "\n" R"({"do":"dump","file":"state.json"})" "\n";
-  auto second = RunGame({"--headless", "--data-dir", data.string(), "--script", script.string(),
-                         "--screenshot-dir", data.string()});
+  std::ofstream(script) << R"({"do":"frames","n":2})"
+                           "\n"
+                           R"({"do":"dump","file":"state.json"})"
+                           "\n";
+  auto second = RunGame(
+      {"--headless", "--data-dir", data.string(), "--script", script.string(), "--screenshot-dir", data.string()});
   ASSERT_EQ(second.exitCode, 0) << second.err;
   const auto dump = nlohmann::ordered_json::parse(ReadWholeFile(data / "state.json"));
   EXPECT_EQ(dump["sections"]["save"].dump(), nlohmann::ordered_json::parse(ReadWholeFile(save)).dump());

@@ -30,7 +30,8 @@ TEST_F(TimeTest, RepeatingTimerFiresExactlyOnWholeSeconds) {
 TEST_F(TimeTest, OwnedTimersNeverReachADestroyedOwner) {
   auto* obj = world().CreateObject("owner");
   int calls = 0;
-  world().timers().Once(1.0, [&] { ++calls; }, engine::ObjectRef(obj));
+  world().timers().Once(
+      1.0, [&] { ++calls; }, engine::ObjectRef(obj));
   struct Comp : engine::Component {};
   auto* c = world().CreateObject("c")->AddComponent<Comp>();
   c->Invoke("ping", 1.0, [&] { ++calls; });
@@ -92,8 +93,7 @@ TEST_P(RoutineEnds, RoutineStopsWithItsObject) {
 INSTANTIATE_TEST_SUITE_P(
     Time, RoutineEnds,
     ::testing::Values(RoutineEndCase{"destroyed", [](engine::GameObject* o) { engine::Destroy(o); }},
-                      RoutineEndCase{"destroyedAtOnce",
-                                     [](engine::GameObject* o) { o->world().DestroyImmediate(o); }},
+                      RoutineEndCase{"destroyedAtOnce", [](engine::GameObject* o) { o->world().DestroyImmediate(o); }},
                       RoutineEndCase{"parentDeactivated", [](engine::GameObject* o) { o->SetActive(false); }}),
     [](const auto& info) { return std::string(info.param.name); });
 
@@ -136,15 +136,15 @@ TEST_P(DateFormat, FormatsAndParsesBack) {
   EXPECT_EQ(back->hasOffset, c.value.hasOffset);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Time, DateFormat,
-    ::testing::Values(FormatCase{"midnight", At(2026, 12, 24, 0, 0, 0, 0, 60), "2026-12-24T00:00:00+01:00"},
-                      FormatCase{"halfSecond", At(2026, 12, 23, 10, 15, 30, 5'000'000, 60),
-                                 "2026-12-23T10:15:30.5+01:00"},
-                      FormatCase{"sevenDigits", At(2024, 2, 29, 23, 59, 59, 1'234'567, -330),
-                                 "2024-02-29T23:59:59.1234567-05:30"},
-                      FormatCase{"unset", engine::DateTime{}, "0001-01-01T00:00:00"}),
-    [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Time, DateFormat,
+                         ::testing::Values(FormatCase{"midnight", At(2026, 12, 24, 0, 0, 0, 0, 60),
+                                                      "2026-12-24T00:00:00+01:00"},
+                                           FormatCase{"halfSecond", At(2026, 12, 23, 10, 15, 30, 5'000'000, 60),
+                                                      "2026-12-23T10:15:30.5+01:00"},
+                                           FormatCase{"sevenDigits", At(2024, 2, 29, 23, 59, 59, 1'234'567, -330),
+                                                      "2024-02-29T23:59:59.1234567-05:30"},
+                                           FormatCase{"unset", engine::DateTime{}, "0001-01-01T00:00:00"}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST(DateParse, RefusesMalformedTexts) {
   for (const char* bad : {"", "2026-13-01T00:00:00", "2026-02-30T00:00:00", "2026-12-24", "2026-12-24T25:00:00",

@@ -39,8 +39,8 @@ TEST(EaseTest, CurvesHaveExactEndsAndKnownMidpoints) {
     float t, expected;
   };
   const Case cases[] = {
-      {Ease::Linear, 0.25f, 0.25f},     {Ease::OutQuad, 0.5f, 0.75f},     {Ease::InQuad, 0.5f, 0.25f},
-      {Ease::InOutQuad, 0.25f, 0.125f}, {Ease::InOutQuad, 0.75f, 0.875f}, {Ease::OutCubic, 0.5f, 0.875f},
+      {Ease::Linear, 0.25f, 0.25f},     {Ease::OutQuad, 0.5f, 0.75f},       {Ease::InQuad, 0.5f, 0.25f},
+      {Ease::InOutQuad, 0.25f, 0.125f}, {Ease::InOutQuad, 0.75f, 0.875f},   {Ease::OutCubic, 0.5f, 0.875f},
       {Ease::InCubic, 0.5f, 0.125f},    {Ease::OutSine, 0.5f, 0.70710678f},
   };
   for (const auto& c : cases) {
@@ -261,7 +261,8 @@ TEST_F(TweenTest, ControlsOnAFiniteTween) {
       {"kill leaves it where it is", [&](Tween& t) { t.Kill(); }, 5, false},
       {"kill with complete", [&](Tween& t) { t.Kill(true); }, 10, false},
       {"goto and pause", [&](Tween& t) { t.Goto(0.2f); }, 2, true},
-      {"restart runs from the start again", [&](Tween& t) {
+      {"restart runs from the start again",
+       [&](Tween& t) {
          t.Restart();
          t.Pause();
        },
@@ -360,9 +361,9 @@ TEST_F(TweenTest, CallbacksMayKillAndCreateTweens) {
   // Jumping to the end runs an inner callback that kills the sequence itself.
   Sequence outer;
   int outerDone = 0;
-  outer = Sequence::Create()
-              .Append(Tween::Scale(o, 5.f, 1).OnComplete([&] { outer.Kill(); }))
-              .OnComplete([&] { ++outerDone; });
+  outer = Sequence::Create().Append(Tween::Scale(o, 5.f, 1).OnComplete([&] { outer.Kill(); })).OnComplete([&] {
+    ++outerDone;
+  });
   outer.Complete();
   EXPECT_FALSE(outer.valid());
   EXPECT_EQ(outerDone, 0);

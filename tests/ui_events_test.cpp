@@ -81,13 +81,16 @@ TEST_P(SkippedTopTest, TouchFallsToTheWidgetBeneath) {
   EXPECT_EQ(clicks, std::vector<std::string>{"below"});
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Skips, SkippedTopTest,
-    ::testing::Values(SkipCase{"RaycastTargetOff", [](Image* t) { t->raycastTarget = false; }},
-                      SkipCase{"ImageDisabled", [](Image* t) { t->SetEnabled(false); }},
-                      SkipCase{"ObjectInactive", [](Image* t) { t->gameObject()->SetActive(false); }},
-                      SkipCase{"ZeroSize", [](Image* t) { t->gameObject()->rectTransform()->SetSizeDelta({0.f, 0.f}); }}),
-    [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Skips, SkippedTopTest,
+                         ::testing::Values(SkipCase{"RaycastTargetOff", [](Image* t) { t->raycastTarget = false; }},
+                                           SkipCase{"ImageDisabled", [](Image* t) { t->SetEnabled(false); }},
+                                           SkipCase{"ObjectInactive",
+                                                    [](Image* t) { t->gameObject()->SetActive(false); }},
+                                           SkipCase{"ZeroSize",
+                                                    [](Image* t) {
+                                                      t->gameObject()->rectTransform()->SetSizeDelta({0.f, 0.f});
+                                                    }}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 struct FilterCase {
   const char* name;
@@ -116,15 +119,14 @@ TEST_P(RaycastFilterTest, RefusedPointFallsThroughTheHole) {
   EXPECT_EQ(clicks, std::vector<std::string>{c.taker});
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Filters, RaycastFilterTest,
-    ::testing::Values(FilterCase{"InsideHole", false, {30.f, 20.f}, "button"},
-                      FilterCase{"ExactlyOnTheRadius", false, {90.f, 0.f}, "button"},
-                      FilterCase{"OutsideHoleOnTheButton", false, {95.f, 0.f}, "mask"},
-                      FilterCase{"OutsideHoleElsewhere", false, {0.f, 600.f}, "mask"},
-                      FilterCase{"ParentFilterInsideHole", true, {0.f, -40.f}, "button"},
-                      FilterCase{"ParentFilterOutside", true, {200.f, 0.f}, "mask"}),
-    [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Filters, RaycastFilterTest,
+                         ::testing::Values(FilterCase{"InsideHole", false, {30.f, 20.f}, "button"},
+                                           FilterCase{"ExactlyOnTheRadius", false, {90.f, 0.f}, "button"},
+                                           FilterCase{"OutsideHoleOnTheButton", false, {95.f, 0.f}, "mask"},
+                                           FilterCase{"OutsideHoleElsewhere", false, {0.f, 600.f}, "mask"},
+                                           FilterCase{"ParentFilterInsideHole", true, {0.f, -40.f}, "button"},
+                                           FilterCase{"ParentFilterOutside", true, {200.f, 0.f}, "mask"}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 struct GestureCase {
   const char* name;
@@ -164,8 +166,8 @@ INSTANTIATE_TEST_SUITE_P(
                     10.f,
                     {{4.f, 0.f}, {12.f, 0.f}, {40.f, 0.f}, {80.f, 10.f}},
                     {"pad:down", "pad:begin", "pad:drag", "pad:drag", "pad:drag", "pad:up", "pad:end"}},
-        GestureCase{"RaisedThresholdKeepsItAClick", 50.f, {{30.f, 0.f}, {40.f, 0.f}},
-                    {"pad:down", "pad:up", "pad:click"}},
+        GestureCase{
+            "RaisedThresholdKeepsItAClick", 50.f, {{30.f, 0.f}, {40.f, 0.f}}, {"pad:down", "pad:up", "pad:click"}},
         GestureCase{"DragOffTheWidgetStillEndsOnIt",
                     10.f,
                     {{150.f, 0.f}, {600.f, 0.f}},

@@ -27,8 +27,8 @@ class UiTest : public TestWorld {
   }
 
   // A widget anchored at its parent's centre (or stretched between `amin` and `amax`).
-  GameObject* Widget(const std::string& name, GameObject* parent, vec2 pos, vec2 size,
-                     vec2 amin = {0.5f, 0.5f}, vec2 amax = {0.5f, 0.5f}) {
+  GameObject* Widget(const std::string& name, GameObject* parent, vec2 pos, vec2 size, vec2 amin = {0.5f, 0.5f},
+                     vec2 amax = {0.5f, 0.5f}) {
     GameObject* o = world().CreateObject(name, parent);
     engine::RectTransform& rt = o->AddRectTransform();
     rt.SetAnchors(amin, amax);

@@ -29,8 +29,8 @@ TEST_P(ScaleRatioTest, NarrowerSideFitsAndWidgetsFollow) {
   // A centred 200 x 100 widget offset by (50, -30) layout units.
   GameObject* w = Widget("w", root, {50.f, -30.f}, {200.f, 100.f});
   const vec2 centre = vec2(c.screen) * 0.5f + vec2(50.f, -30.f) * c.scale;
-  ExpectRectNear(ScreenRect(w), {centre.x - 100.f * c.scale, centre.y - 50.f * c.scale, 200.f * c.scale,
-                                 100.f * c.scale});
+  ExpectRectNear(ScreenRect(w),
+                 {centre.x - 100.f * c.scale, centre.y - 50.f * c.scale, 200.f * c.scale, 100.f * c.scale});
   // Layout units do not depend on the screen for a centred widget.
   ExpectRectNear(LayoutRect(w), {320.f + 50.f - 100.f, 568.f - 30.f - 50.f, 200.f, 100.f});
 
@@ -141,20 +141,38 @@ TEST_P(GridTest, PlacesCellsInOrder) {
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Grids, GridTest,
-    ::testing::Values(
-        GridCase{"OneRow", GridLayoutGroup::Corner::UpperLeft, GridLayoutGroup::Constraint::FixedRowCount, 1, 0.f,
-                 {{0.f, 0.f}, {220.f, 0.f}, {440.f, 0.f}}},
-        GridCase{"Padded", GridLayoutGroup::Corner::UpperLeft, GridLayoutGroup::Constraint::FixedRowCount, 1, 10.f,
-                 {{10.f, 0.f}, {230.f, 0.f}, {450.f, 0.f}}},
-        GridCase{"TwoColumnsWrap", GridLayoutGroup::Corner::UpperLeft, GridLayoutGroup::Constraint::FixedColumnCount,
-                 2, 0.f, {{0.f, 0.f}, {220.f, 0.f}, {0.f, -310.f}}},
-        GridCase{"FromTheRight", GridLayoutGroup::Corner::UpperRight, GridLayoutGroup::Constraint::FixedRowCount, 1,
-                 0.f, {{440.f, 0.f}, {220.f, 0.f}, {0.f, 0.f}}},
-        GridCase{"FlexibleFitsWidth", GridLayoutGroup::Corner::UpperLeft, GridLayoutGroup::Constraint::Flexible, 0,
-                 0.f, {{0.f, 0.f}, {220.f, 0.f}, {440.f, 0.f}}}),
-    [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Grids, GridTest,
+                         ::testing::Values(GridCase{"OneRow",
+                                                    GridLayoutGroup::Corner::UpperLeft,
+                                                    GridLayoutGroup::Constraint::FixedRowCount,
+                                                    1,
+                                                    0.f,
+                                                    {{0.f, 0.f}, {220.f, 0.f}, {440.f, 0.f}}},
+                                           GridCase{"Padded",
+                                                    GridLayoutGroup::Corner::UpperLeft,
+                                                    GridLayoutGroup::Constraint::FixedRowCount,
+                                                    1,
+                                                    10.f,
+                                                    {{10.f, 0.f}, {230.f, 0.f}, {450.f, 0.f}}},
+                                           GridCase{"TwoColumnsWrap",
+                                                    GridLayoutGroup::Corner::UpperLeft,
+                                                    GridLayoutGroup::Constraint::FixedColumnCount,
+                                                    2,
+                                                    0.f,
+                                                    {{0.f, 0.f}, {220.f, 0.f}, {0.f, -310.f}}},
+                                           GridCase{"FromTheRight",
+                                                    GridLayoutGroup::Corner::UpperRight,
+                                                    GridLayoutGroup::Constraint::FixedRowCount,
+                                                    1,
+                                                    0.f,
+                                                    {{440.f, 0.f}, {220.f, 0.f}, {0.f, 0.f}}},
+                                           GridCase{"FlexibleFitsWidth",
+                                                    GridLayoutGroup::Corner::UpperLeft,
+                                                    GridLayoutGroup::Constraint::Flexible,
+                                                    0,
+                                                    0.f,
+                                                    {{0.f, 0.f}, {220.f, 0.f}, {440.f, 0.f}}}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(LayoutTest, GridLaysOutOnlyWhenSomethingChanged) {
   GameObject* root = MakeCanvas();
@@ -274,9 +292,9 @@ TEST_F(LayoutTest, DumpListsEveryObjectDepthFirstWithItsState) {
   EXPECT_NEAR(dump["scaleRatio"].get<double>(), 1.6875, 1e-9);
   std::vector<std::string> paths;
   for (const auto& o : dump["objects"]) paths.push_back(o["path"]);
-  const std::vector<std::string> expected = {"HomeView(Clone)", "HomeView(Clone)/txt_Title",
-                                             "HomeView(Clone)/Btn_StartGame", "box_Hidden", "box_Hidden/pb_Bar",
-                                             "img_Pie"};
+  const std::vector<std::string> expected = {
+      "HomeView(Clone)", "HomeView(Clone)/txt_Title", "HomeView(Clone)/Btn_StartGame",
+      "box_Hidden",      "box_Hidden/pb_Bar",         "img_Pie"};
   EXPECT_EQ(paths, expected);
   const auto& objs = dump["objects"];
   EXPECT_EQ(objs[1]["text"], "Holdout");

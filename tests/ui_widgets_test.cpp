@@ -140,7 +140,7 @@ struct RadialCase {
   float amount;
   int origin;
   bool clockwise;
-  float expectedArea;  // fraction of the rectangle
+  float expectedArea;        // fraction of the rectangle
   int quadrantX, quadrantY;  // +1 / -1: every vertex on that side of the centre; 0: no check
 };
 void PrintTo(const RadialCase& c, std::ostream* os) { *os << c.name; }
@@ -734,9 +734,9 @@ class TemplateWidgetsTest : public UiTest {
 };
 
 TEST_F(TemplateWidgetsTest, WidgetsReadTheirTemplateSettings) {
-  for (const char* name : {"Canvas", "Image", "Text", "Button", "Slider", "ScrollRect", "GridLayoutGroup",
-                           "HorizontalLayoutGroup", "VerticalLayoutGroup", "ContentSizeFitter", "RectMask2D",
-                           "PointerListener", "EventSystem"})
+  for (const char* name :
+       {"Canvas", "Image", "Text", "Button", "Slider", "ScrollRect", "GridLayoutGroup", "HorizontalLayoutGroup",
+        "VerticalLayoutGroup", "ContentSizeFitter", "RectMask2D", "PointerListener", "EventSystem"})
     EXPECT_TRUE(engine::ComponentRegistry::Has(name)) << name;
 
   GameObject* root = MakeCanvas();

@@ -39,8 +39,8 @@ std::string AdAnswerFor(AdResult r) {
 std::uint64_t PickSeed(const AppOptions& o) {
   if (o.seed) return *o.seed;
   if (o.headless || !o.script.empty()) return 1;
-  return std::random_device{}() ^ static_cast<std::uint64_t>(
-                                      std::chrono::steady_clock::now().time_since_epoch().count());
+  return std::random_device{}() ^
+         static_cast<std::uint64_t>(std::chrono::steady_clock::now().time_since_epoch().count());
 }
 
 }  // namespace
@@ -127,8 +127,9 @@ int RunApp(const AppOptions& options, const AppHooks& hooks, std::ostream& out, 
     }
   }
 
-  const std::filesystem::path dataDir =
-      !options.dataDir.empty() ? options.dataDir : options.headless ? DefaultHeadlessDataDir() : DefaultWindowedDataDir();
+  const std::filesystem::path dataDir = !options.dataDir.empty() ? options.dataDir
+                                        : options.headless       ? DefaultHeadlessDataDir()
+                                                                 : DefaultWindowedDataDir();
   std::filesystem::create_directories(dataDir, ec);
   if (!std::filesystem::is_directory(dataDir, ec)) {
     err << "holdout: cannot create the data folder " << dataDir.string() << "\n";

@@ -45,29 +45,29 @@ std::optional<int> ParseCommandLine(int argc, const char* const* argv, AppOption
   app.add_option("--data-dir", dataDir, "Private data folder (save, log); default: the platform's");
   app.add_option("--assets", assetRoot, "Resource root; default: the assets folder next to the executable")
       ->check(CLI::ExistingDirectory);
-  auto* seedOpt = app.add_option("--seed", seed, "Seed of the random source (default 1 when headless or scripted)")
-                      ->check([](const std::string& s) {
-                        std::uint64_t v = 0;
-                        const auto [end, ec] = std::from_chars(s.data(), s.data() + s.size(), v);
-                        const bool whole = !s.empty() && s.front() != '-' && ec == std::errc() &&
-                                           end == s.data() + s.size();
-                        return whole ? std::string() : "expected a whole number from 0 to 18446744073709551615, not \"" + s + "\"";
-                      });
+  auto* seedOpt =
+      app.add_option("--seed", seed, "Seed of the random source (default 1 when headless or scripted)")
+          ->check([](const std::string& s) {
+            std::uint64_t v = 0;
+            const auto [end, ec] = std::from_chars(s.data(), s.data() + s.size(), v);
+            const bool whole = !s.empty() && s.front() != '-' && ec == std::errc() && end == s.data() + s.size();
+            return whole ? std::string() : "expected a whole number from 0 to 18446744073709551615, not \"" + s + "\"";
+          });
   auto* dtOpt = app.add_option("--fixed-dt", fixedDt, "Fixed frame step in seconds, 0 < S <= 0.1 (default 1/60)")
                     ->check([](const std::string& s) {
                       double v = 0;
                       const bool number = CLI::detail::lexical_cast(s, v);
-                      return number && v > 0 && v <= 0.1 ? std::string()
-                                                         : "the step must be a number above 0 and at most 0.1, not \"" + s + "\"";
+                      return number && v > 0 && v <= 0.1
+                                 ? std::string()
+                                 : "the step must be a number above 0 and at most 0.1, not \"" + s + "\"";
                     });
   auto* framesOpt = app.add_option("--frames", frames, "Stop after N frames")->check(CLI::NonNegativeNumber);
   app.add_option("--script", script, "Run an automation script (JSON Lines, see docs/automation.md)")
       ->check(CLI::ExistingFile);
   app.add_option("--screenshot-dir", screenshotDir, "Folder for the script's relative dump and screenshot files");
-  app.add_option("--screen", screen, "Screen size in pixels, WxH (default 640x1136)")
-      ->check([](const std::string& s) {
-        return ParseScreenSize(s) ? std::string() : "expected WxH, e.g. 640x1136, not \"" + s + "\"";
-      });
+  app.add_option("--screen", screen, "Screen size in pixels, WxH (default 640x1136)")->check([](const std::string& s) {
+    return ParseScreenSize(s) ? std::string() : "expected WxH, e.g. 640x1136, not \"" + s + "\"";
+  });
   auto* scaleOpt = app.add_option("--window-scale", windowScale, "Window size as a factor of the screen size")
                        ->check(CLI::Range(0.05f, 8.0f));
   app.add_option("--ad-result", adResult, "The desktop host's answer to video requests")

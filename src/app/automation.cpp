@@ -48,8 +48,7 @@ class Fields {
     const json& v = j_.at(key);
     if (!v.is_number()) Throw("\"" + std::string(key) + "\" must be a number");
     const double d = v.get<double>();
-    if (!std::isfinite(d) || d < min || d > kMaxSeconds)
-      Throw("\"" + std::string(key) + "\" is out of range");
+    if (!std::isfinite(d) || d < min || d > kMaxSeconds) Throw("\"" + std::string(key) + "\" is out of range");
     return d;
   }
   std::string Text(const char* key, bool allowEmpty = false) const {
@@ -147,8 +146,7 @@ Action ParseAction(const json& j, bool* held) {
   if (what == "expect") {
     f.Allow({"target", "text", "textMatches", "active", "log"});
     if (f.Has("log")) {
-      if (f.Has("target") || f.Has("text") || f.Has("textMatches") || f.Has("active"))
-        f.Throw("\"log\" stands alone");
+      if (f.Has("target") || f.Has("text") || f.Has("textMatches") || f.Has("active")) f.Throw("\"log\" stands alone");
       return ExpectLog{f.Text("log")};
     }
     ExpectUi e;
@@ -371,8 +369,8 @@ void Runner::CheckUi(const ExpectUi& e, const Command& cmd) {
   if (e.kind == ExpectUi::Kind::Active) {
     const bool active = obj->activeInHierarchy();
     if (active != e.active)
-      Fail(cmd, "expect failed: " + Quote(e.target) + " expected " + (e.active ? "active" : "inactive") +
-                    ", found " + (active ? "active" : "inactive"));
+      Fail(cmd, "expect failed: " + Quote(e.target) + " expected " + (e.active ? "active" : "inactive") + ", found " +
+                    (active ? "active" : "inactive"));
     return;
   }
   const auto text = TextOf(*obj);
@@ -380,8 +378,8 @@ void Runner::CheckUi(const ExpectUi& e, const Command& cmd) {
   if (e.kind == ExpectUi::Kind::Text && *text != e.text)
     Fail(cmd, "expect failed: " + Quote(e.target) + " text expected " + Quote(e.text) + ", found " + Quote(*text));
   if (e.kind == ExpectUi::Kind::TextMatches && !e.pattern.Matches(*text))
-    Fail(cmd, "expect failed: " + Quote(e.target) + " text expected to match " + Quote(e.text) + ", found " +
-                  Quote(*text));
+    Fail(cmd,
+         "expect failed: " + Quote(e.target) + " text expected to match " + Quote(e.text) + ", found " + Quote(*text));
 }
 
 void Runner::CheckLog(const ExpectLog& e, const Command& cmd) {
@@ -404,7 +402,8 @@ RunResult Runner::Run(const Script& script) {
   for (size_t i = 0; i < cmds.size(); ++i) {
     const Command& cmd = cmds[i];
     if (std::holds_alternative<Quit>(cmd.action))
-      return {kExitOk, cmd.line, Located(script.name, cmd.line, "quit after " + std::to_string(frames_) + " frames"), frames_};
+      return {kExitOk, cmd.line, Located(script.name, cmd.line, "quit after " + std::to_string(frames_) + " frames"),
+              frames_};
     try {
       Execute(cmd);
     } catch (const Stop& stop) {
@@ -412,19 +411,18 @@ RunResult Runner::Run(const Script& script) {
     } catch (const QuitSignal&) {
       size_t next = i + 1;
       while (next < cmds.size() && std::holds_alternative<Quit>(cmds[next].action)) ++next;
-      if (next == cmds.size())
-        return {kExitOk, cmd.line, Located(script.name, cmd.line, "the game quit"), frames_};
-      return {kExitFailed, cmd.line,
-              Located(script.name, cmd.line,
-                      "the game quit before the script ended (next line not run: " +
-                          std::to_string(cmds[next].line) + ")"),
-              frames_};
+      if (next == cmds.size()) return {kExitOk, cmd.line, Located(script.name, cmd.line, "the game quit"), frames_};
+      return {
+          kExitFailed, cmd.line,
+          Located(script.name, cmd.line,
+                  "the game quit before the script ended (next line not run: " + std::to_string(cmds[next].line) + ")"),
+          frames_};
     }
   }
-  return {kExitOk, 0,
-          script.name + ": done, " + std::to_string(cmds.size()) + " commands in " + std::to_string(frames_) +
-              " frames",
-          frames_};
+  return {
+      kExitOk, 0,
+      script.name + ": done, " + std::to_string(cmds.size()) + " commands in " + std::to_string(frames_) + " frames",
+      frames_};
 }
 
 nlohmann::ordered_json DumpState(engine::World& world) {

@@ -25,13 +25,19 @@ inline constexpr int kExitOk = 0;
 inline constexpr int kExitFailed = 1;     // an expect failed, or a command could not do its job
 inline constexpr int kExitMalformed = 2;  // the script itself is wrong
 
-struct Frames { std::int64_t n = 0; };
-struct Wait { double seconds = 0; };
+struct Frames {
+  std::int64_t n = 0;
+};
+struct Wait {
+  double seconds = 0;
+};
 struct Tap {
-  std::string target;            // empty: use `at`
+  std::string target;  // empty: use `at`
   glm::vec2 at{0.f};
 };
-struct Press { glm::vec2 at{0.f}; };
+struct Press {
+  glm::vec2 at{0.f};
+};
 struct Move {
   glm::vec2 to{0.f};
   std::int64_t steps = 1;
@@ -43,24 +49,36 @@ struct Drag {
   std::int64_t steps = 1;
 };
 struct KeyBack {};
-struct ClockSet { engine::DateTime at; };
-struct ClockAdvance { double seconds = 0; };
-struct AdAnswer { std::string answer; };
+struct ClockSet {
+  engine::DateTime at;
+};
+struct ClockAdvance {
+  double seconds = 0;
+};
+struct AdAnswer {
+  std::string answer;
+};
 struct ExpectUi {
   enum class Kind { Text, TextMatches, Active };
   std::string target;
   Kind kind = Kind::Text;
-  std::string text;    // Text: the exact text; TextMatches: the pattern as written
+  std::string text;     // Text: the exact text; TextMatches: the pattern as written
   TextPattern pattern;  // TextMatches
-  bool active = true;  // Active
+  bool active = true;   // Active
 };
-struct ExpectLog { std::string text; };
-struct Dump { std::string file; };
-struct Screenshot { std::string file; };
+struct ExpectLog {
+  std::string text;
+};
+struct Dump {
+  std::string file;
+};
+struct Screenshot {
+  std::string file;
+};
 struct Quit {};
 
-using Action = std::variant<Frames, Wait, Tap, Press, Move, Release, Drag, KeyBack, ClockSet, ClockAdvance,
-                            AdAnswer, ExpectUi, ExpectLog, Dump, Screenshot, Quit>;
+using Action = std::variant<Frames, Wait, Tap, Press, Move, Release, Drag, KeyBack, ClockSet, ClockAdvance, AdAnswer,
+                            ExpectUi, ExpectLog, Dump, Screenshot, Quit>;
 
 struct Command {
   int line = 0;  // 1-based line in the script
@@ -90,8 +108,8 @@ struct RunnerOptions {
 
 struct RunResult {
   int exitCode = kExitOk;
-  int line = 0;          // the line that stopped the run (0 when it ran to the end)
-  std::string message;   // one line, naming the script and line when it failed
+  int line = 0;         // the line that stopped the run (0 when it ran to the end)
+  std::string message;  // one line, naming the script and line when it failed
   std::int64_t frames = 0;
 };
 

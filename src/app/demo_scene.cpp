@@ -37,8 +37,11 @@ DemoScene::DemoScene(engine::World& world) : world_(world) {
   root_ = engine::ObjectRef(root);
   auto* stats = root->AddComponent<DemoStats>();
   // A dusk view of five spinning boxes on a ground plane, for windowed runs.
-  const engine::vec4 colours[5] = {{0.95f, 0.67f, 0.24f, 1.f}, {0.75f, 0.2f, 0.2f, 1.f}, {0.35f, 0.55f, 0.4f, 1.f},
-                                   {0.4f, 0.45f, 0.6f, 1.f},   {0.8f, 0.8f, 0.75f, 1.f}};
+  const engine::vec4 colours[5] = {{0.95f, 0.67f, 0.24f, 1.f},
+                                   {0.75f, 0.2f, 0.2f, 1.f},
+                                   {0.35f, 0.55f, 0.4f, 1.f},
+                                   {0.4f, 0.45f, 0.6f, 1.f},
+                                   {0.8f, 0.8f, 0.75f, 1.f}};
   for (int i = 0; i < 5; ++i) {
     engine::GameObject* box = world.CreateObject("Spinner" + std::to_string(i), root);
     box->AddComponent<DemoSpinner>();

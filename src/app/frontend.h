@@ -16,7 +16,7 @@
 namespace holdout {
 
 struct FrontendRequest {
-  bool window = false;         // a visible window
+  bool window = false;           // a visible window
   bool offscreenPixels = false;  // headless, but with a renderer that draws (screenshots)
   glm::ivec2 screen{640, 1136};
   std::optional<float> windowScale;

@@ -25,7 +25,9 @@ namespace {
 int RunShowcase(const AppOptions& o) {
   std::vector<std::string> args = {"holdout"};
   // Offscreen nobody can close the viewer, so it ends by itself there.
-  const std::optional<std::int64_t> frames = o.frames ? o.frames : o.headless ? std::optional<std::int64_t>(180) : std::nullopt;
+  const std::optional<std::int64_t> frames = o.frames     ? o.frames
+                                             : o.headless ? std::optional<std::int64_t>(180)
+                                                          : std::nullopt;
   if (frames) args.insert(args.end(), {"--frames", std::to_string(*frames)});
   args.insert(args.end(), {"--size", std::to_string(o.screen.x) + "x" + std::to_string(o.screen.y)});
   if (o.headless) args.push_back("--offscreen");

@@ -34,8 +34,8 @@ struct LoopSettings {
   // The device clock follows game time from DefaultSimulatedClockStart (headless and
   // scripted runs); otherwise it reads the real clock.
   bool simulatedClock = true;
-  double step = 1.0 / 60.0;     // fixed step
-  double maxStep = 0.1;         // clamp of the variable step
+  double step = 1.0 / 60.0;                // fixed step
+  double maxStep = 0.1;                    // clamp of the variable step
   std::optional<std::int64_t> frameLimit;  // the loop ends after this many frames
 };
 

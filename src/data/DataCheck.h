@@ -13,8 +13,8 @@
 namespace holdout {
 
 struct DataCheckOptions {
-    bool resources = false;    // also look for every named resource
-    std::string resourceRoot;  // where to look; required with `resources`
+  bool resources = false;    // also look for every named resource
+  std::string resourceRoot;  // where to look; required with `resources`
 };
 
 // One line per problem, naming the table, the row and what is wrong; empty when sound.

@@ -11,19 +11,19 @@
 namespace holdout {
 
 bool StartDataLayer(std::string* error) {
-    try {
-        ConfigManager::Instance().LoadAllConfigs();
-    } catch (const std::exception& e) {
-        if (error) *error = std::string("The tables did not load: ") + e.what();
-        engine::Log::Error(std::string("The tables did not load: ") + e.what());
-        return false;
-    }
-    std::string saveError;
-    if (!GameDataManager::LoadLocalData(&saveError))
-        engine::Log::Error("Playing on without a saved copy of the latest progress: " + saveError);
-    if (auto* world = engine::World::Current())
-        world->RegisterDumpSection("save", [] { return GameSaveToJson(GameDataManager::gameSave); });
-    return true;
+  try {
+    ConfigManager::Instance().LoadAllConfigs();
+  } catch (const std::exception& e) {
+    if (error) *error = std::string("The tables did not load: ") + e.what();
+    engine::Log::Error(std::string("The tables did not load: ") + e.what());
+    return false;
+  }
+  std::string saveError;
+  if (!GameDataManager::LoadLocalData(&saveError))
+    engine::Log::Error("Playing on without a saved copy of the latest progress: " + saveError);
+  if (auto* world = engine::World::Current())
+    world->RegisterDumpSection("save", [] { return GameSaveToJson(GameDataManager::gameSave); });
+  return true;
 }
 
 }  // namespace holdout

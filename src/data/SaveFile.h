@@ -11,15 +11,15 @@
 namespace holdout::savefile {
 
 enum class ReadStatus {
-    Missing,     // no file of that name
-    Read,        // text holds the whole content (possibly empty)
-    Unreadable,  // it exists but could not be read; error says why
+  Missing,     // no file of that name
+  Read,        // text holds the whole content (possibly empty)
+  Unreadable,  // it exists but could not be read; error says why
 };
 
 struct ReadResult {
-    ReadStatus status = ReadStatus::Missing;
-    std::string text;
-    std::string error;
+  ReadStatus status = ReadStatus::Missing;
+  std::string text;
+  std::string error;
 };
 
 // "<file>.bak": the previous good content, refreshed by every successful write.
@@ -31,13 +31,12 @@ ReadResult ReadAll(const std::filesystem::path& file);
 // or the new content under the name. The old content, if any, becomes the backup.
 // On failure the existing file is untouched, false is returned and error (if given)
 // says which step failed.
-bool WriteDurably(const std::filesystem::path& file, std::string_view bytes,
-                  std::string* error = nullptr);
+bool WriteDurably(const std::filesystem::path& file, std::string_view bytes, std::string* error = nullptr);
 
 // Renames file to "<file>.<tag>" (with "-2", "-3", ... appended if that name is taken)
 // and makes the rename durable. movedTo receives the new path.
-bool SetAside(const std::filesystem::path& file, std::string_view tag,
-              std::filesystem::path* movedTo = nullptr, std::string* error = nullptr);
+bool SetAside(const std::filesystem::path& file, std::string_view tag, std::filesystem::path* movedTo = nullptr,
+              std::string* error = nullptr);
 
 // Writes bytes durably to a new file "<file>.<tag>" (numbered like SetAside) and leaves
 // file itself alone: a copy of content about to be changed.

@@ -27,8 +27,7 @@ int IntAttr(const pugi::xml_node& node, const char* name) {
   int out = 0;
   auto [end, ec] = std::from_chars(v.data(), v.data() + v.size(), out);
   if (v.empty() || ec != std::errc() || end != v.data() + v.size())
-    throw GlyphDescriptionError(std::string("attribute \"") + name + "\" is not an integer: \"" +
-                                a.value() + "\"");
+    throw GlyphDescriptionError(std::string("attribute \"") + name + "\" is not an integer: \"" + a.value() + "\"");
   return out;
 }
 
@@ -61,8 +60,8 @@ std::vector<engine::CharacterInfo> ReadChars(const pugi::xml_node& fontNode) {
 
     engine::CharacterInfo c;
     c.index = id;
-    c.SetUvRect({static_cast<float>(x) / fw, static_cast<float>(h - y - height) / fh,
-                 static_cast<float>(width) / fw, static_cast<float>(height) / fh});
+    c.SetUvRect({static_cast<float>(x) / fw, static_cast<float>(h - y - height) / fh, static_cast<float>(width) / fw,
+                 static_cast<float>(height) / fh});
     c.minX = xoffset;
     c.maxX = xoffset + width;
     c.minY = -yoffset - height;

@@ -32,8 +32,8 @@ std::vector<engine::CharacterInfo> ReadGlyphDescription(const std::string& xml);
 // "textAsset" (the text resource holding the description).
 class CustomFontImportor : public engine::Component {
  public:
-  std::shared_ptr<engine::Font> font;     // the font whose table is filled
-  std::optional<std::string> textAsset;   // text of the glyph description
+  std::shared_ptr<engine::Font> font;    // the font whose table is filled
+  std::optional<std::string> textAsset;  // text of the glyph description
 
   void Configure(const nlohmann::json& settings) override;
   // Without font or text it logs and returns; a bad description throws and leaves

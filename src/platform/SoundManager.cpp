@@ -20,9 +20,7 @@ SoundManager& SoundManager::Instance() {
 
 void SoundManager::ResetInstance() { ins_.reset(); }
 
-bool SoundManager::SoundOn() const {
-  return hooks_.soundOn ? hooks_.soundOn() : GameDataManager::gameSave.openSound;
-}
+bool SoundManager::SoundOn() const { return hooks_.soundOn ? hooks_.soundOn() : GameDataManager::gameSave.openSound; }
 
 engine::ClipId SoundManager::Load(engine::IAudio& audio, const std::string& path) const {
   std::string file;

@@ -18,10 +18,10 @@ namespace holdout {
 class SoundManager {
  public:
   struct Hooks {
-    std::function<engine::IAudio*()> audio;                       // active backend; none = silent
-    std::function<std::string(const std::string&)> resolveFile;   // resource path -> file, "" = none
-    std::function<bool()> soundOn;                                // unset = the save's openSound
-    std::function<glm::vec3()> playerPosition;                    // world position of the player rig
+    std::function<engine::IAudio*()> audio;                      // active backend; none = silent
+    std::function<std::string(const std::string&)> resolveFile;  // resource path -> file, "" = none
+    std::function<bool()> soundOn;                               // unset = the save's openSound
+    std::function<glm::vec3()> playerPosition;                   // world position of the player rig
   };
 
   // Clip table: resource paths under "sound/".

@@ -52,8 +52,8 @@ struct SdfFont {
     base = font.child("common").attribute("base").as_int();
     lineHeight = font.child("common").attribute("lineHeight").as_int();
     for (auto c : font.child("chars").children("char"))
-      glyphs[c.attribute("id").as_int()] = {c.attribute("x").as_int(), c.attribute("y").as_int(),
-                                            c.attribute("width").as_int(), c.attribute("height").as_int(),
+      glyphs[c.attribute("id").as_int()] = {c.attribute("x").as_int(),       c.attribute("y").as_int(),
+                                            c.attribute("width").as_int(),   c.attribute("height").as_int(),
                                             c.attribute("xoffset").as_int(), c.attribute("yoffset").as_int(),
                                             c.attribute("xadvance").as_int()};
     int n = 0;
@@ -74,8 +74,7 @@ struct SdfFont {
   }
 
   // Draws UTF-8 text with its top-left at (x, y); returns the pen's end x.
-  int Draw(Image& dst, int x, int y, const std::string& text, float size, const unsigned char* fill,
-           float outline) {
+  int Draw(Image& dst, int x, int y, const std::string& text, float size, const unsigned char* fill, float outline) {
     const float s = size / static_cast<float>(em);
     float pen = static_cast<float>(x);
     static const unsigned char dark[3] = {20, 23, 27};

@@ -177,8 +177,8 @@ int main(int argc, char** argv) {
     for (const FontFile* f : {&latin, &cjk}) {
       maxAscent = std::max(maxAscent, static_cast<int>(std::lround(f->ascent * f->scale)));
       maxDescent = std::max(maxDescent, static_cast<int>(std::lround(-f->descent * f->scale)));
-      lineHeight = std::max(
-          lineHeight, static_cast<int>(std::lround((f->ascent - f->descent + f->lineGap) * f->scale)));
+      lineHeight =
+          std::max(lineHeight, static_cast<int>(std::lround((f->ascent - f->descent + f->lineGap) * f->scale)));
     }
     const int base = maxAscent;
 
@@ -187,9 +187,12 @@ int main(int argc, char** argv) {
     for (int cp : codes) {
       const FontFile* f = nullptr;
       int g = 0;
-      if (PrefersLatin(cp) && (g = latin.Glyph(cp)) != 0) f = &latin;
-      else if ((g = cjk.Glyph(cp)) != 0) f = &cjk;
-      else if ((g = latin.Glyph(cp)) != 0) f = &latin;
+      if (PrefersLatin(cp) && (g = latin.Glyph(cp)) != 0)
+        f = &latin;
+      else if ((g = cjk.Glyph(cp)) != 0)
+        f = &cjk;
+      else if ((g = latin.Glyph(cp)) != 0)
+        f = &latin;
       if (!f) {
         std::cerr << "fontbake: no font has U+" << std::hex << cp << std::dec << "\n";
         ++missing;
@@ -201,8 +204,7 @@ int main(int argc, char** argv) {
       stbtt_GetGlyphHMetrics(&f->info, g, &adv, &lsb);
       b.advance = static_cast<int>(std::lround(adv * f->scale));
       int w = 0, h = 0, xo = 0, yo = 0;
-      unsigned char* sdf =
-          stbtt_GetGlyphSDF(&f->info, f->scale, g, padding, onEdge, distScale, &w, &h, &xo, &yo);
+      unsigned char* sdf = stbtt_GetGlyphSDF(&f->info, f->scale, g, padding, onEdge, distScale, &w, &h, &xo, &yo);
       if (sdf) {
         b.width = w;
         b.height = h;
@@ -239,8 +241,7 @@ int main(int argc, char** argv) {
       std::vector<stbrp_node> nodes(static_cast<size_t>(w));
       stbrp_context ctx;
       stbrp_init_target(&ctx, w, h, nodes.data(), static_cast<int>(nodes.size()));
-      if (!rects.empty() && !stbrp_pack_rects(&ctx, rects.data(), static_cast<int>(rects.size())))
-        continue;
+      if (!rects.empty() && !stbrp_pack_rects(&ctx, rects.data(), static_cast<int>(rects.size()))) continue;
       for (const auto& r : rects) {
         glyphs[static_cast<size_t>(r.id)].x = r.x;
         glyphs[static_cast<size_t>(r.id)].y = r.y;
@@ -272,19 +273,17 @@ int main(int argc, char** argv) {
     x << "<?xml version=\"1.0\"?>\n<font>\n";
     x << "  <info face=\"" << XmlEscape(face) << "\" size=\"" << em
       << "\" bold=\"1\" italic=\"0\" charset=\"\" unicode=\"1\" stretchH=\"100\" smooth=\"1\" aa=\"1\""
-      << " padding=\"" << padding << "," << padding << "," << padding << "," << padding
-      << "\" spacing=\"" << spacing << "," << spacing << "\" outline=\"0\""
-      << " sdf=\"1\" sdfOnEdge=\"" << int(onEdge) << "\" sdfSpread=\"" << padding
-      << "\" sdfChannel=\"alpha\"/>\n";
+      << " padding=\"" << padding << "," << padding << "," << padding << "," << padding << "\" spacing=\"" << spacing
+      << "," << spacing << "\" outline=\"0\""
+      << " sdf=\"1\" sdfOnEdge=\"" << int(onEdge) << "\" sdfSpread=\"" << padding << "\" sdfChannel=\"alpha\"/>\n";
     x << "  <common lineHeight=\"" << lineHeight << "\" base=\"" << base << "\" scaleW=\"" << atlasWidth
       << "\" scaleH=\"" << atlasHeight << "\" pages=\"1\" packed=\"0\"/>\n";
     x << "  <pages>\n    <page id=\"0\" file=\"" << XmlEscape(pageFile) << "\"/>\n  </pages>\n";
     x << "  <chars count=\"" << glyphs.size() << "\">\n";
     for (const auto& b : glyphs) {
       x << "    <char id=\"" << b.id << "\" x=\"" << b.x << "\" y=\"" << b.y << "\" width=\"" << b.width
-        << "\" height=\"" << b.height << "\" xoffset=\"" << b.xoff << "\" yoffset=\""
-        << (b.width ? base + b.yoff : 0) << "\" xadvance=\"" << b.advance
-        << "\" page=\"0\" chnl=\"15\"/>\n";
+        << "\" height=\"" << b.height << "\" xoffset=\"" << b.xoff << "\" yoffset=\"" << (b.width ? base + b.yoff : 0)
+        << "\" xadvance=\"" << b.advance << "\" page=\"0\" chnl=\"15\"/>\n";
     }
     x << "  </chars>\n</font>\n";
     std::ofstream fnt(outFnt, std::ios::binary);

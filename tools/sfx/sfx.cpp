@@ -42,7 +42,7 @@ struct Voice {
   double attack = 0.002, decay = 0.1, sustain = 1.0, release = 0.05;
   double gain = 1.0;
   double freq = 440;
-  double glideRatio = 1, glideTime = 0;  // frequency multiplies toward glideRatio
+  double glideRatio = 1, glideTime = 0;      // frequency multiplies toward glideRatio
   double vibratoRate = 0, vibratoDepth = 0;  // depth in semitones
   double detuneCents = 0;
   double drive = 0;
@@ -85,8 +85,10 @@ double NoteFrequency(const std::string& tok, int line) {
   if (tok.size() < 2 || !base.count(tok[0])) Fail(line, "bad note " + tok);
   int semis = base.at(tok[0]);
   size_t i = 1;
-  if (tok[i] == '#') ++semis, ++i;
-  else if (tok[i] == 'b') --semis, ++i;
+  if (tok[i] == '#')
+    ++semis, ++i;
+  else if (tok[i] == 'b')
+    --semis, ++i;
   if (i >= tok.size()) Fail(line, "bad note " + tok);
   int octave = std::stoi(tok.substr(i));
   int midi = (octave + 1) * 12 + semis;
@@ -115,9 +117,12 @@ Recipe Parse(const std::string& text) {
     std::istringstream s(raw);
     std::string key;
     if (!(s >> key)) continue;
-    if (key == "length") r.length = need(s, "seconds");
-    else if (key == "loop") r.loop = true;
-    else if (key == "loudness") r.loudness = need(s, "dBFS");
+    if (key == "length")
+      r.length = need(s, "seconds");
+    else if (key == "loop")
+      r.loop = true;
+    else if (key == "loudness")
+      r.loudness = need(s, "dBFS");
     else if (key == "voice") {
       r.voices.emplace_back();
       v = &r.voices.back();
@@ -127,28 +132,39 @@ Recipe Parse(const std::string& text) {
       if (key == "wave") {
         std::string w;
         s >> w;
-        if (w == "sine") v->wave = Wave::Sine;
-        else if (w == "triangle") v->wave = Wave::Triangle;
-        else if (w == "square") v->wave = Wave::Square;
-        else if (w == "saw") v->wave = Wave::Saw;
-        else if (w == "noise") v->wave = Wave::Noise;
-        else Fail(lineNo, "unknown wave " + w);
-      } else if (key == "duty") v->duty = need(s, "duty");
+        if (w == "sine")
+          v->wave = Wave::Sine;
+        else if (w == "triangle")
+          v->wave = Wave::Triangle;
+        else if (w == "square")
+          v->wave = Wave::Square;
+        else if (w == "saw")
+          v->wave = Wave::Saw;
+        else if (w == "noise")
+          v->wave = Wave::Noise;
+        else
+          Fail(lineNo, "unknown wave " + w);
+      } else if (key == "duty")
+        v->duty = need(s, "duty");
       else if (key == "env") {
         v->attack = need(s, "attack");
         v->decay = need(s, "decay");
         v->sustain = need(s, "sustain");
         v->release = need(s, "release");
-      } else if (key == "gain") v->gain = need(s, "gain");
-      else if (key == "pitch") v->freq = need(s, "Hz");
+      } else if (key == "gain")
+        v->gain = need(s, "gain");
+      else if (key == "pitch")
+        v->freq = need(s, "Hz");
       else if (key == "glide") {
         v->glideRatio = need(s, "ratio");
         v->glideTime = need(s, "seconds");
       } else if (key == "vibrato") {
         v->vibratoRate = need(s, "rate");
         v->vibratoDepth = need(s, "depth");
-      } else if (key == "detune") v->detuneCents = need(s, "cents");
-      else if (key == "drive") v->drive = need(s, "amount");
+      } else if (key == "detune")
+        v->detuneCents = need(s, "cents");
+      else if (key == "drive")
+        v->drive = need(s, "amount");
       else if (key == "lowpass" || key == "highpass" || key == "bandpass") {
         Filter f;
         f.mode = key == "lowpass" ? FilterMode::Low : key == "highpass" ? FilterMode::High : FilterMode::Band;
@@ -273,11 +289,13 @@ double Osc(Wave w, double phase, double dt, double duty, Rng& rng) {
 
 double Envelope(const Voice& v, double t, double gate) {
   double level;
-  if (t < v.attack) level = t / v.attack;
+  if (t < v.attack)
+    level = t / v.attack;
   else if (t < v.attack + v.decay) {
     double u = (t - v.attack) / v.decay;
     level = 1.0 + (v.sustain - 1.0) * (1.0 - std::pow(1.0 - u, 2.0));
-  } else level = v.sustain;
+  } else
+    level = v.sustain;
   if (t > gate) {
     // Release starts from the level reached at the gate.
     double atGate = gate < v.attack ? gate / v.attack
@@ -320,8 +338,10 @@ void RenderVoice(const Voice& v, double pitchScale, std::uint64_t seed, std::vec
       if (v.drive > 0) x = std::tanh(v.drive * x) / std::tanh(v.drive);
       x *= Envelope(v, t, n.gate) * v.gain * n.gain;
       size_t at = first + i;
-      if (loopLen) at %= loopLen;
-      else if (at >= mix.size()) break;
+      if (loopLen)
+        at %= loopLen;
+      else if (at >= mix.size())
+        break;
       mix[at] += x;
     }
   }
@@ -378,8 +398,13 @@ void WriteWav(const std::string& path, const std::vector<double>& x) {
   for (size_t i = 0; i < x.size(); ++i)
     pcm[i] = static_cast<std::int16_t>(std::lround(std::clamp(x[i], -1.0, 1.0) * 32767.0));
   std::ofstream out(path, std::ios::binary);
-  auto u32 = [&](std::uint32_t v) { for (int k = 0; k < 4; ++k) out.put(static_cast<char>((v >> (8 * k)) & 0xFF)); };
-  auto u16 = [&](std::uint16_t v) { out.put(static_cast<char>(v & 0xFF)); out.put(static_cast<char>(v >> 8)); };
+  auto u32 = [&](std::uint32_t v) {
+    for (int k = 0; k < 4; ++k) out.put(static_cast<char>((v >> (8 * k)) & 0xFF));
+  };
+  auto u16 = [&](std::uint16_t v) {
+    out.put(static_cast<char>(v & 0xFF));
+    out.put(static_cast<char>(v >> 8));
+  };
   const std::uint32_t bytes = static_cast<std::uint32_t>(pcm.size() * 2);
   out.write("RIFF", 4);
   u32(36 + bytes);
@@ -444,8 +469,8 @@ int main(int argc, char** argv) {
       Limit(mix, ceiling, r.loop);
     }
     WriteWav(outPath, mix);
-    std::cout << "sfx: " << outPath << " " << mix.size() / static_cast<double>(kRate) << " s, "
-              << GatedLoudness(mix) << " dBFS\n";
+    std::cout << "sfx: " << outPath << " " << mix.size() / static_cast<double>(kRate) << " s, " << GatedLoudness(mix)
+              << " dBFS\n";
   } catch (const std::exception& e) {
     std::cerr << "sfx: " << recipePath << ": " << e.what() << "\n";
     return 1;

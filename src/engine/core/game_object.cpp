@@ -9,8 +9,7 @@
 
 namespace engine {
 
-GameObject::GameObject(World* world, std::string name)
-    : world_(world), name_(std::move(name)), transform_(this) {}
+GameObject::GameObject(World* world, std::string name) : world_(world), name_(std::move(name)), transform_(this) {}
 
 GameObject::~GameObject() = default;
 
@@ -146,9 +145,7 @@ GameObject* GameObject::FindInDescendants(std::string_view name, bool includeIna
   return nullptr;
 }
 
-std::string GameObject::path() const {
-  return parent_ ? parent_->path() + "/" + name_ : name_;
-}
+std::string GameObject::path() const { return parent_ ? parent_->path() + "/" + name_ : name_; }
 
 void GameObject::Attach(std::unique_ptr<Component> component, std::type_index type) {
   Component* c = component.get();

@@ -12,7 +12,7 @@ class GameObject;
 class Component;
 
 struct Id {
-  std::uint32_t index = 0;       // slot + 1; 0 = none
+  std::uint32_t index = 0;  // slot + 1; 0 = none
   std::uint32_t generation = 0;
   bool operator==(const Id&) const = default;
   explicit operator bool() const { return index != 0; }

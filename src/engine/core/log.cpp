@@ -42,8 +42,8 @@ std::shared_ptr<spdlog::logger> MakeLogger(const LogOptions& o) {
       file->set_level(spdlog::level::debug);
       sinks.push_back(file);
     } catch (const spdlog::spdlog_ex& e) {
-      err->log(spdlog::details::log_msg("holdout", spdlog::level::warn,
-                                        std::string("log file not opened: ") + e.what()));
+      err->log(
+          spdlog::details::log_msg("holdout", spdlog::level::warn, std::string("log file not opened: ") + e.what()));
     }
   }
   auto logger = std::make_shared<spdlog::logger>("holdout", sinks.begin(), sinks.end());
@@ -101,12 +101,20 @@ void Log::ClearCapture() {
 }
 
 bool Log::ParseLevel(std::string_view name, LogLevel* out) {
-  struct Entry { std::string_view name; LogLevel level; };
-  static constexpr Entry kLevels[] = {{"debug", LogLevel::Debug}, {"info", LogLevel::Info},
-                                      {"warn", LogLevel::Warn},   {"error", LogLevel::Error},
+  struct Entry {
+    std::string_view name;
+    LogLevel level;
+  };
+  static constexpr Entry kLevels[] = {{"debug", LogLevel::Debug},
+                                      {"info", LogLevel::Info},
+                                      {"warn", LogLevel::Warn},
+                                      {"error", LogLevel::Error},
                                       {"off", LogLevel::Off}};
   for (const auto& e : kLevels)
-    if (e.name == name) { *out = e.level; return true; }
+    if (e.name == name) {
+      *out = e.level;
+      return true;
+    }
   return false;
 }
 

@@ -53,8 +53,8 @@ std::uint32_t Random::NextU32() {
 
 int Random::Int(int minInclusive, int maxExclusive) {
   if (maxExclusive <= minInclusive) return minInclusive;
-  const std::uint64_t span = static_cast<std::uint64_t>(
-      static_cast<std::int64_t>(maxExclusive) - static_cast<std::int64_t>(minInclusive));
+  const std::uint64_t span =
+      static_cast<std::uint64_t>(static_cast<std::int64_t>(maxExclusive) - static_cast<std::int64_t>(minInclusive));
   // Lemire's multiply-shift: unbiased enough for game picks and fully deterministic.
   const std::uint64_t r = (static_cast<std::uint64_t>(NextU32()) * span) >> 32;
   return static_cast<int>(static_cast<std::int64_t>(minInclusive) + static_cast<std::int64_t>(r));

@@ -14,10 +14,23 @@ class RectTransform {
   vec2 anchoredPosition{0.f, 0.f};
   vec2 sizeDelta{100.f, 100.f};
 
-  void SetAnchoredPosition(vec2 p) { anchoredPosition = p; MarkDirty(); }
-  void SetSizeDelta(vec2 s) { sizeDelta = s; MarkDirty(); }
-  void SetAnchors(vec2 min, vec2 max) { anchorMin = min; anchorMax = max; MarkDirty(); }
-  void SetPivot(vec2 p) { pivot = p; MarkDirty(); }
+  void SetAnchoredPosition(vec2 p) {
+    anchoredPosition = p;
+    MarkDirty();
+  }
+  void SetSizeDelta(vec2 s) {
+    sizeDelta = s;
+    MarkDirty();
+  }
+  void SetAnchors(vec2 min, vec2 max) {
+    anchorMin = min;
+    anchorMax = max;
+    MarkDirty();
+  }
+  void SetPivot(vec2 p) {
+    pivot = p;
+    MarkDirty();
+  }
 
   // Rectangle in the parent's layout space, computed from a parent rectangle.
   Rect ComputeRect(const Rect& parent) const {
@@ -32,7 +45,10 @@ class RectTransform {
     return {px - w * pivot.x, py - h * pivot.y, w, h};
   }
 
-  void MarkDirty() { dirty = true; ++version; }
+  void MarkDirty() {
+    dirty = true;
+    ++version;
+  }
   bool dirty = true;
   unsigned version = 0;
 };

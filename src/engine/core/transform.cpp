@@ -49,12 +49,8 @@ vec3 Transform::lossyScale() const {
   return p ? p->lossyScale() * localScale : localScale;
 }
 
-vec3 Transform::TransformPoint(const vec3& local) const {
-  return vec3(localToWorldMatrix() * vec4(local, 1.f));
-}
+vec3 Transform::TransformPoint(const vec3& local) const { return vec3(localToWorldMatrix() * vec4(local, 1.f)); }
 
-vec3 Transform::InverseTransformPoint(const vec3& world) const {
-  return vec3(worldToLocalMatrix() * vec4(world, 1.f));
-}
+vec3 Transform::InverseTransformPoint(const vec3& world) const { return vec3(worldToLocalMatrix() * vec4(world, 1.f)); }
 
 }  // namespace engine

@@ -222,9 +222,9 @@ void World::ProcessDestroys() {
 
   // Compact the update order now and then so it does not grow without bound.
   if (updateOrder_.size() > 64 && updateOrder_.size() > 2 * compSlots_.size() - 2 * freeCompSlots_.size()) {
-    updateOrder_.erase(std::remove_if(updateOrder_.begin(), updateOrder_.end(),
-                                      [this](Id id) { return ResolveComp(id) == nullptr; }),
-                       updateOrder_.end());
+    updateOrder_.erase(
+        std::remove_if(updateOrder_.begin(), updateOrder_.end(), [this](Id id) { return ResolveComp(id) == nullptr; }),
+        updateOrder_.end());
   }
 }
 

@@ -373,19 +373,15 @@ bool Physics::Overlap(const WorldShape& x, const WorldShape& y) {
   switch (x.shape) {
     case ColliderShape::Box:
       switch (y.shape) {
-        case ColliderShape::Box:
-          return BoxBox(x, y);
-        case ColliderShape::Sphere:
-          return PointBoxDistance(y.center, x) <= y.radius;
-        case ColliderShape::Capsule:
-          return SegmentBoxDistance(y.a, y.b, x) <= y.radius;
+        case ColliderShape::Box: return BoxBox(x, y);
+        case ColliderShape::Sphere: return PointBoxDistance(y.center, x) <= y.radius;
+        case ColliderShape::Capsule: return SegmentBoxDistance(y.a, y.b, x) <= y.radius;
       }
       break;
     case ColliderShape::Sphere:
       if (y.shape == ColliderShape::Sphere) return glm::length(x.center - y.center) <= x.radius + y.radius;
       return glm::length(x.center - ClosestOnSegment(x.center, y.a, y.b)) <= x.radius + y.radius;
-    case ColliderShape::Capsule:
-      return SegmentSegmentDistance(x.a, x.b, y.a, y.b) <= x.radius + y.radius;
+    case ColliderShape::Capsule: return SegmentSegmentDistance(x.a, x.b, y.a, y.b) <= x.radius + y.radius;
   }
   return false;
 }
@@ -456,8 +452,9 @@ void Physics::DetectTriggers() {
   }
   pairs_.swap(current);
   // Deliver in creation order of the pair, so runs repeat exactly.
-  std::sort(enters.begin(), enters.end(),
-            [](const Enter& a, const Enter& b) { return a.first != b.first ? a.first < b.first : a.second < b.second; });
+  std::sort(enters.begin(), enters.end(), [](const Enter& a, const Enter& b) {
+    return a.first != b.first ? a.first < b.first : a.second < b.second;
+  });
   std::vector<std::pair<Ref<Collider>, Ref<Collider>>> events;
   events.reserve(enters.size());
   for (const Enter& e : enters) events.emplace_back(entries_[e.first].ref, entries_[e.second].ref);

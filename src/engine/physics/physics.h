@@ -25,11 +25,11 @@ enum class ColliderShape { Box, Sphere, Capsule };
 // A collider's shape placed in the world for one query.
 struct WorldShape {
   ColliderShape shape = ColliderShape::Box;
-  vec3 center{0.f};      // box and sphere centre; capsule segment midpoint
-  mat3 axes{1.f};        // box axes (orthonormal columns)
-  vec3 halfExtents{0.f}; // box
-  vec3 a{0.f}, b{0.f};   // capsule segment ends
-  float radius = 0.f;    // sphere, capsule
+  vec3 center{0.f};       // box and sphere centre; capsule segment midpoint
+  mat3 axes{1.f};         // box axes (orthonormal columns)
+  vec3 halfExtents{0.f};  // box
+  vec3 a{0.f}, b{0.f};    // capsule segment ends
+  float radius = 0.f;     // sphere, capsule
   vec3 boundsMin{0.f}, boundsMax{0.f};
 };
 

@@ -46,9 +46,7 @@ class NullPlatform final : public IPlatform {
   }
   glm::ivec2 DrawableSize() const override { return size_; }
   void SetSize(glm::ivec2 size) { size_ = size; }
-  void Vibrate(int milliseconds, double gameTime) override {
-    vibrations_.push_back({gameTime, milliseconds, false});
-  }
+  void Vibrate(int milliseconds, double gameTime) override { vibrations_.push_back({gameTime, milliseconds, false}); }
   std::filesystem::path PrefPath() override { return prefPath_; }
   void RequestQuit() { quit_ = true; }
 

@@ -39,7 +39,7 @@ struct SpriteDraw {
   glm::vec3 position{0.f};
   glm::vec2 size{1.f};
   glm::vec4 color{1.f};
-  float rotation = 0;     // degrees, around the view axis
+  float rotation = 0;  // degrees, around the view axis
   SpriteShape shape = SpriteShape::Soft;
   bool additive = false;  // adds light (fire, flash, sparks) instead of covering (smoke)
   std::string texture;    // Textured: resource path of the image
@@ -76,8 +76,7 @@ struct FrameData {
 
 // A SceneView for a camera placed by `cameraToWorld` (engine convention: looks along
 // its +Z, Y up), vertical field of view in degrees.
-SceneView MakeSceneView(const glm::mat4& cameraToWorld, float fieldOfView, float aspect, float nearClip,
-                        float farClip);
+SceneView MakeSceneView(const glm::mat4& cameraToWorld, float fieldOfView, float aspect, float nearClip, float farClip);
 // Where a world point lands on the screen (pixels, origin bottom-left); z is the
 // distance in front of the camera (negative: behind it).
 glm::vec3 ProjectToScreen(const SceneView& view, glm::vec3 world, glm::ivec2 screen);

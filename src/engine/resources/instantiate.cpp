@@ -126,7 +126,9 @@ void ApplyRectSettings(GameObject& obj, const nlohmann::json& r) {
   rt.MarkDirty();
 }
 
-GameObject* Instantiate(const Template& tmpl, GameObject* parent) { return InstantiateImpl(tmpl, parent, nullptr, nullptr); }
+GameObject* Instantiate(const Template& tmpl, GameObject* parent) {
+  return InstantiateImpl(tmpl, parent, nullptr, nullptr);
+}
 
 GameObject* Instantiate(const Template& tmpl, const vec3& position, const quat& rotation) {
   return InstantiateImpl(tmpl, nullptr, &position, &rotation);

@@ -138,7 +138,8 @@ std::shared_ptr<const Template> Resources::LoadTemplate(std::string_view path) {
     Report(path, "template is not a JSON object");
     return nullptr;
   }
-  const std::string leaf = std::string(path.substr(path.rfind('/') == std::string_view::npos ? 0 : path.rfind('/') + 1));
+  const std::string leaf =
+      std::string(path.substr(path.rfind('/') == std::string_view::npos ? 0 : path.rfind('/') + 1));
   t->name = t->root.value("name", leaf);
   templates_.emplace(std::string(path), t);
   return t;

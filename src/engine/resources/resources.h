@@ -47,12 +47,8 @@ class Resources {
 
   std::optional<std::string> LoadText(std::string_view path);  // .json, .txt, .fnt, .xml
   std::shared_ptr<const Template> LoadTemplate(std::string_view path);
-  std::optional<std::filesystem::path> ResolveImage(std::string_view path) {
-    return Resolve(path, {".png"});
-  }
-  std::optional<std::filesystem::path> ResolveSound(std::string_view path) {
-    return Resolve(path, {".wav", ".ogg"});
-  }
+  std::optional<std::filesystem::path> ResolveImage(std::string_view path) { return Resolve(path, {".png"}); }
+  std::optional<std::filesystem::path> ResolveSound(std::string_view path) { return Resolve(path, {".wav", ".ogg"}); }
 
   // Fonts are built once per path by a loader the game registers (the glyph
   // description format is the game's business), then cached here.
@@ -65,8 +61,7 @@ class Resources {
  private:
   void Report(std::string_view path, std::string_view why);
   // The file, or nullopt with the reason it is refused or missing.
-  std::optional<std::filesystem::path> Lookup(std::string_view path,
-                                              std::initializer_list<std::string_view> extensions,
+  std::optional<std::filesystem::path> Lookup(std::string_view path, std::initializer_list<std::string_view> extensions,
                                               const char** why) const;
 
   std::filesystem::path root_;

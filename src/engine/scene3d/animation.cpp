@@ -97,18 +97,12 @@ void Animation::Sample(const AnimationClip& clip, float t) {
     const vec4 v = track.keys.Sample(t);
     Transform& tr = target->transform();
     switch (track.property) {
-      case ClipProperty::Position:
-        tr.localPosition = vec3(v);
-        break;
+      case ClipProperty::Position: tr.localPosition = vec3(v); break;
       case ClipProperty::AnchoredPosition:
         if (RectTransform* rt = target->rectTransform()) rt->SetAnchoredPosition(vec2(v));
         break;
-      case ClipProperty::Rotation:
-        tr.localEulerAngles = vec3(v);
-        break;
-      case ClipProperty::Scale:
-        tr.localScale = vec3(v);
-        break;
+      case ClipProperty::Rotation: tr.localEulerAngles = vec3(v); break;
+      case ClipProperty::Scale: tr.localScale = vec3(v); break;
       case ClipProperty::Color:
         if (auto* g = target->GetComponent<IColorTarget>()) g->SetColor(v);
         break;
@@ -159,7 +153,8 @@ void Animation::Configure(const nlohmann::json& s) {
           continue;
         }
         if (auto keys = track.find("keys"); keys != track.end())
-          ct.keys = Keyframes::Parse(*keys, ClipPropertyComponents(ct.property), clip.name + "/" + ct.path + "/" + prop);
+          ct.keys =
+              Keyframes::Parse(*keys, ClipPropertyComponents(ct.property), clip.name + "/" + ct.path + "/" + prop);
         clip.tracks.push_back(std::move(ct));
       }
     }

@@ -16,16 +16,16 @@
 namespace engine {
 
 struct JointTrack {
-  std::string joint;          // object name under the animator's object
-  Keyframes position;         // local position; empty = rest
-  Keyframes rotation;         // local Euler angles
-  Keyframes scale;            // local scale
+  std::string joint;   // object name under the animator's object
+  Keyframes position;  // local position; empty = rest
+  Keyframes rotation;  // local Euler angles
+  Keyframes scale;     // local scale
 };
 
 struct AnimatorState {
   std::string name;
-  float length = 1.f;         // seconds at speed 1
-  bool loop = true;           // otherwise clamped at its end
+  float length = 1.f;  // seconds at speed 1
+  bool loop = true;    // otherwise clamped at its end
   // When a clamped state ends, cross-fade here (empty = stay on the last pose).
   std::string next;
   float nextTransition = 0.1f;  // fraction of the next state's length

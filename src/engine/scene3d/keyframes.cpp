@@ -42,8 +42,10 @@ Keyframes Keyframes::Parse(const nlohmann::json& keys, int components, std::stri
         v.x = val.get<float>();
       } else if (val.is_array() && static_cast<int>(val.size()) == components) {
         for (int i = 0; i < components; ++i) {
-          if (!val[static_cast<size_t>(i)].is_number()) ok = false;
-          else v[i] = val[static_cast<size_t>(i)].get<float>();
+          if (!val[static_cast<size_t>(i)].is_number())
+            ok = false;
+          else
+            v[i] = val[static_cast<size_t>(i)].get<float>();
         }
       } else {
         ok = false;

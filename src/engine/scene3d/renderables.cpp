@@ -27,14 +27,14 @@ struct ParticleKindName {
   ParticleKind kind;
 };
 constexpr ParticleKindName kParticleNames[] = {
-    {"MuzzleFlash", ParticleKind::MuzzleFlash}, {"Sparks", ParticleKind::Sparks},
-    {"Explosion", ParticleKind::Explosion},     {"Fire", ParticleKind::Fire},
+    {"MuzzleFlash", ParticleKind::MuzzleFlash},
+    {"Sparks", ParticleKind::Sparks},
+    {"Explosion", ParticleKind::Explosion},
+    {"Fire", ParticleKind::Fire},
     {"Smoke", ParticleKind::Smoke},
 };
 
-vec3 Rgb(const nlohmann::json& j, std::string_view key, vec3 def) {
-  return vec3(json::Color(j, key, vec4(def, 1.f)));
-}
+vec3 Rgb(const nlohmann::json& j, std::string_view key, vec3 def) { return vec3(json::Color(j, key, vec4(def, 1.f))); }
 
 RenderSettings& Holder() {
   static RenderSettings settings;
@@ -140,8 +140,7 @@ ParticleEmitter::Settings ParticleEmitter::Defaults(ParticleKind kind) {
       s.startColor = {1.f, 0.95f, 0.7f, 1.f};
       s.endColor = {1.f, 0.55f, 0.15f, 0.f};
       break;
-    case ParticleKind::Sparks:
-      break;
+    case ParticleKind::Sparks: break;
     case ParticleKind::Explosion:
       s.burst = 40;
       s.duration = 0.f;
@@ -286,9 +285,9 @@ void ParticleEmitter::Simulate(float dt) {
     p.size = settings.startSize + (settings.endSize - settings.startSize) * k;
     p.color = settings.startColor + (settings.endColor - settings.startColor) * k;
   }
-  particles_.erase(std::remove_if(particles_.begin(), particles_.end(),
-                                  [](const Particle& p) { return p.age >= p.lifetime; }),
-                   particles_.end());
+  particles_.erase(
+      std::remove_if(particles_.begin(), particles_.end(), [](const Particle& p) { return p.age >= p.lifetime; }),
+      particles_.end());
   if (burstPending_) {
     burstPending_ = false;
     Emit(settings.burst);

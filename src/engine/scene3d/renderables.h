@@ -76,8 +76,8 @@ class RenderSettingsComponent : public Component {
 class Billboard : public Component, public IColorTarget {
  public:
   vec4 color{1.f, 1.f, 1.f, 1.f};
-  std::string texture;        // resource path of an image; empty = plain colour
-  vec2 size{1.f, 1.f};        // world units, before the object's scale
+  std::string texture;  // resource path of an image; empty = plain colour
+  vec2 size{1.f, 1.f};  // world units, before the object's scale
   bool emissive = true;
 
   vec4 GetColor() override { return color; }
@@ -95,8 +95,8 @@ struct Particle {
   vec3 velocity{0.f};
   float age = 0.f;
   float lifetime = 1.f;
-  float size = 0.1f;   // current, world units
-  vec4 color{1.f};     // current
+  float size = 0.1f;  // current, world units
+  vec4 color{1.f};    // current
 };
 
 // Emits simple particles from its object into world space. Restarts whenever the
@@ -108,16 +108,16 @@ class ParticleEmitter : public Component {
  public:
   struct Settings {
     ParticleKind kind = ParticleKind::Sparks;
-    float rate = 0.f;          // particles per second while emitting
-    int burst = 10;            // particles at play
-    float duration = 0.2f;     // seconds of emission after play
-    bool loop = false;         // emit for ever (duration ignored)
-    float lifetime = 0.4f;     // seconds
+    float rate = 0.f;              // particles per second while emitting
+    int burst = 10;                // particles at play
+    float duration = 0.2f;         // seconds of emission after play
+    bool loop = false;             // emit for ever (duration ignored)
+    float lifetime = 0.4f;         // seconds
     float lifetimeJitter = 0.25f;  // fraction of lifetime
     float speed = 4.f;
-    float spread = 60.f;       // cone half-angle around the emit axis, degrees
-    bool worldUp = false;      // emit axis: world +Y (flames, smoke) instead of local forward
-    float gravity = -9.8f;     // world Y acceleration
+    float spread = 60.f;    // cone half-angle around the emit axis, degrees
+    bool worldUp = false;   // emit axis: world +Y (flames, smoke) instead of local forward
+    float gravity = -9.8f;  // world Y acceleration
     float startSize = 0.08f;
     float endSize = 0.02f;
     vec4 startColor{1.f, 0.85f, 0.4f, 1.f};

@@ -44,9 +44,7 @@ Civil CivilFromDays(std::int64_t z) {
 
 std::int64_t FloorDiv(std::int64_t a, std::int64_t b) { return a / b - ((a % b != 0) && ((a < 0) != (b < 0))); }
 
-Civil CivilOf(std::int64_t ticks) {
-  return CivilFromDays(FloorDiv(ticks, DateTime::kTicksPerDay) - kUnixEpochDays);
-}
+Civil CivilOf(std::int64_t ticks) { return CivilFromDays(FloorDiv(ticks, DateTime::kTicksPerDay) - kUnixEpochDays); }
 
 std::int64_t TimeOfDayTicks(std::int64_t ticks) {
   return ticks - FloorDiv(ticks, DateTime::kTicksPerDay) * DateTime::kTicksPerDay;
@@ -56,8 +54,8 @@ std::int64_t TimeOfDayTicks(std::int64_t ticks) {
 
 DateTime DateTime::FromCivil(int year, int month, int day, int hour, int minute, int second, int offset,
                              bool withOffset) {
-  const std::int64_t days = DaysFromCivil(year, static_cast<unsigned>(month), static_cast<unsigned>(day)) +
-                            kUnixEpochDays;
+  const std::int64_t days =
+      DaysFromCivil(year, static_cast<unsigned>(month), static_cast<unsigned>(day)) + kUnixEpochDays;
   DateTime t;
   t.ticks = days * kTicksPerDay + (static_cast<std::int64_t>(hour) * 3600 + minute * 60 + second) * kTicksPerSecond;
   t.offsetMinutes = offset;
@@ -158,7 +156,10 @@ std::optional<DateTime> ParseDateTime(std::string_view s) {
     return true;
   };
   auto expect = [&](char ch) {
-    if (i < s.size() && s[i] == ch) { ++i; return true; }
+    if (i < s.size() && s[i] == ch) {
+      ++i;
+      return true;
+    }
     return false;
   };
   int y, mo, d, h, mi, se;
@@ -215,10 +216,9 @@ DateTime DeviceClock::Now() const {
   using namespace std::chrono;
   const auto now = system_clock::now().time_since_epoch();
   const std::int64_t ticks100ns = duration_cast<nanoseconds>(now).count() / 100;
-  const DateTime real = DateTime::FromUnix(FloorDiv(ticks100ns, DateTime::kTicksPerSecond),
-                                           ticks100ns - FloorDiv(ticks100ns, DateTime::kTicksPerSecond) *
-                                                            DateTime::kTicksPerSecond,
-                                           SystemOffsetMinutes());
+  const DateTime real = DateTime::FromUnix(
+      FloorDiv(ticks100ns, DateTime::kTicksPerSecond),
+      ticks100ns - FloorDiv(ticks100ns, DateTime::kTicksPerSecond) * DateTime::kTicksPerSecond, SystemOffsetMinutes());
   return real.AddSeconds(shiftSeconds_);
 }
 

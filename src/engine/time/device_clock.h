@@ -61,8 +61,8 @@ class DeviceClock {
   static DeviceClock* Current();
 
   DateTime Now() const;
-  void Set(const DateTime& fixed);   // stops following the real clock
-  void Advance(double seconds);      // moves a fixed clock, or shifts the real one
+  void Set(const DateTime& fixed);  // stops following the real clock
+  void Advance(double seconds);     // moves a fixed clock, or shifts the real one
   void UseReal();
   bool isFixed() const { return fixed_.has_value(); }
   // UTC offset of the real clock (the system's local zone), in minutes.

@@ -69,9 +69,8 @@ bool Timers::HasOwned(Id component, const std::string& tag) const {
 }
 
 size_t Timers::activeCount() const {
-  return static_cast<size_t>(std::count_if(entries_.begin(), entries_.end(), [this](const Entry& e) {
-    return e.live && OwnerAlive(e);
-  }));
+  return static_cast<size_t>(
+      std::count_if(entries_.begin(), entries_.end(), [this](const Entry& e) { return e.live && OwnerAlive(e); }));
 }
 
 bool Timers::OwnerAlive(const Entry& e) const {

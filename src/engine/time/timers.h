@@ -21,8 +21,8 @@ struct TimerHandle {
 };
 
 struct TimerOwner {
-  Id object;     // cancelled when this object is gone (optional)
-  Id component;  // cancelled when this component is gone (optional)
+  Id object;        // cancelled when this object is gone (optional)
+  Id component;     // cancelled when this component is gone (optional)
   std::string tag;  // lets a component cancel its own timers by name
 };
 

@@ -125,16 +125,17 @@ Tween Tween::AnchorPos(GameObject* obj, vec2 to, float duration, bool snapping) 
     return {};
   }
   ObjectRef ref(obj);
-  Tween t(TweenSystem::Get(obj->world()).Create(Leaf(
-      2,
-      [ref] {
-        RectTransform* rt = ref ? ref->rectTransform() : nullptr;
-        return rt ? vec4(rt->anchoredPosition, 0.f, 0.f) : vec4(0.f);
-      },
-      [ref](vec4 v) {
-        if (RectTransform* rt = ref ? ref->rectTransform() : nullptr) rt->SetAnchoredPosition(vec2(v));
-      },
-      vec4(to, 0.f, 0.f), duration, obj)));
+  Tween t(TweenSystem::Get(obj->world())
+              .Create(Leaf(
+                  2,
+                  [ref] {
+                    RectTransform* rt = ref ? ref->rectTransform() : nullptr;
+                    return rt ? vec4(rt->anchoredPosition, 0.f, 0.f) : vec4(0.f);
+                  },
+                  [ref](vec4 v) {
+                    if (RectTransform* rt = ref ? ref->rectTransform() : nullptr) rt->SetAnchoredPosition(vec2(v));
+                  },
+                  vec4(to, 0.f, 0.f), duration, obj)));
   return t.SetSnapping(snapping);
 }
 
@@ -145,16 +146,17 @@ Tween Tween::Color(GameObject* obj, vec4 to, float duration) {
     return {};
   }
   ObjectRef ref(obj);
-  return Tween(TweenSystem::Get(obj->world()).Create(Leaf(
-      4,
-      [ref] {
-        IColorTarget* g = ref ? ref->GetComponent<IColorTarget>() : nullptr;
-        return g ? g->GetColor() : vec4(0.f);
-      },
-      [ref](vec4 v) {
-        if (IColorTarget* g = ref ? ref->GetComponent<IColorTarget>() : nullptr) g->SetColor(v);
-      },
-      to, duration, obj)));
+  return Tween(TweenSystem::Get(obj->world())
+                   .Create(Leaf(
+                       4,
+                       [ref] {
+                         IColorTarget* g = ref ? ref->GetComponent<IColorTarget>() : nullptr;
+                         return g ? g->GetColor() : vec4(0.f);
+                       },
+                       [ref](vec4 v) {
+                         if (IColorTarget* g = ref ? ref->GetComponent<IColorTarget>() : nullptr) g->SetColor(v);
+                       },
+                       to, duration, obj)));
 }
 
 Tween Tween::Fade(GameObject* obj, float alpha, float duration) {
@@ -164,20 +166,21 @@ Tween Tween::Fade(GameObject* obj, float alpha, float duration) {
     return {};
   }
   ObjectRef ref(obj);
-  return Tween(TweenSystem::Get(obj->world()).Create(Leaf(
-      1,
-      [ref] {
-        IColorTarget* g = ref ? ref->GetComponent<IColorTarget>() : nullptr;
-        return vec4(g ? g->GetColor().w : 0.f);
-      },
-      [ref](vec4 v) {
-        if (IColorTarget* g = ref ? ref->GetComponent<IColorTarget>() : nullptr) {
-          vec4 c = g->GetColor();
-          c.w = v.x;
-          g->SetColor(c);
-        }
-      },
-      vec4(alpha), duration, obj)));
+  return Tween(TweenSystem::Get(obj->world())
+                   .Create(Leaf(
+                       1,
+                       [ref] {
+                         IColorTarget* g = ref ? ref->GetComponent<IColorTarget>() : nullptr;
+                         return vec4(g ? g->GetColor().w : 0.f);
+                       },
+                       [ref](vec4 v) {
+                         if (IColorTarget* g = ref ? ref->GetComponent<IColorTarget>() : nullptr) {
+                           vec4 c = g->GetColor();
+                           c.w = v.x;
+                           g->SetColor(c);
+                         }
+                       },
+                       vec4(alpha), duration, obj)));
 }
 
 Tween Tween::To(std::function<float()> getter, std::function<void(float)> setter, float to, float duration,
@@ -185,8 +188,8 @@ Tween Tween::To(std::function<float()> getter, std::function<void(float)> setter
   World* w = owner ? &owner->world() : World::Current();
   if (!w || !getter || !setter) return {};
   return Tween(TweenSystem::Get(*w).Create(Leaf(
-      1, [g = std::move(getter)] { return vec4(g()); }, [s = std::move(setter)](vec4 v) { s(v.x); }, vec4(to),
-      duration, owner)));
+      1, [g = std::move(getter)] { return vec4(g()); }, [s = std::move(setter)](vec4 v) { s(v.x); }, vec4(to), duration,
+      owner)));
 }
 
 // --- handle -------------------------------------------------------------------
@@ -664,8 +667,7 @@ void TweenSystem::AfterTimers() {
   if (!w) return;
   const std::int64_t frame = w->frameCount();
   const double dt = w->deltaTime();
-  order_.erase(std::remove_if(order_.begin(), order_.end(), [this](TweenId id) { return !Resolve(id); }),
-               order_.end());
+  order_.erase(std::remove_if(order_.begin(), order_.end(), [this](TweenId id) { return !Resolve(id); }), order_.end());
   const std::vector<TweenId> snapshot = order_;
   for (TweenId id : snapshot) {
     Node* n = Resolve(id);

@@ -64,14 +64,14 @@ class Tween {
   Tween& SetAutoKill(bool autoKill);
   Tween& OnComplete(std::function<void()> fn);
 
-  void Play();          // resume in the current direction
+  void Play();  // resume in the current direction
   void Pause();
   void TogglePause();
   void PlayForward();
   void PlayBackward();  // runs back to the start and pauses there
   // To the start: targets take their start values; paused; direction forward.
   void Rewind();
-  void Restart();       // Rewind, then play forward
+  void Restart();  // Rewind, then play forward
   // Jump to the end (callbacks run, auto-kill applies).
   void Complete();
   // Remove it; with complete = true it first jumps to the end and runs callbacks.

@@ -48,8 +48,8 @@ Rect Intersect(const Rect& a, const Rect& b) {
 }
 
 namespace {
-constexpr const char* kAnchorNames[] = {"UpperLeft", "UpperCenter", "UpperRight", "MiddleLeft", "MiddleCenter",
-                                        "MiddleRight", "LowerLeft", "LowerCenter", "LowerRight"};
+constexpr const char* kAnchorNames[] = {"UpperLeft",   "UpperCenter", "UpperRight",  "MiddleLeft", "MiddleCenter",
+                                        "MiddleRight", "LowerLeft",   "LowerCenter", "LowerRight"};
 }
 
 TextAnchor ParseAnchor(std::string_view name, TextAnchor def) {
@@ -148,9 +148,7 @@ Canvas* Canvas::Main() {
 
 // ---- the layout walk ---------------------------------------------------------
 
-namespace {
-
-}  // namespace
+namespace {}  // namespace
 
 RectTransform& EnsureRect(GameObject& obj) {
   if (RectTransform* rt = obj.rectTransform()) return *rt;

@@ -38,8 +38,8 @@ class UiComponent : public Component {
 struct CanvasSpace {
   vec2 design{640.f, 1136.f};
   glm::ivec2 screen{640, 1136};
-  float scale = 1.f;   // screen pixels per layout unit
-  vec2 offset{0.f};    // pixel position of the design area's bottom-left corner
+  float scale = 1.f;  // screen pixels per layout unit
+  vec2 offset{0.f};   // pixel position of the design area's bottom-left corner
 
   // Canvas layout units (origin at the design area's bottom-left) <-> pixels.
   vec2 ToScreen(vec2 p) const { return offset + p * scale; }
@@ -81,11 +81,11 @@ class RectMask2D : public UiComponent {
 
 // One object as the layout walk sees it.
 struct NodeFrame {
-  Rect local;          // own rectangle in its own frame (pivot at the origin), layout units
-  Affine2 toCanvas;    // own frame -> canvas layout units
-  Affine2 toScreen;    // own frame -> screen pixels
+  Rect local;        // own rectangle in its own frame (pivot at the origin), layout units
+  Affine2 toCanvas;  // own frame -> canvas layout units
+  Affine2 toScreen;  // own frame -> screen pixels
   bool clipped = false;
-  Rect clip;           // screen pixels, when clipped
+  Rect clip;                   // screen pixels, when clipped
   Graphic* graphic = nullptr;  // the object's first enabled graphic, if any
 };
 

@@ -30,18 +30,18 @@ namespace ui {
 enum class PointerEventKind { Down, Up, Click, InitializePotentialDrag, BeginDrag, Drag, EndDrag };
 
 struct PointerEventData {
-  vec2 position{0.f};       // screen pixels, now
-  vec2 delta{0.f};          // since the previous pointer event
-  vec2 pressPosition{0.f};  // where the press began
-  ObjectRef pointerEnter;   // the object under the pointer (the ray-cast hit)
+  vec2 position{0.f};         // screen pixels, now
+  vec2 delta{0.f};            // since the previous pointer event
+  vec2 pressPosition{0.f};    // where the press began
+  ObjectRef pointerEnter;     // the object under the pointer (the ray-cast hit)
   ObjectRef rawPointerPress;  // the hit at press time
-  ObjectRef pointerPress;   // the object that took the press (or the click handler)
-  ObjectRef pointerDrag;    // the object that takes drags
+  ObjectRef pointerPress;     // the object that took the press (or the click handler)
+  ObjectRef pointerDrag;      // the object that takes drags
   bool dragging = false;
   bool eligibleForClick = false;
   int clickCount = 0;
-  double clickTime = 0.0;   // game time of the last click
-  bool used = false;        // a handler may set it; nothing else reads it
+  double clickTime = 0.0;  // game time of the last click
+  bool used = false;       // a handler may set it; nothing else reads it
 };
 
 // Handlers: a component implements the interfaces of the events it wants.

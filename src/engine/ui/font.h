@@ -18,8 +18,8 @@ struct UvRect {
 // One glyph: where it lies in the texture and how it sits on the pen line.
 // Glyph metrics are in pixels of the baked size; y grows upward from the baseline.
 struct CharacterInfo {
-  int index = 0;            // character code point
-  UvRect uv;                // texture rectangle
+  int index = 0;  // character code point
+  UvRect uv;      // texture rectangle
   glm::vec2 uvBottomLeft, uvBottomRight, uvTopLeft, uvTopRight;
   int minX = 0, maxX = 0, minY = 0, maxY = 0;
   int advance = 0;

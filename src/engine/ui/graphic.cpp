@@ -229,8 +229,10 @@ void Image::Configure(const nlohmann::json& s) {
     } else if (o->is_string()) {
       const std::string v = o->get<std::string>();
       // Left/Bottom are 0 and Right/Top 1 for the linear fills.
-      if (fillMethod == FillMethod::Radial360) fillOrigin = IndexOf(v, kOrigins360, fillOrigin);
-      else fillOrigin = (v == "Right" || v == "Top") ? 1 : 0;
+      if (fillMethod == FillMethod::Radial360)
+        fillOrigin = IndexOf(v, kOrigins360, fillOrigin);
+      else
+        fillOrigin = (v == "Right" || v == "Top") ? 1 : 0;
     }
   }
   fillClockwise = json::Bool(s, "fillClockwise", fillClockwise);
@@ -264,8 +266,8 @@ vec2 SquareBoundary(float deg) {
   return vec2(0.5f) + 0.5f * d / m;
 }
 
-void EmitRadial(DrawBatch& b, const Affine2& m, const Rect& r, const UvRect& uv, vec4 color, float amount,
-                int origin, bool clockwise) {
+void EmitRadial(DrawBatch& b, const Affine2& m, const Rect& r, const UvRect& uv, vec4 color, float amount, int origin,
+                bool clockwise) {
   static constexpr float kStart[] = {-90.f, 0.f, 90.f, 180.f};  // Bottom, Right, Top, Left
   const float start = kStart[std::clamp(origin, 0, 3)];
   const float sweep = amount * 360.f;
@@ -276,8 +278,8 @@ void EmitRadial(DrawBatch& b, const Affine2& m, const Rect& r, const UvRect& uv,
   for (float t = 45.f; t < sweep; t += 90.f) steps.push_back(t);
   steps.push_back(sweep);
   auto place = [&](vec2 q) {
-    return UIVertex{m.Apply({r.x + q.x * r.width, r.y + q.y * r.height}),
-                    {uv.x + q.x * uv.width, uv.y + q.y * uv.height}, color};
+    return UIVertex{
+        m.Apply({r.x + q.x * r.width, r.y + q.y * r.height}), {uv.x + q.x * uv.width, uv.y + q.y * uv.height}, color};
   };
   const auto centre = static_cast<std::uint32_t>(b.vertices.size());
   b.vertices.push_back(place(vec2(0.5f)));
@@ -353,12 +355,12 @@ void Image::Emit(DrawBatch& out, const NodeFrame& frame, const CanvasSpace& spac
   const UvRect uv = s ? s->uv() : UvRect{0.f, 0.f, 1.f, 1.f};
   const Affine2& m = frame.toScreen;
   switch (type) {
-    case Type::Simple:
-      AddRectQuad(out, m, r, uv, c);
-      break;
+    case Type::Simple: AddRectQuad(out, m, r, uv, c); break;
     case Type::Sliced:
-      if (s && s->border != vec4(0.f)) EmitSliced(out, m, r, *s, c);
-      else AddRectQuad(out, m, r, uv, c);
+      if (s && s->border != vec4(0.f))
+        EmitSliced(out, m, r, *s, c);
+      else
+        AddRectQuad(out, m, r, uv, c);
       break;
     case Type::Filled: {
       const float a = fillAmount_;
@@ -487,8 +489,9 @@ Font* Text::font() {
 float Text::FontScale() {
   Font* f = font();
   if (!f) return 1.f;
-  const float base = f->baseSize > 0 ? static_cast<float>(f->baseSize)
-                                     : f->lineHeight > 0 ? static_cast<float>(f->lineHeight) : static_cast<float>(fontSize_);
+  const float base = f->baseSize > 0     ? static_cast<float>(f->baseSize)
+                     : f->lineHeight > 0 ? static_cast<float>(f->lineHeight)
+                                         : static_cast<float>(fontSize_);
   return static_cast<float>(fontSize_) / base;
 }
 

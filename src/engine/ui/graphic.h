@@ -55,12 +55,12 @@ class Material {
 //   {"texture": "UI_Image/AtlasSheet", "sprites": {"gun": {"rect": [x, y, w, h], "border": [l, b, r, t]}}}
 // with the rectangle in pixels from the texture's top-left corner.
 struct Sprite {
-  std::string name;      // the resource path it was loaded by
-  std::string texture;   // resource path of the texture image
+  std::string name;     // the resource path it was loaded by
+  std::string texture;  // resource path of the texture image
   glm::ivec2 textureSize{0};
-  Rect pixelRect;        // in the texture, pixels, origin bottom-left
-  vec4 border{0.f};      // nine-slice borders in pixels: left, bottom, right, top
-  bool loaded = false;   // false when the image could not be found or read
+  Rect pixelRect;       // in the texture, pixels, origin bottom-left
+  vec4 border{0.f};     // nine-slice borders in pixels: left, bottom, right, top
+  bool loaded = false;  // false when the image could not be found or read
 
   vec2 size() const { return {pixelRect.width, pixelRect.height}; }
   UvRect uv() const;

@@ -175,8 +175,7 @@ glm::ivec2 GridLayoutGroup::GridShape(int n, float width, float height) const {
   rows = std::max(rows, 1);
   const int perMain = startAxis == Axis::Horizontal ? cols : rows;
   const int lines = std::max(1, (count + perMain - 1) / std::max(perMain, 1));
-  if (startAxis == Axis::Horizontal)
-    return {std::clamp(cols, 1, std::max(count, 1)), std::clamp(rows, 1, lines)};
+  if (startAxis == Axis::Horizontal) return {std::clamp(cols, 1, std::max(count, 1)), std::clamp(rows, 1, lines)};
   return {std::clamp(cols, 1, lines), std::clamp(rows, 1, std::max(count, 1))};
 }
 
@@ -187,7 +186,8 @@ void GridLayoutGroup::Arrange(const Rect& local) {
   const glm::ivec2 shape = GridShape(n, local.width, local.height);
   // Cells fill the start axis first: a line holds as many cells as the grid is wide (or tall).
   const int perMain = startAxis == Axis::Horizontal ? shape.x : shape.y;
-  const vec2 required{shape.x * cellSize.x + (shape.x - 1) * spacing.x, shape.y * cellSize.y + (shape.y - 1) * spacing.y};
+  const vec2 required{shape.x * cellSize.x + (shape.x - 1) * spacing.x,
+                      shape.y * cellSize.y + (shape.y - 1) * spacing.y};
   const vec2 frac = AnchorFraction(childAlignment);
   const float startX = padding.left + (local.width - padding.horizontal() - required.x) * frac.x;
   const float startTop = padding.top + (local.height - padding.vertical() - required.y) * (1.f - frac.y);

@@ -29,9 +29,15 @@ Rect TransformRect(const Affine2& m, const Rect& r);
 Rect Intersect(const Rect& a, const Rect& b);
 
 enum class TextAnchor {
-  UpperLeft, UpperCenter, UpperRight,
-  MiddleLeft, MiddleCenter, MiddleRight,
-  LowerLeft, LowerCenter, LowerRight,
+  UpperLeft,
+  UpperCenter,
+  UpperRight,
+  MiddleLeft,
+  MiddleCenter,
+  MiddleRight,
+  LowerLeft,
+  LowerCenter,
+  LowerRight,
 };
 // "MiddleCenter" etc.; `def` for unknown names.
 TextAnchor ParseAnchor(std::string_view name, TextAnchor def);

@@ -284,12 +284,16 @@ vec2 ScrollRect::Offset(const Bounds& b, vec2 delta) const {
     c.height = b.view.height;
   }
   if (horizontal) {
-    if (c.x > b.view.x) offset.x = b.view.x - c.x;
-    else if (c.xMax() < b.view.xMax()) offset.x = b.view.xMax() - c.xMax();
+    if (c.x > b.view.x)
+      offset.x = b.view.x - c.x;
+    else if (c.xMax() < b.view.xMax())
+      offset.x = b.view.xMax() - c.xMax();
   }
   if (vertical) {
-    if (c.yMax() < b.view.yMax()) offset.y = b.view.yMax() - c.yMax();
-    else if (c.y > b.view.y) offset.y = b.view.y - c.y;
+    if (c.yMax() < b.view.yMax())
+      offset.y = b.view.yMax() - c.yMax();
+    else if (c.y > b.view.y)
+      offset.y = b.view.y - c.y;
   }
   return offset;
 }

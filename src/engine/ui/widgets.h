@@ -56,14 +56,20 @@ class Selectable : public Component {
   bool interactable() const { return interactable_; }
   void SetInteractable(bool on);
   Graphic* targetGraphic() const;
-  void SetTargetGraphic(Graphic* g) { target_ = g; ApplyTint(); }
+  void SetTargetGraphic(Graphic* g) {
+    target_ = g;
+    ApplyTint();
+  }
 
   void Configure(const nlohmann::json& settings) override;
   void Awake() override;
   void OnDisable() override;
 
  protected:
-  void SetPressed(bool p) { pressed_ = p; ApplyTint(); }
+  void SetPressed(bool p) {
+    pressed_ = p;
+    ApplyTint();
+  }
   void ApplyTint();
 
  private:
@@ -143,11 +149,11 @@ class ScrollRect : public Component,
   bool horizontal = true;
   bool vertical = true;
   MovementType movementType = MovementType::Elastic;
-  float elasticity = 0.1f;        // seconds to settle back inside the bounds
+  float elasticity = 0.1f;  // seconds to settle back inside the bounds
   bool inertia = true;
   float decelerationRate = 0.135f;  // velocity kept per second of coasting
-  vec2 velocity{0.f};             // layout units per second
-  Callbacks<vec2> onValueChanged;  // the normalized position, whenever the content moves
+  vec2 velocity{0.f};               // layout units per second
+  Callbacks<vec2> onValueChanged;   // the normalized position, whenever the content moves
 
   bool dragging() const { return dragging_; }
   // 0 = content's left (bottom) edge at the view's, 1 = right (top) edge at the view's.

@@ -50,10 +50,8 @@ SdlAudio::~SdlAudio() {
 
 int SdlAudio::OnEvent(void* self, SDL_Event* e) {
   // May run on SDL's audio thread: only raise a flag.
-  if (e->type == SDL_AUDIODEVICEREMOVED && !e->adevice.iscapture)
-    static_cast<SdlAudio*>(self)->deviceLost_.store(true);
-  if (e->type == SDL_AUDIODEVICEADDED && !e->adevice.iscapture)
-    static_cast<SdlAudio*>(self)->deviceAdded_.store(true);
+  if (e->type == SDL_AUDIODEVICEREMOVED && !e->adevice.iscapture) static_cast<SdlAudio*>(self)->deviceLost_.store(true);
+  if (e->type == SDL_AUDIODEVICEADDED && !e->adevice.iscapture) static_cast<SdlAudio*>(self)->deviceAdded_.store(true);
   return 0;
 }
 

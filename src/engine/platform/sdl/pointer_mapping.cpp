@@ -23,8 +23,7 @@ glm::ivec2 FitWindowSize(glm::ivec2 desired, glm::ivec2 usable) {
   return {std::max(1, int(std::floor(desired.x * scale))), std::max(1, int(std::floor(desired.y * scale)))};
 }
 
-bool PointerTranslator::Translate(const SDL_Event& e, glm::ivec2 windowSize, glm::ivec2 drawableSize,
-                                  Input& input) {
+bool PointerTranslator::Translate(const SDL_Event& e, glm::ivec2 windowSize, glm::ivec2 drawableSize, Input& input) {
   switch (e.type) {
     case SDL_MOUSEBUTTONDOWN:
     case SDL_MOUSEBUTTONUP: {
@@ -71,8 +70,7 @@ bool PointerTranslator::Translate(const SDL_Event& e, glm::ivec2 windowSize, glm
       }
       return true;
     }
-    default:
-      return false;
+    default: return false;
   }
 }
 

@@ -64,17 +64,16 @@ std::unique_ptr<SdlPlatform> SdlPlatform::Create(const SdlPlatformOptions& optio
   }
   Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
   flags |= options.hidden ? SDL_WINDOW_HIDDEN : SDL_WINDOW_SHOWN;
-  p->window_ = SDL_CreateWindow(options.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, size.x,
-                                size.y, flags);
+  p->window_ =
+      SDL_CreateWindow(options.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, size.x, size.y, flags);
   if (!p->window_) {
-    Fail(PlatformError::WindowFailed, std::string("window could not be created: ") + SDL_GetError(), error,
-         message);
+    Fail(PlatformError::WindowFailed, std::string("window could not be created: ") + SDL_GetError(), error, message);
     return nullptr;
   }
   p->context_ = SDL_GL_CreateContext(p->window_);
   if (!p->context_ || SDL_GL_MakeCurrent(p->window_, p->context_) != 0) {
-    Fail(PlatformError::ContextFailed,
-         std::string("OpenGL ES 3.0 context could not be created: ") + SDL_GetError(), error, message);
+    Fail(PlatformError::ContextFailed, std::string("OpenGL ES 3.0 context could not be created: ") + SDL_GetError(),
+         error, message);
     return nullptr;
   }
   if (SDL_GL_SetSwapInterval(options.vsync ? 1 : 0) != 0 && options.vsync)
@@ -133,9 +132,7 @@ bool SdlPlatform::HandleEvent(const SDL_Event& e, Input& input) {
   if (pointer_.Translate(e, {ww, wh}, DrawableSize(), input)) return true;
   switch (e.type) {
     case SDL_QUIT:
-    case SDL_APP_TERMINATING:
-      quit_ = true;
-      return true;
+    case SDL_APP_TERMINATING: quit_ = true; return true;
     case SDL_KEYDOWN:
       if (e.key.repeat) return false;
       if (e.key.keysym.sym == SDLK_ESCAPE || e.key.keysym.sym == SDLK_AC_BACK ||
@@ -159,15 +156,9 @@ bool SdlPlatform::HandleEvent(const SDL_Event& e, Input& input) {
         return true;
       }
       return false;
-    case SDL_APP_WILLENTERBACKGROUND:
-      input.QueueAppEvent(AppEvent::Background);
-      return true;
-    case SDL_APP_DIDENTERFOREGROUND:
-      input.QueueAppEvent(AppEvent::Foreground);
-      return true;
-    case SDL_CONTROLLERDEVICEADDED:
-      OpenControllers();
-      return true;
+    case SDL_APP_WILLENTERBACKGROUND: input.QueueAppEvent(AppEvent::Background); return true;
+    case SDL_APP_DIDENTERFOREGROUND: input.QueueAppEvent(AppEvent::Foreground); return true;
+    case SDL_CONTROLLERDEVICEADDED: OpenControllers(); return true;
     case SDL_CONTROLLERDEVICEREMOVED:
       for (auto it = controllers_.begin(); it != controllers_.end(); ++it) {
         if (SDL_JoystickInstanceID(SDL_GameControllerGetJoystick(*it)) == e.cdevice.which) {
@@ -177,8 +168,7 @@ bool SdlPlatform::HandleEvent(const SDL_Event& e, Input& input) {
         }
       }
       return true;
-    default:
-      return false;
+    default: return false;
   }
 }
 

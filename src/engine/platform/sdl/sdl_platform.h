@@ -21,17 +21,17 @@ struct SdlPlatformOptions {
   // Set as SDL's video driver hint when not empty ("offscreen" for tests with no
   // display). Empty leaves the choice to SDL and its environment variables.
   std::string videoDriver;
-  bool hidden = false;    // no visible window (offscreen rendering, benchmarks)
+  bool hidden = false;  // no visible window (offscreen rendering, benchmarks)
   bool vsync = true;
   std::filesystem::path dataDir;  // overrides SDL_GetPrefPath when not empty
 };
 
 enum class PlatformError {
   None,
-  NoVideo,       // SDL's video subsystem could not start
-  NoGlDriver,    // no GL/EGL library at all in this environment
-  WindowFailed,  // a window could not be created
-  ContextFailed, // a GL ES 3.0 context could not be created or made current
+  NoVideo,        // SDL's video subsystem could not start
+  NoGlDriver,     // no GL/EGL library at all in this environment
+  WindowFailed,   // a window could not be created
+  ContextFailed,  // a GL ES 3.0 context could not be created or made current
 };
 
 class SdlPlatform final : public IPlatform {

@@ -136,8 +136,8 @@ std::array<glm::vec4, 6> FrustumPlanes(const glm::mat4& m) {
 // A bounding sphere around the unit primitive, scaled by the largest axis.
 bool InFrustum(const std::array<glm::vec4, 6>& planes, const MeshDraw& m) {
   static constexpr float kRadius[kPrimitiveKindCount] = {0.867f, 0.5f, 1.119f, 1.119f, 0.708f, 0.708f};
-  const float scale = std::max({glm::length(glm::vec3(m.world[0])), glm::length(glm::vec3(m.world[1])),
-                                glm::length(glm::vec3(m.world[2]))});
+  const float scale = std::max(
+      {glm::length(glm::vec3(m.world[0])), glm::length(glm::vec3(m.world[1])), glm::length(glm::vec3(m.world[2]))});
   const float radius = kRadius[int(m.kind)] * scale;
   const glm::vec3 c(m.world[3]);
   for (const glm::vec4& p : planes)
@@ -252,12 +252,11 @@ bool GlesRenderer::Build() {
     glEnableVertexAttribArray(0);
     glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, 2 * sizeof(glm::vec3), nullptr);
     glEnableVertexAttribArray(1);
-    glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, 2 * sizeof(glm::vec3),
-                          reinterpret_cast<void*>(sizeof(glm::vec3)));
+    glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, 2 * sizeof(glm::vec3), reinterpret_cast<void*>(sizeof(glm::vec3)));
     glGenBuffers(1, &m.ibo);
     glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, m.ibo);
-    glBufferData(GL_ELEMENT_ARRAY_BUFFER, GLsizeiptr(mesh.indices.size() * sizeof(std::uint16_t)),
-                 mesh.indices.data(), GL_STATIC_DRAW);
+    glBufferData(GL_ELEMENT_ARRAY_BUFFER, GLsizeiptr(mesh.indices.size() * sizeof(std::uint16_t)), mesh.indices.data(),
+                 GL_STATIC_DRAW);
     glBindBuffer(GL_ARRAY_BUFFER, instanceVbo_);
     for (GLuint a = 2; a <= 7; ++a) {
       glEnableVertexAttribArray(a);
@@ -427,10 +426,11 @@ void GlesRenderer::DrawMeshes(const FrameData& frame, const glm::mat4& viewProj,
       continue;
     }
     const float depth = glm::dot(glm::vec3(m.world[3]) - view.eye, forward);
-    const bool round = m.kind == PrimitiveKind::Sphere || m.kind == PrimitiveKind::Capsule ||
-                       m.kind == PrimitiveKind::Cylinder;
+    const bool round =
+        m.kind == PrimitiveKind::Sphere || m.kind == PrimitiveKind::Capsule || m.kind == PrimitiveKind::Cylinder;
     const float girth = std::min({glm::length(glm::vec3(m.world[0])), glm::length(glm::vec3(m.world[1])),
-                                  glm::length(glm::vec3(m.world[2]))}) * 0.5f;
+                                  glm::length(glm::vec3(m.world[2]))}) *
+                        0.5f;
     const bool coarse = round && depth > 0 && girth * pixelsPerUnit < kCoarseBelowPixels * depth;
     const int slot = int(m.kind) * 2 + (coarse ? 1 : 0);
     meshSlots_[i] = std::uint8_t(slot);
@@ -527,8 +527,7 @@ void GlesRenderer::DrawSprites(const FrameData& frame, const glm::mat4& viewProj
   if (frame.sprites.empty()) return;
   const SceneView& view = frame.scene;
   const glm::mat4 camToWorld = glm::inverse(view.view);
-  const glm::vec3 right = glm::vec3(camToWorld[0]), up = glm::vec3(camToWorld[1]),
-                  forward = glm::vec3(camToWorld[2]);
+  const glm::vec3 right = glm::vec3(camToWorld[0]), up = glm::vec3(camToWorld[1]), forward = glm::vec3(camToWorld[2]);
   // Far to near, so covering sprites blend over what lies behind them.
   std::vector<std::pair<float, std::uint32_t>> order;
   order.reserve(frame.sprites.size());
@@ -583,9 +582,9 @@ void GlesRenderer::DrawSprites(const FrameData& frame, const glm::mat4& viewProj
       const SpriteDraw& s = frame.sprites[order[n].second];
       for (int k = 0; k < 4; ++k) {
         const glm::vec3& p = corners[n][size_t(k)];
-        const float v[kSpriteFloats] = {p.x, p.y, p.z, (kCorner[k][0] + 1) * 0.5f, (kCorner[k][1] + 1) * 0.5f,
-                                        s.color.x, s.color.y, s.color.z, s.color.w,
-                                        float(int(s.shape)), s.additive ? 1.f : 0.f};
+        const float v[kSpriteFloats] = {
+            p.x,       p.y,       p.z,       (kCorner[k][0] + 1) * 0.5f, (kCorner[k][1] + 1) * 0.5f, s.color.x,
+            s.color.y, s.color.z, s.color.w, float(int(s.shape)),        s.additive ? 1.f : 0.f};
         scratch_.insert(scratch_.end(), v, v + kSpriteFloats);
       }
     }
@@ -640,9 +639,7 @@ void GlesRenderer::DrawUi(const ui::DrawList& ui, glm::ivec2 size) {
     DrawKey& k = keys[i];
     k.texture = b.texture;
     switch (b.material) {
-      case ui::DrawMaterial::Sprite:
-        k.program = b.texture.empty() ? kUiFlat : kUiSprite;
-        break;
+      case ui::DrawMaterial::Sprite: k.program = b.texture.empty() ? kUiFlat : kUiSprite; break;
       case ui::DrawMaterial::Text:
         if (b.distanceField) {
           k.program = b.distanceSpread > 0.f && b.distanceEdge > 0.f ? kUiField : kUiFieldMeasured;

@@ -50,8 +50,7 @@ class GlesRenderer final : public Renderer {
 
   // Supplies a texture for a resource path from memory (generated atlases); later
   // draws use it instead of a file. `distanceInAlpha` picks the SDF channel.
-  void SetTexture(const std::string& path, int width, int height, const unsigned char* rgba,
-                  bool distanceInAlpha);
+  void SetTexture(const std::string& path, int width, int height, const unsigned char* rgba, bool distanceInAlpha);
 
   // False when a shader failed to build (already reported); drawing is then skipped.
   bool ready() const { return ready_; }
@@ -101,8 +100,8 @@ class GlesRenderer final : public Renderer {
   bool ready_ = false;
   Stats stats_;
 
-  Program meshProgram_, skyProgram_, spriteSoft_, spriteFlash_, spriteSolid_, spriteTextured_, uiFlat_, uiSprite_, uiText_, uiHole_,
-      uiField_, uiFieldMeasured_;
+  Program meshProgram_, skyProgram_, spriteSoft_, spriteFlash_, spriteSolid_, spriteTextured_, uiFlat_, uiSprite_,
+      uiText_, uiHole_, uiField_, uiFieldMeasured_;
   std::array<MeshBuffer, 2 * kPrimitiveKindCount> meshes_{};  // per kind: full, coarse
   unsigned instanceVbo_ = 0;
   unsigned emptyVao_ = 0;

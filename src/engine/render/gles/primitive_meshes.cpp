@@ -61,8 +61,8 @@ void Lathe(std::vector<MeshVertex>& out, const std::vector<glm::vec2>& profile, 
   }
 }
 
-void Sphere(std::vector<MeshVertex>& out, float radius, float yOffset, int rings, int segments, float fromT,
-            float toT, std::vector<glm::vec2>* profileOut) {
+void Sphere(std::vector<MeshVertex>& out, float radius, float yOffset, int rings, int segments, float fromT, float toT,
+            std::vector<glm::vec2>* profileOut) {
   std::vector<glm::vec2> profile;
   for (int r = 0; r <= rings; ++r) {
     const float t = fromT + (toT - fromT) * float(r) / float(rings);  // -1 bottom pole .. 1 top pole
@@ -83,15 +83,9 @@ std::vector<MeshVertex> BuildPrimitive(PrimitiveKind kind, bool coarse) {
   // Low-poly on purpose: the art is faceted, and every vertex costs on a software GPU.
   const int kSegments = coarse ? 6 : 8;
   switch (kind) {
-    case PrimitiveKind::Box:
-      Box(out);
-      break;
-    case PrimitiveKind::Sphere:
-      Sphere(out, 0.5f, 0, coarse ? 4 : 5, kSegments, -1, 1, nullptr);
-      break;
-    case PrimitiveKind::Cylinder:
-      Lathe(out, {{0.5f, -1.f}, {0.5f, 1.f}}, kSegments, true);
-      break;
+    case PrimitiveKind::Box: Box(out); break;
+    case PrimitiveKind::Sphere: Sphere(out, 0.5f, 0, coarse ? 4 : 5, kSegments, -1, 1, nullptr); break;
+    case PrimitiveKind::Cylinder: Lathe(out, {{0.5f, -1.f}, {0.5f, 1.f}}, kSegments, true); break;
     case PrimitiveKind::Capsule: {
       std::vector<glm::vec2> lower, upper;
       Sphere(out, 0.5f, -0.5f, coarse ? 1 : 2, kSegments, -1, 0, &lower);
@@ -106,9 +100,7 @@ std::vector<MeshVertex> BuildPrimitive(PrimitiveKind kind, bool coarse) {
       // gained by subdividing it.
       Quad(out, {-0.5f, 0, -0.5f}, {-0.5f, 0, 0.5f}, {0.5f, 0, 0.5f}, {0.5f, 0, -0.5f});
       break;
-    case PrimitiveKind::Quad:
-      Quad(out, {-0.5f, -0.5f, 0}, {-0.5f, 0.5f, 0}, {0.5f, 0.5f, 0}, {0.5f, -0.5f, 0});
-      break;
+    case PrimitiveKind::Quad: Quad(out, {-0.5f, -0.5f, 0}, {-0.5f, 0.5f, 0}, {0.5f, 0.5f, 0}, {0.5f, -0.5f, 0}); break;
   }
   return out;
 }

@@ -115,35 +115,37 @@ void main() {
 
 // Premultiplied output so additive and covering sprites share one blend state. One
 // program per shape (software GL runs every branch of a program for every pixel).
-#define HOLDOUT_SPRITE_FS(DECLARE, SHAPE) \
-  "#version 300 es\n" \
-  "precision mediump float;\n" \
-  "in vec2 vUv;\n" \
-  "in vec4 vColor;\n" \
-  "flat in vec2 vKind;\n" DECLARE \
-  "out vec4 fragColor;\n" \
-  "void main() {\n" \
-  "  vec3 rgb = vColor.rgb;\n" \
-  "  float a = 1.0;\n" SHAPE \
-  "  a *= vColor.a;\n" \
+#define HOLDOUT_SPRITE_FS(DECLARE, SHAPE)                   \
+  "#version 300 es\n"                                       \
+  "precision mediump float;\n"                              \
+  "in vec2 vUv;\n"                                          \
+  "in vec4 vColor;\n"                                       \
+  "flat in vec2 vKind;\n" DECLARE                           \
+  "out vec4 fragColor;\n"                                   \
+  "void main() {\n"                                         \
+  "  vec3 rgb = vColor.rgb;\n"                              \
+  "  float a = 1.0;\n" SHAPE                                \
+  "  a *= vColor.a;\n"                                      \
   "  fragColor = vec4(rgb * a, vKind.y > 0.5 ? 0.0 : a);\n" \
   "}\n"
 // A round blob (smoke, fire, sparks, explosions).
-inline constexpr const char* kSpriteSoftFs = HOLDOUT_SPRITE_FS("",
-    "  a = 1.0 - smoothstep(0.0, 1.0, length(vUv * 2.0 - 1.0));\n"
-    "  a *= a;\n");
+inline constexpr const char* kSpriteSoftFs =
+    HOLDOUT_SPRITE_FS("",
+                      "  a = 1.0 - smoothstep(0.0, 1.0, length(vUv * 2.0 - 1.0));\n"
+                      "  a *= a;\n");
 // A bright core with rays.
-inline constexpr const char* kSpriteFlashFs = HOLDOUT_SPRITE_FS("",
-    "  vec2 p = vUv * 2.0 - 1.0;\n"
-    "  float r = length(p);\n"
-    "  float core = 1.0 - smoothstep(0.0, 0.45, r);\n"
-    "  float rays = max(1.0 - abs(p.x) * 8.0, 0.0) + max(1.0 - abs(p.y) * 8.0, 0.0);\n"
-    "  a = clamp(core + rays * (1.0 - r), 0.0, 1.0);\n");
+inline constexpr const char* kSpriteFlashFs =
+    HOLDOUT_SPRITE_FS("",
+                      "  vec2 p = vUv * 2.0 - 1.0;\n"
+                      "  float r = length(p);\n"
+                      "  float core = 1.0 - smoothstep(0.0, 0.45, r);\n"
+                      "  float rays = max(1.0 - abs(p.x) * 8.0, 0.0) + max(1.0 - abs(p.y) * 8.0, 0.0);\n"
+                      "  a = clamp(core + rays * (1.0 - r), 0.0, 1.0);\n");
 inline constexpr const char* kSpriteSolidFs = HOLDOUT_SPRITE_FS("", "");
 inline constexpr const char* kSpriteTexturedFs = HOLDOUT_SPRITE_FS("uniform sampler2D uTexture;\n",
-    "  vec4 t = texture(uTexture, vUv);\n"
-    "  rgb *= t.rgb;\n"
-    "  a = t.a;\n");
+                                                                   "  vec4 t = texture(uTexture, vUv);\n"
+                                                                   "  rgb *= t.rgb;\n"
+                                                                   "  a = t.a;\n");
 #undef HOLDOUT_SPRITE_FS
 
 inline constexpr const char* kUiVs = R"(#version 300 es
@@ -189,24 +191,25 @@ void main() {
 
 // Two variants: fields whose reach is known, and fields measured with derivatives
 // (software GL pays for a derivative even on a branch not taken).
-#define HOLDOUT_UI_FIELD_FS(PIXELS_PER_UNIT) \
-  "#version 300 es\n" \
-  "precision mediump float;\n" \
-  "in vec2 vUv;\n" \
-  "in vec4 vColor;\n" \
-  "flat in vec4 vOutlineColor;\n" \
-  "flat in vec4 vField;\n" \
-  "flat in vec4 vChannel;\n" \
-  "uniform sampler2D uTexture;\n" \
-  "out vec4 fragColor;\n" \
-  "void main() {\n" \
-  "  float d = dot(texture(uTexture, vUv), vChannel);\n" \
-  "  float s = " PIXELS_PER_UNIT ";\n" \
-  "  float fill = clamp((d - vField.y) * s + 0.5, 0.0, 1.0);\n" \
-  "  float outer = max(vField.y - vField.z / s, 0.02);\n" \
+#define HOLDOUT_UI_FIELD_FS(PIXELS_PER_UNIT)                                 \
+  "#version 300 es\n"                                                        \
+  "precision mediump float;\n"                                               \
+  "in vec2 vUv;\n"                                                           \
+  "in vec4 vColor;\n"                                                        \
+  "flat in vec4 vOutlineColor;\n"                                            \
+  "flat in vec4 vField;\n"                                                   \
+  "flat in vec4 vChannel;\n"                                                 \
+  "uniform sampler2D uTexture;\n"                                            \
+  "out vec4 fragColor;\n"                                                    \
+  "void main() {\n"                                                          \
+  "  float d = dot(texture(uTexture, vUv), vChannel);\n"                     \
+  "  float s = " PIXELS_PER_UNIT                                             \
+  ";\n"                                                                      \
+  "  float fill = clamp((d - vField.y) * s + 0.5, 0.0, 1.0);\n"              \
+  "  float outer = max(vField.y - vField.z / s, 0.02);\n"                    \
   "  float shape = max(clamp((d - outer) * s + 0.5, 0.0, 1.0), vField.w);\n" \
-  "  vec4 c = mix(vOutlineColor, vColor, fill);\n" \
-  "  fragColor = vec4(c.rgb, c.a * shape);\n" \
+  "  vec4 c = mix(vOutlineColor, vColor, fill);\n"                           \
+  "  fragColor = vec4(c.rgb, c.a * shape);\n"                                \
   "}\n"
 inline constexpr const char* kUiFieldFs = HOLDOUT_UI_FIELD_FS("vField.x");
 inline constexpr const char* kUiFieldMeasuredFs = HOLDOUT_UI_FIELD_FS("1.0 / max(fwidth(d), 1e-4)");
@@ -276,6 +279,5 @@ void main() {
   fragColor = c;
 }
 )";
-
 
 }  // namespace engine::shaders

@@ -1,14 +1,20 @@
 #include "app/register_game.h"
 
+#include "battle/BattleModule.h"
 #include "engine/core/registry.h"
-#include "platform/CustomFontImportor.h"
+#include "meta/MetaModule.h"
+#include "platform/PlatformModule.h"
+#include "ui/UiModule.h"
 
 namespace holdout {
 
-// Each game module adds its component types and singleton resets here.
+// One start-up per folder; each registers its own component types and teardown hooks.
 void RegisterGameComponents() {
   engine::RegisterEngineComponents();
-  RegisterFontSupport();
+  RegisterPlatformModule();
+  RegisterBattleModule();
+  RegisterUiModule();
+  RegisterMetaModule();
 }
 
 }  // namespace holdout

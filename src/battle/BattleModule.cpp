@@ -1,0 +1,7 @@
+#include "battle/BattleModule.h"
+
+namespace holdout {
+
+void RegisterBattleModule() {}
+
+}  // namespace holdout

@@ -1,0 +1,7 @@
+#include "meta/MetaModule.h"
+
+namespace holdout {
+
+void RegisterMetaModule() {}
+
+}  // namespace holdout

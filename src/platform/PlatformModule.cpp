@@ -1,0 +1,9 @@
+#include "platform/PlatformModule.h"
+
+#include "platform/CustomFontImportor.h"
+
+namespace holdout {
+
+void RegisterPlatformModule() { RegisterFontSupport(); }
+
+}  // namespace holdout

@@ -1,0 +1,7 @@
+#include "ui/UiModule.h"
+
+namespace holdout {
+
+void RegisterUiModule() {}
+
+}  // namespace holdout

@@ -1,0 +1,7 @@
+#pragma once
+// Start-up of src/ui: registers the folder's component types by the names templates
+// use and its singletons' teardown hooks. Called once per process, before any World
+// instantiates a template, from RegisterGameComponents.
+namespace holdout {
+void RegisterUiModule();
+}

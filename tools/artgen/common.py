@@ -316,3 +316,18 @@ def ik_arm(shoulder, target, upper, lower, pole):
     xaxis = cross(yaxis, zaxis)
     bend = math.degrees(math.acos(max(-1.0, min(1.0, dot(normalize(fore), scale3(yaxis, -1.0))))))
     return euler_from_axes(xaxis, yaxis, zaxis), [-bend, 0.0, 0.0]
+
+
+def euler_matrix(e):
+    """Rows of the engine's rotation for Euler degrees (Z, then X, then Y)."""
+    x, y, z = (math.radians(a) for a in e)
+    cx, sx, cy, sy, cz, sz = math.cos(x), math.sin(x), math.cos(y), math.sin(y), math.cos(z), math.sin(z)
+    return [[cy * cz + sy * sx * sz, -cy * sz + sy * sx * cz, sy * cx],
+            [cx * sz, cx * cz, -sx],
+            [-sy * cz + cy * sx * sz, sy * sz + cy * sx * cz, cy * cx]]
+
+
+def rotate(e, v):
+    m = euler_matrix(e)
+    return [m[0][0] * v[0] + m[0][1] * v[1] + m[0][2] * v[2], m[1][0] * v[0] + m[1][1] * v[1] + m[1][2] * v[2],
+            m[2][0] * v[0] + m[2][1] * v[1] + m[2][2] * v[2]]

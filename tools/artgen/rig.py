@@ -21,13 +21,13 @@ import math
 
 import figures
 import guns
-from common import box, capsule, cyl, limb, obj, r, reduce_keys, shade, smooth_timeline, sphere
+from common import add, box, capsule, cyl, limb, obj, r, reduce_keys, rotate, shade, smooth_timeline, sphere
 
 CAMERA_PITCH = 6.0  # the maps' battle pitch the arms are lined up with
 
 SLEEVE = "#3A4149"
 SLEEVE_DARK = "#2B3036"
-CUFF = "#C8862E"
+CUFF = "#5A4632"
 GLOVE = "#2A2622"
 GLOVE_PAD = "#3A342E"
 SKIN = "#B98662"
@@ -192,41 +192,60 @@ def fire_state(family, name, idle):
 
 
 def reload_state(family, name, idle, length):
+    """The gun comes up and turns so its magazine well shows; the support hand drops out
+    of view, returns with a fresh magazine (or shells), seats it, and takes hold again."""
     b = rest(family)
-    rp = b["FP_Hand_R"][0]
-    down = [-0.02 - rp[0], -0.42 - rp[1], 0.2 - rp[2]]  # the support hand out of view below
-    if family == 1:
-        tilt = moved(b, FP_Hand_R=([-0.012, 0.03, -0.02], [-18, -18, 28]), FP_Hand_L=(down, [30, 0, 0]))
-        under = moved(tilt, FP_Hand_L=([rp[0] - b["FP_Hand_L"][0][0] - 0.01, rp[1] - b["FP_Hand_L"][0][1] - 0.09,
-                                        rp[2] - b["FP_Hand_L"][0][2] - 0.05], [-10, 0, -28]), FP_Mag=1)
-        seat = moved(under, FP_Hand_L=([0, 0.035, 0.005], [0, 0, 0]), FP_Mag=1)
-        frames = [(0, b), (0.28, tilt), (0.5, moved(tilt, FP_Mag=1)), (0.82, under), (0.98, seat),
-                  (1.0, moved(seat, FP_Mag=0)), (1.12, moved(seat, FP_Mag=0, FP_Hand_L=([0, -0.02, 0], None))),
-                  (1.42, b), (length, b)]
-    elif family == 3:
-        port = [rp[0] - b["FP_Hand_L"][0][0] - 0.005, rp[1] - b["FP_Hand_L"][0][1] - 0.045,
-                rp[2] - b["FP_Hand_L"][0][2] + 0.06]
-        tilt = moved(b, FP_Hand_R=([-0.01, 0.02, 0.0], [-10, -6, 18]), FP_Rig=([0, 0, 0], [0, 0, 0]))
-        low = moved(tilt, FP_Hand_L=([port[0], port[1] - 0.07, port[2] - 0.02], [20, 0, 0]), FP_Shell=1)
-        push = moved(tilt, FP_Hand_L=(port, [-10, 0, 0]), FP_Shell=1)
-        frames = [(0, b), (0.12, moved(tilt, FP_Hand_L=([0, -0.06, -0.1], None))), (0.24, low), (0.34, push),
-                  (0.36, moved(push, FP_Shell=0)), (0.5, low), (0.62, push), (0.64, moved(push, FP_Shell=0)),
+    rp, rr = b["FP_Hand_R"]
+    lp = b["FP_Hand_L"][0]
+
+    def left_at(hand_pos, hand_rot, gun_local):
+        # The support hand placed at a point given in gun space, as an offset from rest.
+        p = add(hand_pos, rotate(hand_rot, gun_local))
+        return [p[0] - lp[0], p[1] - lp[1], p[2] - lp[2]]
+    gone = [-0.06 - lp[0], -0.45 - lp[1], 0.25 - lp[2]]  # out of view below
+    if family == 3:
+        up = ([-0.015, 0.03, 0.0], [-8, -6, 22])
+        hp = add(rp, up[0])
+        hr = [rr[i] + up[1][i] for i in range(3)]
+        port = left_at(hp, hr, (0.0, -0.07, 0.06))
+        low = left_at(hp, hr, (0.0, -0.16, 0.04))
+        tilt = moved(b, FP_Hand_R=up)
+        frames = [(0, b), (0.12, moved(tilt, FP_Hand_L=(low, [25, 0, 0]))),
+                  (0.2, moved(tilt, FP_Hand_L=(low, [25, 0, 0]), FP_Shell=1)),
+                  (0.33, moved(tilt, FP_Hand_L=(port, [-15, 0, 0]), FP_Shell=1)),
+                  (0.35, moved(tilt, FP_Hand_L=(port, [-15, 0, 0]), FP_Shell=0)),
+                  (0.46, moved(tilt, FP_Hand_L=(low, [25, 0, 0]), FP_Shell=1)),
+                  (0.6, moved(tilt, FP_Hand_L=(port, [-15, 0, 0]), FP_Shell=1)),
+                  (0.62, moved(tilt, FP_Hand_L=(port, [-15, 0, 0]), FP_Shell=0)),
                   (0.86, b), (length, b)]
+        return state(name, length, frames, nxt=idle, step=0.03)
+    if family == 1:
+        up = ([-0.03, 0.07, -0.03], [-24, -16, 34])
+        well = (0.0, -0.09, -0.04)
     else:
-        well = 0.06 if family == 2 else 0.07
-        roll = -24 if family == 2 else 22
-        tilt = moved(b, FP_Hand_R=([-0.01, 0.03, 0.0], [-10, -8, roll]), FP_Hand_L=(down, [40, 0, 0]))
-        lp = b["FP_Hand_L"][0]
-        under = moved(tilt, FP_Hand_L=([rp[0] - lp[0], rp[1] - lp[1] - 0.16, rp[2] - lp[2] + well], [-5, 0, 0]),
-                      FP_Mag=1)
-        seat = moved(under, FP_Hand_L=([0, 0.06, 0.0], [0, 0, 0]), FP_Mag=1)
-        pull = moved(b, FP_Hand_L=([rp[0] - lp[0] + 0.045, rp[1] - lp[1] + 0.085, rp[2] - lp[2] - 0.02], [0, 0, 70]),
-                     FP_Hand_R=([0, 0.01, 0], [-4, -6, -6]))
-        pulled = moved(pull, FP_Hand_L=([0, 0, -0.07], None))
-        frames = [(0, b), (0.3, moved(tilt, FP_Hand_L=([0, 0.1, -0.05], None))),
-                  (0.55, tilt), (0.75, moved(tilt, FP_Mag=1)), (1.05, under), (1.25, seat),
-                  (1.28, moved(seat, FP_Mag=0)), (1.5, pull), (1.62, pulled), (1.7, pull), (1.95, b),
-                  (length, b)]
+        up = ([-0.035, 0.075, -0.02], [-14, -10, -26 if family == 2 else 26])
+        well = (0.0, -0.07, 0.07)
+    hp = add(rp, up[0])
+    hr = [rr[i] + up[1][i] for i in range(3)]
+    below = left_at(hp, hr, (well[0], well[1] - 0.13, well[2]))
+    seated = left_at(hp, hr, (well[0], well[1] - 0.02, well[2]))
+    tilt = moved(b, FP_Hand_R=up)
+    out = moved(tilt, FP_Hand_L=(gone, [35, 0, 0]))
+    if family == 1:
+        frames = [(0, b), (0.25, moved(tilt, FP_Hand_L=([0, -0.1, -0.02], [20, 0, 0]))), (0.42, out),
+                  (0.55, moved(out, FP_Mag=1)), (0.8, moved(tilt, FP_Hand_L=(below, [-10, 0, 0]), FP_Mag=1)),
+                  (0.95, moved(tilt, FP_Hand_L=(seated, [-10, 0, 0]), FP_Mag=1)),
+                  (0.97, moved(tilt, FP_Hand_L=(seated, [-10, 0, 0]), FP_Mag=0)),
+                  (1.08, moved(tilt, FP_Hand_L=(add(seated, [0, -0.015, 0]), [-10, 0, 0]))),
+                  (1.4, b), (length, b)]
+    else:
+        pull = moved(b, FP_Hand_L=(left_at(rp, rr, (0.0, 0.1, -0.02)), [0, 0, 40]), FP_Hand_R=([0, 0.02, 0], [-5, -4, -4]))
+        pulled = moved(pull, FP_Hand_L=([0, 0, -0.08], None))
+        frames = [(0, b), (0.28, moved(tilt, FP_Hand_L=([0, -0.08, -0.06], [15, 0, 0]))), (0.5, out),
+                  (0.7, moved(out, FP_Mag=1)), (1.0, moved(tilt, FP_Hand_L=(below, [-5, 0, 0]), FP_Mag=1)),
+                  (1.18, moved(tilt, FP_Hand_L=(seated, [-5, 0, 0]), FP_Mag=1)),
+                  (1.2, moved(tilt, FP_Hand_L=(seated, [-5, 0, 0]), FP_Mag=0)),
+                  (1.5, pull), (1.62, pulled), (1.7, pull), (1.95, b), (length, b)]
     return state(name, length, frames, nxt=idle, step=0.04)
 
 

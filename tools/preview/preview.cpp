@@ -391,7 +391,7 @@ int Run(Options& o) {
     // Run the clock without drawing, then draw the last frame only.
     const double dt = 1.0 / 60.0;
     const long frames = std::max(1L, std::lround(o.seconds / dt));
-    const long flashFrame = std::max(0L, frames - 3);
+    const long flashFrame = std::max(0L, frames - 2);
     double nextReplay = o.replay;
     for (long n = 0; n < frames; ++n) {
       if (n == frames - 1) {

@@ -142,6 +142,11 @@ def building(name, x, z, width, depth, height, facing, color, rng, lit_ratio=0.1
     kids = [box("Block", (-s * depth / 2, height / 2, 0), (depth, height, width), color),
             box("Parapet", (-s * depth / 2, height + 0.2, 0), (depth + 0.2, 0.4, width + 0.2), shade(color, 0.8))]
     floors = int(height // 3.2)
+    # A ledge per floor instead of a sill per window: the same lines for a fraction of the meshes.
+    for f in range(1 if shop else 0, floors):
+        y = 1.9 + f * 3.2 - 0.85
+        if y < height - 1.5:
+            kids.append(box("Ledge", (s * 0.06, y, 0), (0.12, 0.1, width * 0.98), shade(color, 0.75)))
     cols = max(1, int(width // 2.2))
     for f in range(1 if shop else 0, floors):
         y = 1.9 + f * 3.2
@@ -152,7 +157,6 @@ def building(name, x, z, width, depth, height, facing, color, rng, lit_ratio=0.1
             lit = rng.random() < lit_ratio
             wc = mix("#F2B45A", "#FFD98A", rng.random()) if lit else mix("#1A1D22", "#2A3038", rng.random())
             kids.append(box("Window", (s * 0.03, y, wz), (0.08, 1.5, 1.1), wc, emissive=lit))
-            kids.append(box("Sill", (s * 0.08, y - 0.82, wz), (0.16, 0.08, 1.25), shade(color, 0.75)))
     if shop:
         sign_color, awning = shop
         kids.append(box("ShopGlass", (s * 0.04, 1.5, 0), (0.08, 2.4, width * 0.8), "#15191E"))

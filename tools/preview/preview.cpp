@@ -5,7 +5,10 @@
 #include <stb/stb_image.h>
 #include <stb/stb_image_write.h>
 
+#include <GLES3/gl3.h>
+
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -55,6 +58,7 @@ constexpr const char* kUsage = R"(holdout_preview: render templates to a PNG
   --walk SPEED          move added templates along their forward axis (units/s)
   --replay SECONDS      reactivate added templates this often (pooled effects)
   --seconds S           game time to run before the capture (default 0.5)
+  --bench N             after the capture, draw N more frames and print the time per frame
   --montage OUT COLS IN...   tile PNGs into one image (half size) and exit
 )";
 
@@ -86,6 +90,7 @@ struct Options {
   float walk = 0.f;
   float replay = 0.f;
   float seconds = 0.5f;
+  int bench = 0;
 };
 
 std::vector<float> Numbers(const std::string& text) {
@@ -178,6 +183,8 @@ bool Parse(int argc, char** argv, Options& o) {
       o.walk = std::strtof(next().c_str(), nullptr);
     } else if (a == "--replay") {
       o.replay = std::strtof(next().c_str(), nullptr);
+    } else if (a == "--bench") {
+      o.bench = std::max(0, std::atoi(next().c_str()));
     } else if (a == "--seconds") {
       o.seconds = std::max(0.f, std::strtof(next().c_str(), nullptr));
     } else {
@@ -414,6 +421,15 @@ int Run(Options& o) {
     }
     auto* renderer = world.GetSystem<engine::GlesRenderer>();
     if (!renderer || !renderer->SaveScreenshot(o.out)) status = 1;
+    if (renderer && o.bench > 0) {
+      const auto start = std::chrono::steady_clock::now();
+      for (int n = 0; n < o.bench; ++n) world.Frame(dt);
+      glFinish();
+      const double ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+      const auto& st = renderer->stats();
+      std::printf("%.2f ms per frame (%d meshes drawn, %d sprites, %d draw calls)\n", ms / o.bench, st.meshInstances,
+                  st.sprites, st.drawCalls);
+    }
   }
   return status;
 }

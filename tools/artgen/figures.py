@@ -368,7 +368,7 @@ def worker():
     body = Body()
     look = Look(shirt="#5B6470", sleeve="#5B6470", pants="#3C4150", skin="#7E8E68", torn_sleeve="L",
                 boots="#3A2C20")
-    gait = Gait(cycle=1.05, hunch=24, limp=0.8, reach=-72, reach_r=-84, head_tilt=14, roll=7)
+    gait = Gait(cycle=1.05, hunch=24, limp=0.8, reach=-72, reach_r=-84, head_tilt=14, roll=7, swing=25)
     tx, ty, tz = body.torso
     vest = "#A8642A"  # faded hi-vis orange
     torso = [

@@ -161,12 +161,12 @@ bool Parse(int argc, char** argv, Options& o) {
       if (v.size() != 2) return false;
       o.aim = glm::vec2(v[0], v[1]);
     } else if (a == "--add") {
-      const std::string spec = next();
+      const std::string arg = next();
       Added add;
-      const size_t at = spec.find('@');
-      add.path = spec.substr(0, at);
+      const size_t at = arg.find('@');
+      add.path = arg.substr(0, at);
       if (at != std::string::npos) {
-        std::vector<float> v = Numbers(spec.substr(at + 1));
+        std::vector<float> v = Numbers(arg.substr(at + 1));
         if (v.size() < 3) return false;
         add.position = {v[0], v[1], v[2]};
         if (v.size() > 3) add.yaw = v[3];

@@ -20,7 +20,7 @@ FOV = 52.0
 
 def camera_rig(pivot, pitch, yaw=0.0):
     cam = obj("Main Camera", rot=(pitch, 0, 0), comps=[{
-        "type": "Camera", "fieldOfView": FOV, "nearClipPlane": 0.05, "farClipPlane": 320, "main": True}])
+        "type": "Camera", "fieldOfView": FOV, "nearClipPlane": 0.1, "farClipPlane": 320, "main": True}])
     return obj("Show1", children=[obj("CameraParent", pivot, (0, yaw, 0), children=[cam])])
 
 
@@ -330,7 +330,7 @@ def map_yard():
         x = rng.uniform(-30, 30)
         z = rng.uniform(6, 110)
         w = rng.uniform(2, 6)
-        kids.append(cyl("Patch", (x, 0.01 + (i % 3) * 0.002, z), (w, w * rng.uniform(0.5, 0.9)), 0.01,
+        kids.append(cyl("Patch", (x, 0.012 + (i % 3) * 0.003, z), (w, w * rng.uniform(0.5, 0.9)), 0.01,
                         grass[i % 4] if i % 5 else "#6A6A3E"))
     # Mowing bands across the yard: the ground itself shows how far things are.
     for i in range(14):
@@ -345,9 +345,9 @@ def map_yard():
         + [box("Rung", (0, 0, -1.3 + i * 0.37), (0.44, 0.04, 0.05), "#6E5A40") for i in range(8)]))
     for x, z, yaw in ((-2.8, 19, 60), (3.0, 31, -30)):
         kids.append(corpse("Body", (x, 0, z), yaw, rng))
-    kids.append(part("Track", "Plane", (-1.5, 0.015, 40), (3.2, 1, 90), "#6A5A40"))
-    kids.append(part("TrackRut", "Plane", (-2.4, 0.02, 40), (0.5, 1, 90), "#5A4A34"))
-    kids.append(part("TrackRut2", "Plane", (-0.6, 0.02, 40), (0.5, 1, 90), "#5A4A34"))
+    kids.append(part("Track", "Plane", (-1.5, 0.024, 40), (3.2, 1, 90), "#6A5A40"))
+    kids.append(part("TrackRut", "Plane", (-2.4, 0.032, 40), (0.5, 1, 90), "#5A4A34"))
+    kids.append(part("TrackRut2", "Plane", (-0.6, 0.032, 40), (0.5, 1, 90), "#5A4A34"))
     for i in range(22):
         kids.append(box("Tuft", (rng.uniform(-lane, lane), 0.08, rng.uniform(6, 50)), (0.25, 0.16, 0.2),
                         "#5E6A3A", (0, rng.uniform(0, 90), 0)))

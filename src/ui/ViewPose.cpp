@@ -32,9 +32,11 @@ void ViewPose::Configure(const nlohmann::json& s) {
   place.clear();
   if (auto it = s.find("place"); it != s.end() && it->is_array())
     for (const auto& p : *it) {
-      Place entry{engine::json::String(p, "name"), std::nullopt, std::nullopt};
+      Place entry{engine::json::String(p, "name"), std::nullopt, std::nullopt, std::nullopt, std::nullopt};
       if (p.contains("anchoredPosition")) entry.anchoredPosition = engine::json::Vec2(p, "anchoredPosition", {});
       if (p.contains("scale")) entry.scale = engine::json::Vec3(p, "scale", engine::vec3(1.f));
+      if (p.contains("position")) entry.position = engine::json::Vec3(p, "position", {});
+      if (p.contains("rotation")) entry.rotation = engine::json::Vec3(p, "rotation", {});
       place.push_back(entry);
     }
 }
@@ -56,10 +58,10 @@ void ViewPose::Start() {
   for (const auto& p : place)
     if (engine::GameObject* o = find(p.name)) {
       if (p.anchoredPosition) o->AddRectTransform().SetAnchoredPosition(*p.anchoredPosition);
-      if (p.scale) {
-        o->transform().localScale = *p.scale;
-        o->AddRectTransform().MarkDirty();
-      }
+      if (p.scale) o->transform().localScale = *p.scale;
+      if (p.position) o->transform().localPosition = *p.position;
+      if (p.rotation) o->transform().localEulerAngles = *p.rotation;
+      if ((p.scale || p.rotation) && o->rectTransform()) o->rectTransform()->MarkDirty();
     }
 }
 

@@ -6,7 +6,8 @@
 // Template settings (names are found anywhere under the pose's object):
 //   "activate": ["box_HuanYingLi", ...], "deactivate": [...],
 //   "rows": [{"template": "UI/Render/MissionRender", "under": "list_Mission", "count": 5}],
-//   "place": [{"name": "img_Reward", "anchoredPosition": [242.5, -395], "scale": [3, 3, 1]}]
+//   "place": [{"name": "img_Reward", "anchoredPosition": [242.5, -395], "scale": [3, 3, 1]},
+//             {"name": "CameraParent", "position": [0, 1, 6], "rotation": [0, 0, 0]}]
 #include <optional>
 #include <string>
 #include <vector>
@@ -30,6 +31,8 @@ class ViewPose : public engine::Component {
     std::string name;
     std::optional<engine::vec2> anchoredPosition;
     std::optional<engine::vec3> scale;
+    std::optional<engine::vec3> position;  // local, for scene objects
+    std::optional<engine::vec3> rotation;  // local Euler angles
   };
   std::vector<Place> place;
 

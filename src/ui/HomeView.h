@@ -41,6 +41,8 @@ class HomeView : public ViewBase {
   // Shown with the home music; hidden without it.
   void ToShow();
   void ToHide();
+  // The start button: the current chapter's battle on its map.
+  void OnClickStartGame();
 
  protected:
   void BindWidgets(Widgets& w) override;

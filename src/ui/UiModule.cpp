@@ -13,8 +13,8 @@
 #include "ui/ResurrectionView.h"
 #include "ui/SettingView.h"
 #include "ui/ShowRewardView.h"
-#include "ui/StartupController.h"
 #include "ui/TryGunView.h"
+#include "ui/UiBattleScreens.h"
 #include "ui/ViewPose.h"
 #include "ui/WinView.h"
 
@@ -24,7 +24,6 @@ void RegisterUiModule() {
   engine::ComponentRegistry::Register<UIManager>("UIManager");
   engine::World::AddTeardownHook("UIManager", [] { UIManager::ResetInstance(); });
   engine::ComponentRegistry::Register<Label>("Label");
-  engine::ComponentRegistry::Register<StartupController>("StartupController");
   engine::ComponentRegistry::Register<ViewPose>("ViewPose");
 
   RegisterView<CurrencyView>("CurrencyView", true);
@@ -41,6 +40,7 @@ void RegisterUiModule() {
   RegisterView<LoadingView>("LoadingView", true);
   RegisterView<NewRecruitGiftView>("NewRecruitGiftView", false);
   engine::ComponentRegistry::Register<HPHUDRender>("HPHUDRender");
+  IBattleScreens::Install(&UiBattleScreens::Get());
 }
 
 }  // namespace holdout

@@ -11,6 +11,8 @@
 #include "engine/core/game_object.h"
 #include "engine/core/log.h"
 #include "engine/resources/instantiate.h"
+#include "platform/DesktopHost.h"
+#include "platform/IHostApplication.h"
 #include "platform/SoundManager.h"
 #include "platform/Vibration.h"
 
@@ -40,10 +42,13 @@ int RunShowcase(const AppOptions& o) {
   return engine::RunShowcaseViewer(static_cast<int>(argv.size()), argv.data());
 }
 
-// The game's start-up: the sound manager on the run's audio backend and the
-// vibration on its platform, then the first scene, whose battle controller runs the
-// launch sequence (tables, save, views, gun, chapter and its map, check-in).
+// The game's start-up: the desktop host, the sound manager on the run's audio backend
+// and the vibration on its platform, then the first scene, whose battle controller runs
+// the launch sequence (tables, save, views, gun, chapter and its map, check-in).
 bool StartGame(AppServices& services, std::string* error) {
+  // Video requests go to the desktop host, which answers as --ad-result and the script say.
+  static DesktopHost host;
+  IHostApplication::Install(&host);
   engine::IAudio* audio = &services.audio;
   SoundManager::Hooks sound;
   sound.audio = [audio] { return audio; };

@@ -17,7 +17,6 @@
 #include "engine/core/binder.h"
 #include "engine/core/game_object.h"
 #include "engine/core/log.h"
-#include "engine/core/registry.h"
 #include "engine/core/world.h"
 #include "engine/resources/instantiate.h"
 #include "engine/resources/json_util.h"
@@ -117,6 +116,7 @@ void GameManager::Awake() {
   startScene_Camera_Pos = {0.f, 1.f, 6.f};
   Slot() = engine::Ref<GameManager>(this);
   GameDataManager::SetBattleLink(this);
+  RewardVideoManager::SetPauseLink(this);
   W().RegisterDumpSection("battle", [self = engine::Ref<GameManager>(this)] {
     const GameManager* gm = self.get();
     return gm ? gm->DumpState() : nlohmann::ordered_json();
@@ -127,6 +127,7 @@ void GameManager::OnDestroy() {
   if (Slot().get() != this) return;
   Slot() = {};
   GameDataManager::SetBattleLink(nullptr);
+  if (RewardVideoManager::PauseLink() == this) RewardVideoManager::SetPauseLink(nullptr);
   W().UnregisterDumpSection("battle");
 }
 
@@ -143,9 +144,8 @@ bool GameManager::RunLaunch(std::string* error) {
       if (!StartDataLayer(&dataError)) throw std::runtime_error(dataError);
       // 4. Every view.
       Screens().InitViews();
-      // 5. The host bridge on this object, by its registered name.
-      for (const auto& c : gameObject()->components())
-        if (engine::ComponentRegistry::NameOf(typeid(*c)) == "SDKManager") sDKManger = c.get();
+      // 5. The host bridge on this object.
+      sDKManger = gameObject()->GetComponent<SDKManager>();
       LoadGun();
       LoadChapterConfig();
       LoadScene(true);

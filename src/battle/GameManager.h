@@ -6,7 +6,7 @@
 // current chapter, starts and ends battles, owns the pause flag, counts lost hearts,
 // decides victory and defeat, pays the chapter reward and ticks the battle each frame.
 // It reaches the screens only through IBattleScreens and registers itself with the
-// save (IBattleLink) while it lives.
+// save (IBattleLink) and the rewarded video (IVideoPauseLink) while it lives.
 //
 // Template settings: "handGun_LocalPos", "auto_LocalPos", "submachaine_LocalPos",
 // "shotgun_LocalPos" (the gun rig's local position per gun family),
@@ -24,6 +24,8 @@
 #include "engine/core/handle.h"
 #include "engine/core/math.h"
 #include "engine/scene3d/camera.h"
+#include "platform/RewardVideoManager.h"
+#include "platform/SDKManager.h"
 
 namespace engine::ui {
 struct PointerEventData;
@@ -33,7 +35,7 @@ namespace holdout {
 
 class GunRuntime;
 
-class GameManager : public engine::Component, public IBattleLink {
+class GameManager : public engine::Component, public IBattleLink, public IVideoPauseLink {
  public:
   // The home placement's model position and the battle rig's shift along its axes.
   static constexpr engine::vec3 kHomeModelPosition{0.f, -0.4f, 11.67f};
@@ -66,8 +68,8 @@ class GameManager : public engine::Component, public IBattleLink {
   engine::Ref<GunRuntime> gunRuntime;
   engine::ObjectRef cameraParent;
   engine::Ref<engine::Camera> mainCamera;
-  // The host bridge on this object; none in a build without it.
-  engine::Ref<engine::Component> sDKManger;
+  // The host bridge on this object.
+  engine::Ref<SDKManager> sDKManger;
 
   bool isGamePaused() const { return _isGamePaused; }
   void SetIsGamePaused(bool v) { _isGamePaused = v; }
@@ -112,8 +114,8 @@ class GameManager : public engine::Component, public IBattleLink {
   void SetSceneLoaded_InBattle();
   void StartGame();
   void UpdateGame();
-  void PauseGame();
-  void GameContinue();
+  void PauseGame() override;
+  void GameContinue() override;
   void GameOver();
   void GameOver_Win();
   void BackToHomeView();

@@ -43,6 +43,8 @@ class HomeView : public ViewBase {
   void ToHide();
   // The start button: the current chapter's battle on its map.
   void OnClickStartGame();
+  // The missions' red dot: shown while some mission of the day is complete and unclaimed.
+  void CheckRedPoint_Mission();
 
  protected:
   void BindWidgets(Widgets& w) override;

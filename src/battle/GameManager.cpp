@@ -68,8 +68,6 @@ IBattleScreens& Screens() {
   return s ? *s : none;
 }
 
-engine::World& W() { return *engine::World::Current(); }
-
 void SetActive(const engine::ObjectRef& ref, bool on) {
   if (engine::GameObject* o = ref.get()) o->SetActive(on);
 }
@@ -117,7 +115,7 @@ void GameManager::Awake() {
   Slot() = engine::Ref<GameManager>(this);
   GameDataManager::SetBattleLink(this);
   RewardVideoManager::SetPauseLink(this);
-  W().RegisterDumpSection("battle", [self = engine::Ref<GameManager>(this)] {
+  gameObject()->world().RegisterDumpSection("battle", [self = engine::Ref<GameManager>(this)] {
     const GameManager* gm = self.get();
     return gm ? gm->DumpState() : nlohmann::ordered_json();
   });
@@ -128,7 +126,7 @@ void GameManager::OnDestroy() {
   Slot() = {};
   GameDataManager::SetBattleLink(nullptr);
   if (RewardVideoManager::PauseLink() == this) RewardVideoManager::SetPauseLink(nullptr);
-  W().UnregisterDumpSection("battle");
+  gameObject()->world().UnregisterDumpSection("battle");
 }
 
 // --- launch -------------------------------------------------------------------
@@ -200,7 +198,7 @@ void GameManager::LoadChapterConfig() {
 
 void GameManager::LoadScene(bool isHomeView) {
   if (needSetScene) {
-    if (engine::GameObject* old = gameScene.get()) W().DestroyImmediate(old);
+    if (engine::GameObject* old = gameScene.get()) gameObject()->world().DestroyImmediate(old);
     gameScene = {};
     needSetScene = false;
     scene_Name = currChapterConfig ? currChapterConfig->scene.value_or("") : std::string();
@@ -222,7 +220,8 @@ void GameManager::LoadScene(bool isHomeView) {
 
 void GameManager::SetSceneLoaded() {
   engine::GameObject* map = gameScene.get();
-  engine::GameObject* show1 = map ? map->FindInDescendants("Show1") : W().FindIncludingInactive("Show1");
+  engine::GameObject* show1 =
+      map ? map->FindInDescendants("Show1") : gameObject()->world().FindIncludingInactive("Show1");
   if (!show1) throw std::runtime_error("the map " + scene_Name + " has no object \"Show1\"");
   cameraParent = RequireChild(show1, "CameraParent", "\"Show1\"");
   engine::GameObject* camObject = RequireChild(cameraParent.get(), "Main Camera", "\"CameraParent\"");
@@ -233,7 +232,7 @@ void GameManager::SetSceneLoaded() {
   battleScene_Camera_Pos = cameraParent->transform().localPosition;
   if (!warning_SP3) {
     engine::GameObject* warning = map ? map->FindInDescendants("Warning") : nullptr;
-    warning_SP3 = warning ? warning : W().FindIncludingInactive("Warning");
+    warning_SP3 = warning ? warning : gameObject()->world().FindIncludingInactive("Warning");
   }
 }
 
@@ -301,13 +300,13 @@ void GameManager::ExiteAiming(engine::ui::PointerEventData&) {}
 void GameManager::EnterAiming(engine::ui::PointerEventData&) { RecordMousePos(); }
 
 void GameManager::RecordMousePos() {
-  const engine::vec2 p = W().input().pointerPosition();
+  const engine::vec2 p = gameObject()->world().input().pointerPosition();
   lastMouseX = p.x;
   lastMouseY = p.y;
 }
 
 void GameManager::MouseLook(engine::ui::PointerEventData&) {
-  const engine::vec2 p = W().input().pointerPosition();
+  const engine::vec2 p = gameObject()->world().input().pointerPosition();
   const float dx = p.x - lastMouseX;
   const float dy = p.y - lastMouseY;
   lastMouseX = p.x;
@@ -393,7 +392,7 @@ void GameManager::UpdateGame() {
 }
 
 void GameManager::HandleAppEvents() {
-  for (engine::AppEvent e : W().input().appEvents()) {
+  for (engine::AppEvent e : gameObject()->world().input().appEvents()) {
     if (e == engine::AppEvent::FocusLost || e == engine::AppEvent::Background)
       OnHideGame();
     else
@@ -402,13 +401,13 @@ void GameManager::HandleAppEvents() {
 }
 
 void GameManager::EixtDetection() {
-  const double now = W().time();
-  if (W().input().GetKeyDown(engine::Key::Back)) {
+  const double now = gameObject()->world().time();
+  if (gameObject()->world().input().GetKeyDown(engine::Key::Back)) {
     if (Screens().BattleViewActive()) {
       Screens().BattleBackToHomeView();
     } else if (exit_IsTiming) {
       engine::Log::Info("Quit: back pressed twice");
-      W().RequestQuit();
+      gameObject()->world().RequestQuit();
     } else {
       exit_CountDown = now;
       exit_IsTiming = true;

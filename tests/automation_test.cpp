@@ -12,7 +12,6 @@
 #include "app/automation.h"
 #include "app/automation_ui.h"
 #include "app/demo_widgets.h"
-#include "app/desktop_host_answers.h"
 #include "app/main_loop.h"
 #include "automation_process.h"
 #include "engine/core/log.h"
@@ -20,6 +19,7 @@
 #include "engine/render/renderer.h"
 #include "engine/resources/instantiate.h"
 #include "engine/ui/ui.h"
+#include "platform/DesktopHostAnswers.h"
 #include "test_world.h"
 
 namespace {

@@ -14,7 +14,6 @@
 #include "app/automation.h"
 #include "app/demo_scene.h"
 #include "app/demo_widgets.h"
-#include "app/desktop_host_answers.h"
 #include "app/frontend.h"
 #include "app/main_loop.h"
 #include "app/register_game.h"
@@ -23,6 +22,7 @@
 #include "engine/resources/instantiate.h"
 #include "engine/resources/resources.h"
 #include "engine/ui/event_system.h"
+#include "platform/DesktopHostAnswers.h"
 
 namespace holdout {
 namespace {

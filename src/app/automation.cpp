@@ -7,9 +7,9 @@
 #include <sstream>
 
 #include "app/automation_ui.h"
-#include "app/desktop_host_answers.h"
 #include "engine/core/log.h"
 #include "engine/render/renderer.h"
+#include "platform/DesktopHostAnswers.h"
 
 namespace holdout::automation {
 namespace {

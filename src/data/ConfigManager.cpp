@@ -224,12 +224,7 @@ ConfigError::ConfigError(std::string table, int row, std::string key, std::strin
 
 ConfigManager& ConfigManager::Instance() {
   auto& slot = Slot();
-  if (!slot) {
-    // Every World teardown drops the tables, so each World (and test) starts clean.
-    static const bool hooked = (engine::World::AddTeardownHook("ConfigManager", &ConfigManager::ResetInstance), true);
-    (void)hooked;
-    slot = std::make_unique<ConfigManager>();
-  }
+  if (!slot) slot = std::make_unique<ConfigManager>();
   return *slot;
 }
 

@@ -256,11 +256,6 @@ void StartMinuteClock() {
 }  // namespace
 
 bool GameDataManager::LoadLocalData(std::string* error) {
-  static const bool hooked = [] {
-    engine::World::AddTeardownHook("GameDataManager", [] { GameDataManager::Reset(); });
-    return true;
-  }();
-  (void)hooked;
   H().firstRun = false;
   H().loadNotice.clear();
   H().writesBlocked.clear();

@@ -15,15 +15,12 @@ namespace {
 // Cameras in creation (awake) order, as handles so a stale entry reads as none.
 std::vector<Ref<Camera>>& Cameras() {
   static std::vector<Ref<Camera>> list;
-  static const bool hooked = [] {
-    World::AddTeardownHook("engine.Camera", [] { Cameras().clear(); });
-    return true;
-  }();
-  (void)hooked;
   return list;
 }
 
 }  // namespace
+
+void Camera::ResetList() { Cameras().clear(); }
 
 Camera* Camera::main() {
   Camera* first = nullptr;

@@ -21,6 +21,8 @@ class Camera : public Component {
   // The first active, enabled camera tagged main; otherwise the first active,
   // enabled camera in the order cameras first became active; nullptr when none.
   static Camera* main();
+  // Forgets every camera; run at World teardown (RegisterScene3dModule).
+  static void ResetList();
 
   vec2 screenSize() const;
   float aspect() const;

@@ -38,11 +38,6 @@ vec3 Rgb(const nlohmann::json& j, std::string_view key, vec3 def) { return vec3(
 
 RenderSettings& Holder() {
   static RenderSettings settings;
-  static const bool hooked = [] {
-    World::AddTeardownHook("engine.RenderSettings", [] { RenderSettings::Reset(); });
-    return true;
-  }();
-  (void)hooked;
   return settings;
 }
 

@@ -103,6 +103,8 @@ std::vector<Ref<Canvas>>& Registered() {
 
 }  // namespace
 
+void Canvas::ResetList() { Registered().clear(); }
+
 CanvasSpace Canvas::space() const { return CanvasSpace::For(referenceResolution, CurrentScreen()); }
 
 void Canvas::Configure(const nlohmann::json& s) {
@@ -111,7 +113,6 @@ void Canvas::Configure(const nlohmann::json& s) {
 }
 
 void Canvas::Awake() {
-  World::AddTeardownHook("engine.ui.canvas", [] { Registered().clear(); });
   EnsureRect(*gameObject());
   Registered().push_back(Ref<Canvas>(this));
   World& world = gameObject()->world();

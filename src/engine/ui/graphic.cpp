@@ -130,8 +130,9 @@ std::shared_ptr<Sprite> BuildSprite(std::string_view path) {
 
 }  // namespace
 
+void ResetSpriteCache() { SpriteCache().clear(); }
+
 std::shared_ptr<const Sprite> LoadSprite(std::string_view path) {
-  World::AddTeardownHook("engine.ui.sprites", [] { SpriteCache().clear(); });
   auto& cache = SpriteCache();
   const std::string key(path);
   if (auto it = cache.find(key); it != cache.end()) return it->second;
@@ -481,7 +482,7 @@ Font* Text::font() {
   const std::int64_t frame = w ? w->frameCount() : 0;
   if (frame == fontTriedFrame_) return nullptr;
   fontTriedFrame_ = frame;
-  if (Resources* res = Resources::Current()) font_ = res->LoadFont(fontPath_);
+  if (Resources* res = Resources::Current()) font_ = LoadFont(*res, fontPath_);
   if (font_) Changed();
   return font_.get();
 }

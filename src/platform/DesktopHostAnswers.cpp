@@ -1,16 +1,9 @@
-#include "app/desktop_host_answers.h"
-
-#include "engine/core/world.h"
+#include "platform/DesktopHostAnswers.h"
 
 namespace holdout {
 
 DesktopHostAnswers& DesktopHostAnswers::Instance() {
   static DesktopHostAnswers answers;
-  static const bool registered = [] {
-    engine::World::AddTeardownHook("DesktopHostAnswers", [] { answers.Reset(); });
-    return true;
-  }();
-  (void)registered;
   return answers;
 }
 

@@ -518,7 +518,7 @@ class UiRunnerTest : public TestWorld {
   }
   void Build() {
     holdout::RegisterDemoComponents();
-    engine::ui::EventSystem::Ensure(world());
+    engine::ui::EventSystem::Get(world());
     ASSERT_TRUE(engine::Instantiate("Scenes/Main"));
     loop = std::make_unique<holdout::MainLoop>(world(), platform, holdout::LoopSettings{});
   }

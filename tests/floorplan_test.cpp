@@ -2,7 +2,7 @@
 // its own floor and the floors below (engine < data < platform < battle < ui < meta <
 // app), and inside the engine the core includes no module and a module only the
 // core, itself and the modules below it. A failure names the file, the line and the
-// include.
+// include. The file-naming rule of the same page is checked here too.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -85,6 +85,17 @@ std::string Refusal(std::string_view file, std::string_view target) {
   return "";
 }
 
+// Game folders name files after their class (GameManager.h); the engine and the app use
+// snake_case (event_system.h).
+bool NameFitsFolder(std::string_view path) {
+  static const std::regex kSnake(R"([a-z][a-z0-9_]*\.(h|cpp))");
+  static const std::regex kClass(R"([A-Z][A-Za-z0-9]*\.(h|cpp))");
+  const std::string name(path.substr(path.rfind('/') + 1));
+  const std::optional<Place> place = PlaceOf(path);
+  const bool snake = !place || place->folder == "engine" || place->folder == "app";
+  return std::regex_match(name, snake ? kSnake : kClass);
+}
+
 struct Violation {
   std::string file;
   int line;
@@ -112,7 +123,7 @@ std::vector<Violation> Check(const std::string& file, const std::string& text) {
   return out;
 }
 
-TEST(FloorPlanTest, RulesOnSampleIncludes) {
+TEST(FloorPlanTest, RulesOnSampleIncludesAndNames) {
   const struct {
     const char* file;
     const char* include;
@@ -142,6 +153,17 @@ TEST(FloorPlanTest, RulesOnSampleIncludes) {
     EXPECT_EQ(Refusal(c.file, c.include).empty(), c.allowed)
         << c.file << " including " << c.include << ": " << Refusal(c.file, c.include);
 
+  const struct {
+    const char* path;
+    bool fits;
+  } names[] = {
+      {"engine/ui/event_system.h", true}, {"app/register_game.cpp", true},
+      {"battle/GameManager.cpp", true},   {"platform/DesktopHostAnswers.h", true},
+      {"engine/ui/EventSystem.h", false}, {"app/RegisterGame.cpp", false},
+      {"ui/ui_manager.h", false},         {"meta/lotteryView.cpp", false},
+  };
+  for (const auto& n : names) EXPECT_EQ(NameFitsFolder(n.path), n.fits) << n.path;
+
   const auto found = Check("engine/core/world.cpp",
                            "#include <vector>\n#include \"engine/core/log.h\"\n"
                            "  #  include <engine/ui/ui.h>\n");
@@ -150,7 +172,7 @@ TEST(FloorPlanTest, RulesOnSampleIncludes) {
   EXPECT_EQ(found[0].include, "engine/ui/ui.h");
 }
 
-TEST(FloorPlanTest, EverySourceKeepsToItsFloor) {
+TEST(FloorPlanTest, EverySourceKeepsToItsFloorAndNamingRule) {
   const fs::path src = fs::path(HOLDOUT_SOURCE_DIR) / "src";
   std::vector<Violation> all;
   bool sawWorld = false;
@@ -159,6 +181,7 @@ TEST(FloorPlanTest, EverySourceKeepsToItsFloor) {
     const std::string ext = entry.path().extension().string();
     if (ext != ".h" && ext != ".cpp") continue;
     const std::string rel = entry.path().lexically_relative(src).generic_string();
+    if (!NameFitsFolder(rel)) ADD_FAILURE() << "src/" << rel << ": file name does not follow its folder's rule";
     sawWorld = sawWorld || rel == "engine/core/world.h";
     std::ifstream in(entry.path(), std::ios::binary);
     std::stringstream text;

@@ -57,8 +57,8 @@ TEST_F(TeardownTest, NoHolderKeepsTheLastWorldsState) {
        }},
       {"the sound manager", [] { SoundManager::Instance().bgmSoundChannel = 3; },
        [] { EXPECT_EQ(SoundManager::Instance().bgmSoundChannel, 0u); }},
-      {"the render settings", [] { engine::RenderSettings::Current().fogEnd = 7.f; },
-       [] { EXPECT_EQ(engine::RenderSettings::Current().fogEnd, engine::RenderSettings{}.fogEnd); }},
+      {"the render settings", [] { engine::RenderSettings::Get().fogEnd = 7.f; },
+       [] { EXPECT_EQ(engine::RenderSettings::Get().fogEnd, engine::RenderSettings{}.fogEnd); }},
       {"the sprite cache", [&firstSprite] { firstSprite = engine::ui::LoadSprite("UI_Image/NoSuchSprite"); },
        [&firstSprite] { EXPECT_NE(engine::ui::LoadSprite("UI_Image/NoSuchSprite"), firstSprite); }},
   };

@@ -160,7 +160,7 @@ int RunApp(const AppOptions& options, const AppHooks& hooks, std::ostream& out, 
     RegisterGameComponents();
     RegisterDemoComponents();
     frontend->AttachRenderer(world);
-    engine::ui::EventSystem::Ensure(world);
+    engine::ui::EventSystem::Get(world);
     DesktopHostAnswers::Instance().SetDefaultAnswer(AdAnswerFor(options.adResult));
     engine::Log::Info("holdout " + std::string(kVersion) + ": seed " + std::to_string(seed) + ", data " +
                       dataDir.string());

@@ -22,7 +22,7 @@ std::vector<Ref<Camera>>& Cameras() {
 
 void Camera::ResetList() { Cameras().clear(); }
 
-Camera* Camera::main() {
+Camera* Camera::Main() {
   Camera* first = nullptr;
   for (const Ref<Camera>& r : Cameras()) {
     Camera* c = r.get();

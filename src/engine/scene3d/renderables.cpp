@@ -90,7 +90,7 @@ void Light::Configure(const nlohmann::json& s) {
 
 // --- RenderSettings -------------------------------------------------------
 
-RenderSettings& RenderSettings::Current() { return Holder(); }
+RenderSettings& RenderSettings::Get() { return Holder(); }
 
 void RenderSettings::Reset() { Holder() = RenderSettings{}; }
 
@@ -106,7 +106,7 @@ void RenderSettings::Apply(const nlohmann::json& s) {
 
 void RenderSettingsComponent::Configure(const nlohmann::json& s) { settings_.Apply(s); }
 
-void RenderSettingsComponent::OnEnable() { RenderSettings::Current() = settings_; }
+void RenderSettingsComponent::OnEnable() { RenderSettings::Get() = settings_; }
 
 // --- Billboard ------------------------------------------------------------
 

@@ -116,7 +116,7 @@ void Canvas::Awake() {
   EnsureRect(*gameObject());
   Registered().push_back(Ref<Canvas>(this));
   World& world = gameObject()->world();
-  EventSystem::Ensure(world);
+  EventSystem::Get(world);
   world.RegisterDumpSection("ui", [] {
     Canvas* main = Canvas::Main();
     return main ? DumpCanvas(main->gameObject()) : nlohmann::ordered_json::object();

@@ -6,6 +6,8 @@
 #include <set>
 #include <sstream>
 
+#include <nlohmann/json.hpp>
+
 #include "app/automation_ui.h"
 #include "engine/core/log.h"
 #include "engine/render/renderer.h"

@@ -8,6 +8,8 @@
 #include <utility>
 #include <vector>
 
+#include <nlohmann/json.hpp>
+
 #include "data/ConfigManager.h"
 #include "data/SaveFile.h"
 #include "engine/core/log.h"

@@ -6,6 +6,8 @@
 #include <cstdint>
 #include <optional>
 
+#include <nlohmann/json.hpp>
+
 namespace holdout {
 namespace {
 

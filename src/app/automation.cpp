@@ -9,6 +9,7 @@
 #include <nlohmann/json.hpp>
 
 #include "app/automation_ui.h"
+#include "data/Util.h"
 #include "engine/core/log.h"
 #include "engine/render/renderer.h"
 #include "platform/DesktopHostAnswers.h"
@@ -184,12 +185,6 @@ Action ParseAction(const json& j, bool* held) {
     return Quit{};
   }
   throw std::runtime_error("unknown command \"" + what + "\"");
-}
-
-std::string_view Trim(std::string_view s) {
-  while (!s.empty() && (s.front() == ' ' || s.front() == '\t')) s.remove_prefix(1);
-  while (!s.empty() && (s.back() == ' ' || s.back() == '\t' || s.back() == '\r')) s.remove_suffix(1);
-  return s;
 }
 
 std::string Quote(std::string_view s) { return json(std::string(s)).dump(); }

@@ -19,9 +19,4 @@ std::string DesktopHostAnswers::TakeForRequest() {
   return default_;
 }
 
-void DesktopHostAnswers::Reset() {
-  default_ = std::string(kSuccess);
-  queued_.clear();
-}
-
 }  // namespace holdout

@@ -33,7 +33,6 @@ class DesktopHostAnswers {
   std::string TakeForRequest();
 
   static bool IsNever(std::string_view answer) { return answer == kNever; }
-  void Reset();
 
  private:
   std::string default_{kSuccess};

@@ -10,7 +10,7 @@ namespace holdout {
 void RegisterPlatformModule() {
   RegisterFontSupport();
   engine::ResetAtTeardown("SoundManager", &SoundManager::ResetInstance);
-  engine::ResetAtTeardown("DesktopHostAnswers", [] { DesktopHostAnswers::Instance().Reset(); });
+  engine::ResetAtTeardown("DesktopHostAnswers", DesktopHostAnswers::Instance());
 }
 
 }  // namespace holdout

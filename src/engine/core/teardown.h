@@ -7,6 +7,7 @@
 #include <concepts>
 #include <functional>
 #include <string>
+#include <type_traits>
 #include <utility>
 
 #include "engine/core/world.h"
@@ -20,7 +21,9 @@ inline void ResetAtTeardown(std::string name, std::function<void()> reset) {
   World::AddTeardownHook(std::move(name), std::move(reset));
 }
 
-// Puts a plain holder back to a fresh T at every World teardown.
+// Puts a plain holder back to a fresh T at every World teardown: a singleton's static
+// pointer (`ResetAtTeardown("GameManager", GameManager::instance_)` sets it to null), a
+// cache, a settings record.
 template <class T>
 requires(!std::invocable<T&> && std::is_default_constructible_v<T>) void ResetAtTeardown(std::string name, T& holder) {
   World::AddTeardownHook(std::move(name), [&holder] { holder = T{}; });

@@ -8,7 +8,6 @@
 #include <filesystem>
 #include <fstream>
 #include <optional>
-#include <regex>
 #include <sstream>
 #include <string>
 #include <string_view>
@@ -88,12 +87,20 @@ std::string Refusal(std::string_view file, std::string_view target) {
 // Game folders name files after their class (GameManager.h); the engine and the app use
 // snake_case (event_system.h).
 bool NameFitsFolder(std::string_view path) {
-  static const std::regex kSnake(R"([a-z][a-z0-9_]*\.(h|cpp))");
-  static const std::regex kClass(R"([A-Z][A-Za-z0-9]*\.(h|cpp))");
-  const std::string name(path.substr(path.rfind('/') + 1));
+  const std::string_view name = path.substr(path.rfind('/') + 1);
+  const size_t dot = name.rfind('.');
+  if (dot == std::string_view::npos || (name.substr(dot) != ".h" && name.substr(dot) != ".cpp")) return false;
+  const std::string_view stem = name.substr(0, dot);
+  if (stem.empty()) return false;
   const std::optional<Place> place = PlaceOf(path);
   const bool snake = !place || place->folder == "engine" || place->folder == "app";
-  return std::regex_match(name, snake ? kSnake : kClass);
+  const auto lower = [](char c) { return c >= 'a' && c <= 'z'; };
+  const auto upper = [](char c) { return c >= 'A' && c <= 'Z'; };
+  const auto digit = [](char c) { return c >= '0' && c <= '9'; };
+  if (snake ? !lower(stem[0]) : !upper(stem[0])) return false;
+  for (char c : stem)
+    if (!(lower(c) || digit(c) || (snake ? c == '_' : upper(c)))) return false;
+  return true;
 }
 
 struct Violation {
@@ -106,17 +113,30 @@ struct Violation {
 // Every include of a source text that breaks the plan. Angle includes count when they
 // name a folder of src/; other angle includes are libraries.
 std::vector<Violation> Check(const std::string& file, const std::string& text) {
-  static const std::regex kInclude(R"(^\s*#\s*include\s*([<"])([^>"]+)[>"])");
   std::vector<Violation> out;
   std::istringstream in(text);
   std::string line;
   int number = 0;
   while (std::getline(in, line)) {
     ++number;
-    std::smatch m;
-    if (!std::regex_search(line, m, kInclude)) continue;
-    const std::string target = m[2];
-    if (m[1] == "<" && !PlaceOf(target)) continue;
+    // `#  include "x"` and `#include <x>`, with any blanks between the parts.
+    std::string_view rest(line);
+    const auto skipBlanks = [&rest] {
+      while (!rest.empty() && (rest.front() == ' ' || rest.front() == '\t')) rest.remove_prefix(1);
+    };
+    skipBlanks();
+    if (rest.empty() || rest.front() != '#') continue;
+    rest.remove_prefix(1);
+    skipBlanks();
+    if (rest.substr(0, 7) != "include") continue;
+    rest.remove_prefix(7);
+    skipBlanks();
+    if (rest.empty() || (rest.front() != '"' && rest.front() != '<')) continue;
+    const bool angle = rest.front() == '<';
+    const size_t close = rest.find(angle ? '>' : '"', 1);
+    if (close == std::string_view::npos) continue;
+    const std::string target(rest.substr(1, close - 1));
+    if (angle && !PlaceOf(target)) continue;
     std::string why = Refusal(file, target);
     if (!why.empty()) out.push_back({file, number, target, std::move(why)});
   }

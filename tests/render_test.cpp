@@ -55,7 +55,7 @@ class RenderTest : public ::testing::Test {
     platform_ = engine::SdlPlatform::Create(o, &error, &message);
     if (!platform_) {
       // Only an environment without any GL driver excuses the renderer tests.
-      if (error == engine::PlatformError::NoGlDriver) GTEST_SKIP() << "no GL driver here: " << message;
+      if (error == engine::PlatformError::NoGlDriver) HOLDOUT_SKIP_WITHOUT_GL(message);
       FAIL() << "offscreen GL ES context failed: " << message;
     }
     ASSERT_EQ(platform_->DrawableSize(), kSize);

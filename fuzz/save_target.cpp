@@ -1,5 +1,6 @@
 // The player save through GameDataManager::LoadLocalData: reading, recovery from the
 // backup, setting damaged files aside, repairs against the tables, the first write.
+#include <algorithm>
 #include <map>
 
 #include "data/ConfigManager.h"
@@ -17,8 +18,8 @@ namespace fs = std::filesystem;
 constexpr std::string_view kBackupMark = "\n\f\n";
 const engine::DateTime kNow = engine::DateTime::FromCivil(2026, 12, 23, 10, 15, 30, 60);
 
-// The small complete table set of the tests, read once (the shipped tables cost a
-// hundred times more to load for every input).
+// The small complete table set of the tests, read once (loading the shipped tables
+// twice for every input made the harness ten times slower).
 const std::map<std::string, std::string, std::less<>>& Tables() {
   static const auto tables = [] {
     std::map<std::string, std::string, std::less<>> t;
@@ -67,9 +68,18 @@ Load Start(const fs::path& dir) {
   if (s.missionArray.size() < 5) Broken("save", "fewer than five missions");
   for (size_t i = 0; i < 5; ++i)
     if (!s.missionArray[i]) Broken("save", "mission slot " + std::to_string(i) + " empty");
+  for (size_t i = 0; i < 5; ++i)
+    if (static_cast<size_t>(s.missionArray[i]->type) != i + 1) Broken("save", "a mission in another type's place");
   for (size_t i = 0; i < tables.combatItemArray.size(); ++i)
     if (tables.combatItemArray[i] && (i >= s.combatItemConfigArray.size() || !s.combatItemConfigArray[i]))
       Broken("save", "combat item slot " + std::to_string(i) + " empty");
+  for (const auto& item : s.combatItemConfigArray)
+    if (item && item->count < 0) Broken("save", "a negative item stock");
+  if (s.gold < 0 || s.diamond < 0) Broken("save", "a negative balance");
+  const auto owned = [&](int id) { return std::find(s.myGunsID.begin(), s.myGunsID.end(), id) != s.myGunsID.end(); };
+  if (s.selectedGunId != 0 && !owned(s.selectedGunId)) Broken("save", "an unowned gun selected");
+  for (int id : s.NowHaveGuns)
+    if (id != 0 && !owned(id)) Broken("save", "an unowned gun in hand");
   return r;
 }
 

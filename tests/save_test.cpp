@@ -589,6 +589,41 @@ TEST_F(SaveTest, DamagedValuesAreRepairedLoggedAndTheOriginalKept) {
          EXPECT_EQ(s.resurrectionCount, 1);
          EXPECT_EQ(s.CheckInNum, 0);
        }},
+      {"negative wallet and stock",
+       [](Json& j) {
+         j["gold"] = -50;
+         j["diamond"] = -1;
+         j["combatItemConfigArray"][2]["count"] = -3;
+       },
+       [](const holdout::GameSave& s) {
+         EXPECT_EQ(s.gold, 0);
+         EXPECT_EQ(s.diamond, 0);
+         EXPECT_EQ(s.combatItemConfigArray[2]->count, 0);
+       }},
+      {"guns in use that are not owned",
+       [](Json& j) {
+         j["myGunsID"] = Json::array({130100});
+         j["selectedGunId"] = 130101;
+         j["NowHaveGuns"] = Json::array({130100, 130101, 0});
+       },
+       [](const holdout::GameSave& s) {
+         EXPECT_EQ(s.myGunsID, (std::vector<int>{130100})) << "what the player owns is kept";
+         EXPECT_EQ(s.selectedGunId, 0);
+         EXPECT_EQ(s.NowHaveGuns, (std::array<int, 3>{130100, 0, 0}));
+       }},
+      {"missions the table lacks or in another type's place",
+       [](Json& j) {
+         j["missionArray"][0]["id"] = 999999;
+         j["missionArray"][1] = j["missionArray"][2];
+       },
+       [](const holdout::GameSave& s) {
+         ASSERT_EQ(s.missionArray.size(), 5u);
+         for (int i = 0; i < 5; ++i) {
+           ASSERT_TRUE(s.missionArray[i]);
+           EXPECT_EQ(static_cast<int>(s.missionArray[i]->type), i + 1);
+           EXPECT_NE(s.missionArray[i]->id, 999999);
+         }
+       }},
       {"values of the wrong kind",
        [](Json& j) {
          j["gold"] = "lots";

@@ -6,8 +6,10 @@
 
 #include "app/text_pattern.h"
 
+#include <algorithm>
 #include <cctype>
 #include <regex>
+#include <string>
 
 namespace holdout {
 
@@ -48,9 +50,37 @@ bool HasHugeNumber(const std::string& e) {
   return false;
 }
 
+// The library compiles by recursion, a few frames per character and more per group,
+// so a long or deeply nested pattern runs the stack out; both are bounded well past
+// what a script's check of one text needs.
+constexpr size_t kMaxLength = 1000;
+constexpr int kMaxNesting = 32;
+
+int Nesting(const std::string& e) {
+  int depth = 0, deepest = 0;
+  for (size_t i = 0; i < e.size(); ++i) {
+    if (e[i] == '\\') {
+      ++i;
+    } else if (e[i] == '(') {
+      deepest = std::max(deepest, ++depth);
+    } else if (e[i] == ')') {
+      --depth;
+    }
+  }
+  return deepest;
+}
+
 }  // namespace
 
 std::optional<TextPattern> TextPattern::Compile(const std::string& expression, std::string* error) {
+  if (expression.size() > kMaxLength) {
+    if (error) *error = "the pattern is longer than " + std::to_string(kMaxLength) + " characters";
+    return std::nullopt;
+  }
+  if (Nesting(expression) > kMaxNesting) {
+    if (error) *error = "the pattern nests groups deeper than " + std::to_string(kMaxNesting);
+    return std::nullopt;
+  }
   if (HasHugeNumber(expression)) {
     if (error) *error = "a back-reference or repetition count has more than nine digits";
     return std::nullopt;

@@ -16,25 +16,25 @@ namespace fs = std::filesystem;
 fs::path Root() {
   static const fs::path root = [] {
     const fs::path dir = ScratchDir("template");
-    const auto copyTree = [&](const fs::path& from, std::initializer_list<const char*> exts) {
+    // Copies the files with these extensions under base/sub to the same place under dir.
+    const auto copyTree = [&](const fs::path& base, const char* sub, std::initializer_list<const char*> exts) {
       std::error_code ec;
-      if (!fs::is_directory(from, ec)) return;
-      for (const auto& e : fs::recursive_directory_iterator(from)) {
+      if (!fs::is_directory(base / sub, ec)) return;
+      for (const auto& e : fs::recursive_directory_iterator(base / sub)) {
         if (!e.is_regular_file()) continue;
         bool wanted = false;
         for (const char* x : exts) wanted = wanted || e.path().extension() == x;
         if (!wanted) continue;
-        const fs::path to = dir / fs::relative(e.path(), from);
+        const fs::path to = dir / fs::relative(e.path(), base);
         fs::create_directories(to.parent_path());
         fs::copy_file(e.path(), to, fs::copy_options::overwrite_existing);
       }
     };
-    copyTree(SourceDir() / "tests" / "fixtures" / "resources", {".json"});
-    copyTree(SourceDir() / "tests" / "fixtures" / "automation", {".json"});
-    copyTree(StagedAssets() / "UI", {".json"});
-    copyTree(StagedAssets() / "Scenes", {".json"});
-    copyTree(StagedAssets() / "Prefabs", {".json"});
-    copyTree(StagedAssets() / "fonts", {".fnt"});
+    const fs::path fixtures = SourceDir() / "tests" / "fixtures";
+    copyTree(fixtures / "resources", "", {".json"});
+    copyTree(fixtures / "automation", "", {".json"});
+    for (const char* folder : {"UI", "Scenes", "Prefabs", "Zombies", "FX"}) copyTree(StagedAssets(), folder, {".json"});
+    copyTree(StagedAssets(), "fonts", {".fnt"});
     return dir;
   }();
   return root;

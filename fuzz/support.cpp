@@ -35,10 +35,18 @@ fs::path ScratchDir(const std::string& tag) {
   // Memory-backed when there is one: the save target syncs files for every input.
   std::error_code ec;
   const fs::path base = fs::is_directory("/dev/shm", ec) ? fs::path("/dev/shm") : fs::temp_directory_path();
+  // Folders of runs that ended without cleaning up (a crash, or libFuzzer's exit at
+  // its time limit) go first.
+  for (const auto& e : fs::directory_iterator(base, ec)) {
+    const std::string name = e.path().filename().string();
+    if (name.rfind("holdout-fuzz-", 0) != 0) continue;
+    const std::string pid = name.substr(name.find_last_of('-') + 1);
+    if (!pid.empty() && !fs::exists(fs::path("/proc") / pid)) fs::remove_all(e.path(), ec);
+  }
   const fs::path dir = base / ("holdout-fuzz-" + tag + "-" + std::to_string(::getpid()));
   fs::remove_all(dir, ec);
   fs::create_directories(dir);
-  // Removed when the process ends normally; a crashed run leaves it for inspection.
+  // Removed when the process ends normally.
   static std::vector<fs::path> made;
   static const struct Cleaner {
     ~Cleaner() {

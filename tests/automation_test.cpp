@@ -684,8 +684,10 @@ TEST_F(AutomationExecutable, ExitCodesFollowTheScript) {
 // the leak check (the headless runs keep it).
 const std::map<std::string, std::string> kGlEnv = {{"LSAN_OPTIONS", "detect_leaks=0"}};
 
-// The engine demo a run on the shipped resources shows: five boxes in a row on the
-// ground under a dusk sky, orange, red, green, blue and pale from left to right.
+// The engine demo a run on a resource root without a first scene shows: five boxes in
+// a row on the ground under a dusk sky, orange, red, green, blue and pale from left to
+// right. The screenshot tests take it because it holds still while the game's screens
+// change.
 void ExpectDemoPicture(const std::filesystem::path& file) {
   const auto pic = holdout::testing::LoadPicture(file);
   ASSERT_TRUE(pic) << file << " is not a PNG image";
@@ -717,8 +719,10 @@ void ExpectDemoPicture(const std::filesystem::path& file) {
 TEST_F(AutomationExecutable, HeadlessScreenshotsDrawOffscreenOrFailWithoutWritingAFile) {
   const auto script =
       Write("s.jsonl", "{\"do\":\"frames\",\"n\":2}\n{\"do\":\"screenshot\",\"file\":\"shots/a.png\"}\n");
+  const auto demoRoot = dir / "demo_root";
+  std::filesystem::create_directories(demoRoot);
   const auto drawn = RunGame({"--headless", "--script", script.string(), "--data-dir", (dir / "data").string(),
-                              "--screenshot-dir", (dir / "out").string()},
+                              "--screenshot-dir", (dir / "out").string(), "--assets", demoRoot.string()},
                              kGlEnv);
   ASSERT_EQ(drawn.exitCode, 0) << drawn.err;
   ExpectDemoPicture(dir / "out" / "shots" / "a.png");
@@ -737,9 +741,11 @@ TEST_F(AutomationExecutable, HeadlessScreenshotsDrawOffscreenOrFailWithoutWritin
 TEST_F(AutomationExecutable, WindowedRunOnTheOffscreenDriverTakesScreenshots) {
   const auto script =
       Write("s.jsonl", "{\"do\":\"wait\",\"seconds\":0.1}\n{\"do\":\"screenshot\",\"file\":\"w.png\"}\n");
-  const auto r = RunGame(
-      {"--script", script.string(), "--data-dir", (dir / "data").string(), "--screenshot-dir", (dir / "out").string()},
-      {{"SDL_VIDEODRIVER", "offscreen"}, {"LSAN_OPTIONS", "detect_leaks=0"}});
+  const auto demoRoot = dir / "demo_root";
+  std::filesystem::create_directories(demoRoot);
+  const auto r = RunGame({"--script", script.string(), "--data-dir", (dir / "data").string(), "--screenshot-dir",
+                          (dir / "out").string(), "--assets", demoRoot.string()},
+                         {{"SDL_VIDEODRIVER", "offscreen"}, {"LSAN_OPTIONS", "detect_leaks=0"}});
   ASSERT_EQ(r.exitCode, 0) << r.err;
   ExpectDemoPicture(dir / "out" / "w.png");
 }

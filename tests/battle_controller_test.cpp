@@ -60,7 +60,7 @@ TEST_F(BattleController, TheLaunchLeavesTheHomeScreenOnTheFirstChaptersMap) {
   EXPECT_NEAR(survivor.y, -0.4f, 1e-5f);
   EXPECT_NEAR(survivor.z, 11.67f, 1e-5f);
   // The map brings the one camera; the scene carries none of its own.
-  EXPECT_EQ(engine::Camera::main(), gm->mainCamera.get());
+  EXPECT_EQ(engine::Camera::Main(), gm->mainCamera.get());
   ASSERT_TRUE(gun->muzzleFlashSP3);
   EXPECT_FALSE(gun->muzzleFlashSP3->activeSelf());
   // Today's check-in was opened by the launch (the fixture put it away).
@@ -278,7 +278,7 @@ TEST_F(BattleController, TheSameMapIsReusedAndAnotherOneRebuilt) {
   EXPECT_EQ(gm->scene_Name, "Map_Yard");
   EXPECT_EQ(gm->gameScene->name(), "Map_Yard(Clone)");
   EXPECT_EQ(gm->cameraParent->transform().localPosition, gm->battleScene_Camera_Pos);
-  EXPECT_EQ(engine::Camera::main(), gm->mainCamera.get()) << "the new map's camera draws";
+  EXPECT_EQ(engine::Camera::Main(), gm->mainCamera.get()) << "the new map's camera draws";
   EXPECT_TRUE(gm->warning_SP3) << "the warning marker is the new map's";
   EXPECT_TRUE(gm->warning_SP3->activeSelf());
   // The persistent objects outlive the map change.

@@ -6,7 +6,7 @@
 #include "battle/ZombieManager.h"
 #include "battle/ZombieRuntime.h"
 #include "engine/core/registry.h"
-#include "engine/core/world.h"
+#include "engine/core/teardown.h"
 
 namespace holdout {
 
@@ -15,10 +15,10 @@ void RegisterBattleModule() {
   engine::ComponentRegistry::Register<GunRuntime>("GunRuntime");
   engine::ComponentRegistry::Register<ZombieManager>("ZombieManager");
   engine::ComponentRegistry::Register<ZombieRuntime>("ZombieRuntime");
-  engine::World::AddTeardownHook("GameManager", [] { GameManager::ResetInstance(); });
-  engine::World::AddTeardownHook("ZombieManager", [] { ZombieManager::ResetInstance(); });
-  engine::World::AddTeardownHook("BuffManager", [] { BuffManager::ResetInstance(); });
-  engine::World::AddTeardownHook("ZombieRuntime statistics", [] { ZombieRuntime::ResetStatistics(); });
+  engine::ResetAtTeardown("GameManager", &GameManager::ResetInstance);
+  engine::ResetAtTeardown("ZombieManager", &ZombieManager::ResetInstance);
+  engine::ResetAtTeardown("BuffManager", &BuffManager::ResetInstance);
+  engine::ResetAtTeardown("ZombieRuntime statistics", &ZombieRuntime::ResetStatistics);
 }
 
 }  // namespace holdout

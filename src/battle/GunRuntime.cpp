@@ -2,12 +2,12 @@
 
 #include <algorithm>
 #include <array>
-#include <charconv>
 
 #include "battle/GameManager.h"
 #include "battle/IBattleScreens.h"
 #include "data/ConfigManager.h"
 #include "data/GameDataManager.h"
+#include "data/Util.h"
 #include "engine/core/binder.h"
 #include "engine/core/game_object.h"
 #include "engine/core/log.h"
@@ -35,13 +35,6 @@ std::string GunTypeName(EGunType type) {
     case EGunType::SubMachineGun: return "SubMachineGun";
   }
   return std::to_string(static_cast<int>(type));
-}
-
-// Shortest text that reads back as the same float.
-std::string FloatText(float v) {
-  char buf[32];
-  auto [end, ec] = std::to_chars(buf, buf + sizeof buf, v);
-  return ec == std::errc() ? std::string(buf, end) : std::to_string(v);
 }
 
 BattleHudWidgets Hud() {
@@ -182,7 +175,7 @@ void GunRuntime::StartReload() {
   }
   if (arms) arms->CrossFade(clipName_Reload, 0.2f);
   PlayGunSound("_Reload");
-  engine::Log::Info("换弹时间" + FloatText(animation_Reload_Time));
+  engine::Log::Info("换弹时间" + FormatFloat(animation_Reload_Time));
   engine::Ref<GunRuntime> self(this);
   timer_ReloadingDone = engine::World::Current()->timers().Once(
       animation_Reload_Time / 1000.0,

@@ -4,7 +4,6 @@
 #include <map>
 
 #include "data/ConfigManager.h"
-#include "data/DataModule.h"
 #include "data/GameDataManager.h"
 #include "data/GameSave.h"
 #include "data/SaveFile.h"
@@ -45,12 +44,6 @@ struct Load {
 
 // One start of the game on the folder: tables, then the save.
 Load Start(const fs::path& dir) {
-  // The tables and the save are forgotten with each World, so every start loads afresh.
-  static const bool registered = [] {
-    RegisterDataModule();
-    return true;
-  }();
-  (void)registered;
   engine::WorldOptions o;
   o.dataDir = dir;
   engine::World world(o);

@@ -215,12 +215,13 @@ TEST_F(BattleController, GameContinueActsOnlyOnAPausedBattle) {
 TEST_F(BattleController, PauseHaltsTheZombiesAndResumeWalksThemOn) {
   StartPlainChapter(2);
   ZombieManager* zm = ZombieManager::Instance();
-  // The waves come with the combat; one wave of two is enough for the controller.
+  // One wave of two in place of the chapter's: the first wave is already out.
+  const size_t before = zm->LiveZombies().size();
   zm->waves = {{10101, 10101}};
   zm->waveCount = 0;
   gm->PauseGame();
   gm->GameContinue();
-  ASSERT_EQ(zm->LiveZombies().size(), 2u) << "resuming spawns the next wave at once";
+  ASSERT_EQ(zm->LiveZombies().size(), before + 2) << "resuming spawns the next wave at once";
   EXPECT_EQ(zm->waveCount, 1);
   StepSeconds(2.0);
   for (ZombieRuntime* z : zm->LiveZombies()) EXPECT_TRUE(z->canWalk);
@@ -359,7 +360,8 @@ TEST_F(BattleController, StartingABattleResetsItAndGoingHomeUndoesIt) {
   EXPECT_FALSE(Shown(holdout::TomorrowGiftView::Instance()));
   EXPECT_TRUE(gm->gunParent->activeSelf());
   EXPECT_FALSE(gm->model->activeSelf());
-  EXPECT_EQ(BattleView::Instance()->txt_Wave->text(), "Wave 0/" + std::to_string(gm->currChapterConfig->totalWave));
+  EXPECT_EQ(BattleView::Instance()->txt_Wave->text(), "Wave 1/" + std::to_string(gm->currChapterConfig->totalWave))
+      << "the first wave comes out as the battle starts";
 }
 
 TEST_F(BattleController, TheBattleResetTakesBackTheBattlesLoans) {

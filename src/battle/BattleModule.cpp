@@ -1,6 +1,9 @@
 #include "battle/BattleModule.h"
 
 #include "battle/BuffManager.h"
+#include "battle/DropPickups.h"
+#include "battle/Pool.h"
+#include "battle/TriggerCom.h"
 #include "battle/GameManager.h"
 #include "battle/GunRuntime.h"
 #include "battle/ZombieManager.h"
@@ -15,10 +18,16 @@ void RegisterBattleModule() {
   engine::ComponentRegistry::Register<GunRuntime>("GunRuntime");
   engine::ComponentRegistry::Register<ZombieManager>("ZombieManager");
   engine::ComponentRegistry::Register<ZombieRuntime>("ZombieRuntime");
+  engine::ComponentRegistry::Register<TriggerCom>("TriggerCom");
+  engine::ComponentRegistry::Register<ZombieGait>("ZombieGait");
+  engine::ComponentRegistry::Register<AddBlood>("AddBlood");
+  engine::ComponentRegistry::Register<AddBoom>("AddBoom");
+  engine::ComponentRegistry::Register<AddGun>("AddGun");
   engine::ResetAtTeardown("GameManager", &GameManager::ResetInstance);
   engine::ResetAtTeardown("ZombieManager", &ZombieManager::ResetInstance);
   engine::ResetAtTeardown("BuffManager", &BuffManager::ResetInstance);
   engine::ResetAtTeardown("ZombieRuntime statistics", &ZombieRuntime::ResetStatistics);
+  engine::ResetAtTeardown("Pool", &Pool::ResetAll);
 }
 
 }  // namespace holdout

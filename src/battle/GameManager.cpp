@@ -46,6 +46,9 @@ class NoScreens final : public IBattleScreens {
   void RefrishItem() override {}
   void ReloadIng() override {}
   void BattleBackToHomeView() override {}
+  void KillHeadView() override {}
+  void ShowDamageNumber(float, bool, engine::vec3) override {}
+  void CombatGuideFirstHit() override {}
   void ShowHomeView() override {}
   void HideHomeView() override {}
   void ShowTomorrowGiftView() override {}

@@ -3,8 +3,13 @@
 #include <algorithm>
 #include <array>
 
+#include "battle/DropPickups.h"
+#include "battle/EffHit.h"
 #include "battle/GameManager.h"
 #include "battle/IBattleScreens.h"
+#include "battle/Pool.h"
+#include "battle/ZombieManager.h"
+#include "battle/ZombieRuntime.h"
 #include "data/ConfigManager.h"
 #include "data/GameDataManager.h"
 #include "data/Util.h"
@@ -13,6 +18,8 @@
 #include "engine/core/log.h"
 #include "engine/core/world.h"
 #include "engine/resources/instantiate.h"
+#include "engine/scene3d/camera.h"
+#include "engine/ui/canvas.h"
 #include "platform/SoundManager.h"
 
 namespace holdout {
@@ -239,7 +246,138 @@ bool GunRuntime::CanFireNow() const {
 void GunRuntime::AimAndFire() {
   if (needReloading) StartReload();
   if (!CanFireNow()) return;
-  // The aim ray through the front sight and the shot it earns join here with the combat.
+  engine::ui::Image* sight = Hud().img_FrontSight.get();
+  engine::vec2 aim = sight ? engine::ui::ScreenCenter(sight->gameObject()) : engine::vec2(0.f);
+  aim.x += Util::GetRandomFloat(-accuracy, accuracy);
+  aim.y += Util::GetRandomFloat(-accuracy, accuracy);
+  outs = RayCast(aim);
+  if (IBattleScreens* screens = IBattleScreens::Current()) screens->ShowZombinBlood(false);
+  WalkHits();
+}
+
+std::vector<engine::RaycastHit> GunRuntime::RayCast(engine::vec2 aimPoint) const {
+  const GameManager* gm = GameManager::Instance();
+  const engine::Camera* cam = gm ? gm->mainCamera.get() : nullptr;
+  if (!cam) return {};
+  return engine::Physics::Get().RaycastAll(cam->ScreenPointToRay(aimPoint), kRayLength);
+}
+
+namespace {
+
+bool IsGunPickup(const std::string& name) {
+  return name == "GrozaGun(Clone)" || name == "Mp5Gun(Clone)" || name == "PkmGun(Clone)";
+}
+
+engine::GameObject* RootOf(engine::GameObject* o) {
+  while (o->parent()) o = o->parent();
+  return o;
+}
+
+}  // namespace
+
+void GunRuntime::WalkHits() {
+  IBattleScreens* screens = IBattleScreens::Current();
+  // A hit may destroy what later hits name (a kill that wins clears the field): the
+  // walk goes over its own copy and checks every collider as it comes.
+  const std::vector<engine::RaycastHit> hits = outs;
+  for (const engine::RaycastHit& hit : hits) {
+    engine::Collider* collider = hit.collider.get();
+    if (!collider) {
+      if (screens) screens->ShowZombinBlood(false);
+      continue;
+    }
+    engine::GameObject* obj = collider->gameObject();
+    const std::string& name = obj->name();
+    const bool isHeadShot = name == "Head" || name == "Head_jnt";
+    if (name == "DropGrenade(Clone)") {
+      if (AddBoom* pickup = obj->GetComponentInParent<AddBoom>()) pickup->AddBooms();
+      continue;
+    }
+    if (IsGunPickup(name)) {
+      if (AddGun* pickup = obj->GetComponentInParent<AddGun>()) {
+        pickup->SwitchGun();
+        Invoke("SwitchGunBack", kLentGunSeconds, [this] { SwitchGunBack(); });
+      }
+      continue;
+    }
+    if (name == "RedHeart(Clone)") {
+      if (AddBlood* pickup = obj->GetComponentInParent<AddBlood>()) pickup->AddPlayerHP();
+      continue;
+    }
+    if (name == "CrossLine" || (!IsAuto() && name == "Floor")) continue;
+    ZombieRuntime* zombie = obj->GetComponent<ZombieRuntime>();
+    if (!zombie) zombie = RootOf(obj)->GetComponent<ZombieRuntime>();
+    if (!zombie) {
+      Fire(hit.point);
+      continue;
+    }
+    if (zombie->isPlayingDieAni) continue;
+    HitZombie(*zombie, isHeadShot, hit.point);
+    return;
+  }
+}
+
+int GunRuntime::ShotDamage() const {
+  if (!gunConfig) return 0;
+  // Integer division truncates toward zero, as the tables are balanced for.
+  return gunConfig->gunType == EGunType::ShotGun ? -gunConfig->damage / kShotgunDamageDivisor : -gunConfig->damage;
+}
+
+void GunRuntime::HitZombie(ZombieRuntime& zombie, bool isHeadShot, engine::vec3 hitPoint) {
+  const engine::Ref<ZombieRuntime> target(&zombie);
+  zombie.AddHP(ShotDamage(), isHeadShot);
+  IBattleScreens* screens = IBattleScreens::Current();
+  if (const ZombieRuntime* z = target.get(); z && screens) {
+    if (engine::ui::Slider* bar = Hud().ZombieBlood.get())
+      bar->SetValueWithoutNotify(z->Maxhp > 0 ? static_cast<float>(z->hp) / static_cast<float>(z->Maxhp) : 0.f);
+    const ZombieManager* zm = ZombieManager::Instance();
+    if (zm && !zm->LiveZombies().empty()) screens->ShowZombinBlood(true);
+  }
+  if (GameManager* gm = GameManager::Instance(); gm && gm->needCombatGuide) {
+    if (screens) screens->CombatGuideFirstHit();
+    gm->needCombatGuide = false;
+  }
+  Fire(hitPoint);
+}
+
+void GunRuntime::Fire(engine::vec3 hitPoint) {
+  engine::World& world = *engine::World::Current();
+  fireTimer = world.time() + (gunConfig ? gunConfig->fireRate : 0.f);
+  PlayGunSound("_Shoot");
+  if (engine::Animator* arms = animator.get()) {
+    arms->speed = 2.f;
+    arms->Play(clipName_Fire, 0.f);
+  }
+  std::shared_ptr<EffHit> spark = Pool::GetItemByClass<EffHit>(EffHit::kSign);
+  const engine::Ref<GunRuntime> self(this);
+  world.timers().Once(
+      kHitEffectDelay,
+      [self, spark, hitPoint] {
+        GunRuntime* g = self.get();
+        if (!g) return;
+        if (spark) {
+          spark->Init();
+          if (engine::GameObject* fx = spark->effHit_SP3.get()) {
+            fx->SetActive(false);
+            fx->SetActive(true);
+            fx->transform().localPosition = hitPoint;
+            GameManager* gm = GameManager::Instance();
+            if (engine::GameObject* rig = gm ? gm->player.get() : nullptr)
+              fx->transform().localEulerAngles = rig->transform().eulerAngles();
+          }
+        }
+        if (GameManager* gm = GameManager::Instance()) gm->vibrateShort();
+        if (engine::GameObject* flash = g->muzzleFlashSP3.get()) {
+          flash->SetActive(false);
+          flash->SetActive(true);
+        }
+      },
+      engine::TimerOwner{{}, id(), "hitEffect"});
+  SetCurrAmmo(std::max(_currAmmo, 0) - 1);
+  if (_currAmmo <= 0) {
+    if (IBattleScreens* screens = IBattleScreens::Current()) screens->ShowZombinBlood(false);
+    needReloading = true;
+  }
 }
 
 }  // namespace holdout

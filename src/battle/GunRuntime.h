@@ -3,8 +3,9 @@
 // battle controller. It holds which gun is in hand, the arms-and-gun model and its
 // animator, the clip, the clips of the other guns carried in this battle, and the
 // reload. Each of the four gun families has its animator states, gun rig position,
-// spread and reload clip length. The fire tick (AimAndFire) starts pending reloads;
-// aiming rays and shots join it with the combat.
+// spread and reload clip length. The fire tick (AimAndFire) starts pending reloads,
+// casts the ray through the front sight and walks its hits: pickups are taken,
+// the first living zombie in the walk is hit, scenery takes a shot.
 //
 // Template settings: none. Field bound by name or "bind": "gunGo", the parent of the
 // gun models (one child per gun table Model, named so).
@@ -21,6 +22,8 @@
 #include "engine/time/timers.h"
 
 namespace holdout {
+
+class ZombieRuntime;
 
 // One gun family's animation and handling.
 struct GunFamily {
@@ -87,6 +90,19 @@ class GunRuntime : public engine::Component {
   // and may: the fire interval has passed and no reload runs.
   bool CanFireNow() const;
 
+  // The ray's reach from the camera, in world units.
+  static constexpr float kRayLength = 500.f;
+  // The shotgun's table damage is for its whole spread of pellets; one shot hits one
+  // zombie once with this share.
+  static constexpr int kShotgunDamageDivisor = 7;
+  // The spark, muzzle flash and vibration follow the shot by this much.
+  static constexpr double kHitEffectDelay = 0.07;
+  // A borrowed gun is taken back this long after its pickup was shot.
+  static constexpr double kLentGunSeconds = 10.0;
+  // The damage a shot of the gun in hand does to one zombie (negative), before the
+  // head shot's share.
+  int ShotDamage() const;
+
   void Bind(engine::Binder& binder) override;
 
  private:
@@ -98,6 +114,15 @@ class GunRuntime : public engine::Component {
   void ReloadingDone();
   void ShowReloadIndicator(bool show);
   void PlayGunSound(const char* suffix) const;
+  // Every collider the camera's ray through the screen point meets within reach,
+  // in the order the query returns them.
+  std::vector<engine::RaycastHit> RayCast(engine::vec2 aimPoint) const;
+  // One shot landing at hitPoint: the interval, the sound and animation, the spark
+  // and flash a moment later, one cartridge.
+  void Fire(engine::vec3 hitPoint);
+  // Walks outs in query order: pickups taken, scenery shot, the first living zombie hit.
+  void WalkHits();
+  void HitZombie(ZombieRuntime& zombie, bool isHeadShot, engine::vec3 hitPoint);
 
   int _currAmmo = 0;
   bool _isAuto = false;

@@ -8,6 +8,7 @@
 #include <array>
 
 #include "engine/core/handle.h"
+#include "engine/core/math.h"
 #include "engine/scene3d/animator.h"
 #include "engine/ui/graphic.h"
 #include "engine/ui/widgets.h"
@@ -53,6 +54,14 @@ class IBattleScreens {
   // The HUD's settings button (also the back key in a battle): pause and open the
   // settings panel.
   virtual void BattleBackToHomeView() = 0;
+  // The head-shot kill's cheer: its sound and the HUD banner's clip "ani_killhead".
+  virtual void KillHeadView() = 0;
+  // A new floating damage number (its own object, gone 3 s later) at a screen point
+  // (pixels from the bottom-left; depth ignored): ceiling(dmg) with its sign, red for
+  // a head shot, white otherwise.
+  virtual void ShowDamageNumber(float dmg, bool isHeadShot, engine::vec3 screenPoint) = 0;
+  // The first hit of the tutorial battle: the overlay moves past its aiming lesson.
+  virtual void CombatGuideFirstHit() = 0;
 
   // --- start-up and home
   // Creates every view, once (UIManager.Init); throws when a view cannot be built.

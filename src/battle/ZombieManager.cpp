@@ -67,15 +67,65 @@ void ZombieManager::ShowWaveText() const {
     t->SetText("Wave " + std::to_string(waveCount) + "/" + std::to_string(TotalWave()));
 }
 
+std::vector<std::vector<int>> ZombieManager::BuildWaves(const ChapterConfig& chapter) {
+  const ConfigManager& config = ConfigManager::Instance();
+  std::vector<std::shared_ptr<ZombieConfig>> horde;
+  std::vector<std::shared_ptr<ZombieConfig>> bosses;
+  const std::vector<std::string> ctrl = Split(chapter.monsterCtrl.value_or(""), ',');
+  for (size_t i = 0; i < ctrl.size() && i < 20; ++i) {
+    const int n = std::atoi(ctrl[i].c_str());
+    if (n <= 0) continue;
+    const auto rows = config.GetZombieConfigByType(static_cast<int>(i) + 1);
+    if (rows.empty()) {
+      engine::Log::Error("No monster row of type " + std::to_string(i + 1) + " for chapter " +
+                         std::to_string(chapter.id));
+      continue;
+    }
+    auto& pool = i < 16 ? horde : bosses;
+    for (int k = 0; k < n; ++k)
+      pool.push_back(rows[static_cast<size_t>(Util::GetRandomInt(0, static_cast<int>(rows.size()) - 1))]);
+  }
+  std::vector<float> bossWaves;
+  for (const std::string& piece : Split(chapter.bossWave, ','))
+    bossWaves.push_back(std::strtof(piece.c_str(), nullptr));
+
+  std::vector<std::vector<int>> out;
+  const int total = chapter.totalWave;
+  const int least = chapter.monsterLease;
+  const int most = chapter.monsterMost;
+  int c = static_cast<int>(horde.size());
+  for (int w = 0; w < total; ++w) {
+    int b = c < least ? c : Util::GetRandomInt(least, std::min(c, most));
+    if (w != total - 1) {
+      const int after = total - w - 1;
+      while (c > 0 && b > 0 && (c - b) / after < least) --b;
+    } else {
+      b = c;
+    }
+    std::vector<int> wave;
+    if (!bossWaves.empty() && bossWaves.front() == static_cast<float>(w + 1)) {
+      bossWaves.erase(bossWaves.begin());
+      if (!bosses.empty())
+        wave.push_back(bosses[static_cast<size_t>(Util::GetRandomInt(0, static_cast<int>(bosses.size()) - 1))]->id);
+    }
+    for (int k = 0; k < b && !horde.empty(); ++k) {
+      const size_t at = static_cast<size_t>(Util::GetRandomInt(0, static_cast<int>(horde.size()) - 1));
+      wave.push_back(horde[at]->id);
+      horde.erase(horde.begin() + static_cast<std::ptrdiff_t>(at));
+    }
+    c = std::max(c - b, 0);
+    out.push_back(std::move(wave));
+  }
+  return out;
+}
+
 void ZombieManager::GenerateZombie() {
   const GameManager* gm = GameManager::Instance();
   if (!gm || !gm->currChapterConfig) return;
   const ChapterConfig& chapter = *gm->currChapterConfig;
   waveCount = 0;
   ShowWaveText();
-  // The chapter's horde and boss pools and their split into totalWave waves are
-  // built here with the combat; until then a battle has no waves to spawn.
-  waves.clear();
+  waves = BuildWaves(chapter);
   currMonsterAreaStrArray = Split(chapter.monsterArea.value_or(""), ',');
   StopCor_Loop_Generate_Zombie();
   cor_Loop_Generate_Zombie = StartCoroutine(Loop_Generate_Zombie(currMonsterAreaStrArray, kWaveDelayMilliseconds));

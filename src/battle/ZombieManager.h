@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "data/ConfigRows.h"
 #include "engine/core/component.h"
 #include "engine/core/handle.h"
 #include "engine/time/routine.h"
@@ -34,6 +35,12 @@ class ZombieManager : public engine::Component {
 
   // The current chapter's waves, and the wave routine started (its first step at once).
   void GenerateZombie();
+  // The chapter's waves: wave k (from 0) lists the zombie ids it spawns, in order.
+  // The horde (regular and elite zombies of monsterCtrl, each an independent random
+  // pick among its type's rows) is split so every wave but the last gets from
+  // monsterLease to monsterMost and leaves at least monsterLease for each later wave;
+  // the last takes the rest. A boss wave's list starts with a boss.
+  static std::vector<std::vector<int>> BuildWaves(const ChapterConfig& chapter);
   void StopCor_Loop_Generate_Zombie();
   // A new routine over the kept waves from wave waveCount; its first step runs at once.
   void StartCor_Loop_Generate_Zombie();

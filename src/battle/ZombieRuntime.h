@@ -2,8 +2,10 @@
 // ZombieRuntime: one zombie on the field, added by the wave spawner to the object
 // it instantiated from the zombie's template. It plays the birth, then walks
 // straight ahead along its own forward axis until it is halted, removed or killed.
-// The four battle statistics live here as statics, zeroed when a battle starts and
-// at World teardown. Damage, death with pay and the line trigger come with the combat.
+// It takes damage (showing a damage number per hit), dies with kill pay and mission
+// progress, or leaves the field at the line; the zombie that leaves the live list
+// last after every wave is out ends the battle. The four battle statistics live
+// here as statics, zeroed when a battle starts and at World teardown.
 #include <memory>
 
 #include "data/ConfigRows.h"
@@ -17,6 +19,13 @@ namespace holdout {
 class ZombieRuntime : public engine::Component {
  public:
   static constexpr double kBirthSeconds = 1.8;
+  static constexpr double kCorpseSeconds = 3.0;
+  static constexpr float kHeadShotFactor = 1.5f;
+  // The damage number shows this far above the zombie's feet.
+  static constexpr float kNumberHeight = 1.5f;
+  // How far one zombie's walk may run faster or slower than its row's pace, so a
+  // crowd does not step in time.
+  static constexpr float kGaitJitter = 0.06f;
 
   static inline int KilNum = 0;
   static inline int KilheadNum = 0;
@@ -40,8 +49,19 @@ class ZombieRuntime : public engine::Component {
   // Takes the zombie off the field without pay: out of the live list, destroyed at
   // once. isLine: it reached the defended line (then the last one out may win).
   void DestroyZombieByCrossLine(bool isLine);
+  // Changes health by amount (negative is damage; a head shot changes it by
+  // ceiling(amount x 1.5), so -15 takes 22) within 0..Maxhp and shows the number;
+  // dies at 0. A dying zombie takes nothing and shows nothing.
+  void AddHP(int amount, bool isKillhead);
+  // The kill: pay, counters, the death fall, the kill mission, the victory test.
+  void DestroyZombie(bool isKillhead);
 
   void Update() override;
+
+ private:
+  void ShowDamageNumber(float dmg, bool isHeadShot);
+  // The walk's animator speed: the row's speed over the figure's pace at its size.
+  float walkSpeed_ = 1.f;
 };
 
 }  // namespace holdout

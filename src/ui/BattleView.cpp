@@ -3,6 +3,7 @@
 #include "battle/GameManager.h"
 #include "battle/GunRuntime.h"
 #include "data/GameDataManager.h"
+#include "platform/SoundManager.h"
 #include "ui/SettingView.h"
 #include "ui/ViewPattern.h"
 
@@ -41,6 +42,11 @@ void BattleView::ReloadIng() {
   const GunRuntime* gun = gm ? gm->gunRuntime.get() : nullptr;
   if (indicator && gun && gun->gunConfig && gun->gunConfig->changeClip > 0.f)
     indicator->speed = 2.f / gun->gunConfig->changeClip;
+}
+
+void BattleView::KillHeadView() {
+  SoundManager::Instance().PlaySound(SoundManager::KilHead);
+  if (engine::Animation* banner = goAnimation.get()) banner->Play("ani_killhead");
 }
 
 void BattleView::BackToHomeView() {

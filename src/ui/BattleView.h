@@ -59,6 +59,8 @@ class BattleView : public WidgetComponent {
   void RefrishSwitchGun();
   // The reload indicator's animation (two seconds long) spread over the gun's reload.
   void ReloadIng();
+  // The head-shot kill's cheer: the sound "KilHead" and the banner's "ani_killhead".
+  void KillHeadView();
   // The settings button: pauses the battle and opens the settings panel.
   void BackToHomeView();
 

@@ -16,6 +16,11 @@ void GameGuideView::ToShow() { SetShown(true); }
 
 void GameGuideView::ToHide() { SetShown(false); }
 
+void GameGuideView::FirstHit() {
+  for (auto* finger : {&img_1, &img_2})
+    if (engine::ui::Image* img = finger->get()) img->gameObject()->SetActive(false);
+}
+
 void GameGuideView::BindWidgets(Widgets& w) {
   w("img_mask", img_mask);
   w("txt_Guide", txt_Guide);

@@ -19,6 +19,9 @@ class GameGuideView : public WidgetComponent {
   static void Init();
   void ToShow();
   void ToHide();
+  // The tutorial battle's first hit on a zombie ends the aiming lesson: the finger
+  // pictures go.
+  void FirstHit();
 
  protected:
   void BindWidgets(Widgets& w) override;

@@ -1,6 +1,7 @@
 #pragma once
 // One floating damage number over a hit zombie, from "UI/Render/HPHUDRender": the
-// number and the animation player that holds its clip "ani_Hit".
+// number and the animation player that holds its clip "ani_Hit". Every hit makes its
+// own number, which destroys itself 3 seconds later.
 
 #include "engine/scene3d/animation.h"
 #include "engine/ui/graphic.h"
@@ -13,8 +14,15 @@ class HPHUDRender : public WidgetComponent {
   engine::Ref<engine::Animation> goAnimation;
   engine::Ref<engine::ui::Text> txt_Num;
 
+  static constexpr double kLifeSeconds = 3.0;
+
   // A new number from "UI/Render/HPHUDRender" under the UI root.
   static HPHUDRender* Get();
+  // Shows ceiling(dmg) with its sign (red for a head shot, white otherwise), plays
+  // "ani_Hit" and destroys the number 3 seconds later.
+  void Init(float dmg, bool isHeadShot);
+  // Puts the number's centre at a screen point (pixels from the bottom-left).
+  void PlaceAtScreenPoint(engine::vec2 screenPoint);
 
  protected:
   void BindWidgets(Widgets& w) override;

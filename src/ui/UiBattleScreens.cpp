@@ -4,6 +4,7 @@
 #include "ui/BattleView.h"
 #include "ui/CurrencyView.h"
 #include "ui/GameGuideView.h"
+#include "ui/HPHUDRender.h"
 #include "ui/HomeView.h"
 #include "ui/IMetaScreens.h"
 #include "ui/PushLevelView.h"
@@ -61,6 +62,21 @@ void UiBattleScreens::ReloadIng() {
 
 void UiBattleScreens::BattleBackToHomeView() {
   if (BattleView* v = BattleView::Instance()) v->BackToHomeView();
+}
+
+void UiBattleScreens::KillHeadView() {
+  if (BattleView* v = BattleView::Instance()) v->KillHeadView();
+}
+
+void UiBattleScreens::ShowDamageNumber(float dmg, bool isHeadShot, engine::vec3 screenPoint) {
+  HPHUDRender* number = HPHUDRender::Get();
+  if (!number) return;
+  number->Init(dmg, isHeadShot);
+  number->PlaceAtScreenPoint({screenPoint.x, screenPoint.y});
+}
+
+void UiBattleScreens::CombatGuideFirstHit() {
+  if (GameGuideView* guide = GameGuideView::Instance()) guide->FirstHit();
 }
 
 void UiBattleScreens::InitViews() {

@@ -21,6 +21,9 @@ class UiBattleScreens : public IBattleScreens {
   void RefrishItem() override;
   void ReloadIng() override;
   void BattleBackToHomeView() override;
+  void KillHeadView() override;
+  void ShowDamageNumber(float dmg, bool isHeadShot, engine::vec3 screenPoint) override;
+  void CombatGuideFirstHit() override;
 
   void InitViews() override;
   void ShowHomeView() override;

@@ -67,6 +67,7 @@ class Gait:
 
     def __init__(self, **kw):
         self.cycle = 1.0       # seconds per two steps
+        self.pace = 1.2        # metres per second the feet carry the figure at animator speed 1
         self.hunch = 22.0      # spine lean forward, degrees
         self.reach = -78.0     # shoulder pitch of reaching arms
         self.reach_l = None    # per-arm override (None: reach)
@@ -189,12 +190,15 @@ def figure(name, body, look, gait, torso_extra=(), head_extra=(), pelvis_extra=(
             "lifetime": 1.4, "speed": 0.9, "spread": 50, "gravity": -0.2, "startSize": 0.35, "endSize": 1.1,
             "startColor": col("#5A4A3A")[:3] + [0.7], "endColor": col("#4A3E33")[:3] + [0.0]}]))
     if colliders:
+        # The line trigger: TriggerCom takes the zombie off the field when it meets "CrossLine".
         children.append(obj("Trigger", (0, 0, 0.12), comps=[{
             "type": "BoxCollider", "isTrigger": True, "center": [0, 0.9, 0],
-            "size": r([body.pelvis[0] + 0.2, 0.8, 0.5])}]))
+            "size": r([body.pelvis[0] + 0.2, 0.8, 0.5])}, {"type": "TriggerCom"}]))
     comps = []
     if animator:
         comps.append(animator)
+        if colliders:
+            comps.append({"type": "ZombieGait", "pace": gait.pace})
     if colliders:
         height = body.hip_h + body.neck_h * 0.8
         comps.append({"type": "CapsuleCollider", "radius": r(max(body.pelvis[0], body.torso[0]) * 0.62),
@@ -368,7 +372,7 @@ def worker():
     body = Body()
     look = Look(shirt="#5B6470", sleeve="#5B6470", pants="#3C4150", skin="#7E8E68", torn_sleeve="L",
                 boots="#3A2C20")
-    gait = Gait(cycle=1.05, hunch=24, limp=0.8, reach=-72, reach_r=-84, head_tilt=14, roll=7, swing=25)
+    gait = Gait(pace=1.2, cycle=1.05, hunch=24, limp=0.8, reach=-72, reach_r=-84, head_tilt=14, roll=7, swing=25)
     tx, ty, tz = body.torso
     vest = "#A8642A"  # faded hi-vis orange
     torso = [
@@ -392,7 +396,7 @@ def soldier():
     body = Body(torso=(0.44, 0.52, 0.27), shoulder_w=0.26)
     camo = "#4D5638"
     look = Look(shirt=camo, pants="#464E35", skin="#7A8C66", boots="#24211D", torn_sleeve="R")
-    gait = Gait(cycle=0.95, hunch=14, reach=-82, reach_l=-88, arm_sway=10, swing=24, head_tilt=6, twist=4)
+    gait = Gait(pace=1.55, cycle=0.95, hunch=14, reach=-82, reach_l=-88, arm_sway=10, swing=24, head_tilt=6, twist=4)
     tx, ty, tz = body.torso
     torso = [
         box("Vest", (0, ty * 0.58, 0), (tx * 1.08, ty * 0.62, tz * 1.18), "#3C4230"),
@@ -418,7 +422,7 @@ def civilian():
     look = Look(shirt="#8E8A7C", sleeve="#8E8A7C", pants="#34486A", skin="#86927A", boots="#2E2822",
                 torn_sleeve="both")
     # One arm hangs and swings; the other reaches.
-    gait = Gait(cycle=1.0, hunch=28, reach=-80, reach_l=-18, arm_sway=12, head_tilt=-16, roll=8, twist=9,
+    gait = Gait(pace=1.35, cycle=1.0, hunch=28, reach=-80, reach_l=-18, arm_sway=12, head_tilt=-16, roll=8, twist=9,
                 spread=8, jaw=20)
     tx, ty, tz = body.torso
     torso = [
@@ -444,7 +448,7 @@ def brute():
                 neck_h=0.58, head=(0.22, 0.24, 0.24), head_d=0.16)
     look = Look(shirt="#6A765A", sleeve="#6A765A", skin="#6A765A", skin_dark="#4A553F", pants="#3D3A34",
                 boots="#2A2520", torn_sleeve="both")
-    gait = Gait(cycle=1.15, hunch=34, reach=-58, reach_r=-66, arm_sway=14, spread=18, elbow=-30, swing=20,
+    gait = Gait(pace=1.05, cycle=1.15, hunch=34, reach=-58, reach_r=-66, arm_sway=14, spread=18, elbow=-30, swing=20,
                 knee=30, bob=0.06, roll=8, twist=8, head_tilt=4, jaw=22)
     tx, ty, tz = body.torso
     torso = [
@@ -476,7 +480,7 @@ def giant():
                 foot=(0.2, 0.12, 0.36), neck_h=0.66, head=(0.26, 0.28, 0.28), head_d=0.19)
     look = Look(shirt="#5E6A52", sleeve="#5E6A52", skin="#5E6A52", skin_dark="#434C3A", pants="#332E2A",
                 boots="#231E1A", torn_sleeve="both")
-    gait = Gait(cycle=2.4, hunch=30, reach=-40, reach_r=-20, arm_sway=12, spread=22, elbow=-25, swing=17,
+    gait = Gait(pace=0.48, cycle=2.4, hunch=30, reach=-40, reach_r=-20, arm_sway=12, spread=22, elbow=-25, swing=17,
                 knee=26, bob=0.08, roll=6, twist=7, head_tilt=6, jaw=18)
     tx, ty, tz = body.torso
     glow = "#D8552A"

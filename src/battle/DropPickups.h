@@ -1,0 +1,37 @@
+#pragma once
+// The three pickups a drop puts on the field (heart, grenade, borrowed gun), each a
+// component on the pickup's root object, which carries the collider the fire ray
+// meets. The fire tick recognises a pickup by that object's name and calls the
+// operation here; a pickup is never a target, and taking it fires no shot.
+//
+// Template settings: none (added by the drop roll).
+#include "engine/core/component.h"
+
+namespace holdout {
+
+// The heart pickup: gives back the last heart lost.
+class AddBlood : public engine::Component {
+ public:
+  // With no heart lost nothing happens and the pickup stays; otherwise the heart
+  // comes back and the pickup goes.
+  void AddPlayerHP();
+  void DestroyObject();
+};
+
+// The grenade pickup: one grenade for this battle.
+class AddBoom : public engine::Component {
+ public:
+  // Adds a grenade to the save, marks it to be taken back unless one is thrown in
+  // this battle, and removes the pickup.
+  void AddBooms();
+  void DestroyObject();
+};
+
+// The borrowed-gun pickup: the chapter's lent gun in hand (the fire tick takes it
+// back 10 seconds later).
+class AddGun : public engine::Component {
+ public:
+  void SwitchGun();
+};
+
+}  // namespace holdout

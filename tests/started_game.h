@@ -1,0 +1,65 @@
+#pragma once
+// Fixture of the screen tests that need the whole game started: the first scene
+// built on the staged assets and its start-up run by the first frame (tables, a
+// first-run save in the test's own data folder, every view), and taps that go
+// through the event system as a finger's would.
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <string>
+
+#include <nlohmann/json.hpp>
+
+#include "app/register_game.h"
+#include "data/GameDataManager.h"
+#include "engine/core/game_object.h"
+#include "engine/resources/instantiate.h"
+#include "engine/ui/ui.h"
+#include "test_world.h"
+#include "ui/UIManager.h"
+
+namespace holdout::testing {
+
+class StartedGame : public TestWorld {
+ protected:
+  void SetUp() override {
+    RegisterGameComponents();
+    TestWorld::SetUp();
+    ASSERT_NE(engine::Instantiate("Scenes/Main"), nullptr);
+    Step();
+    ASSERT_TRUE(UIManager::Instance() && UIManager::Instance()->initialized()) << "the first frame runs the start-up";
+  }
+
+  // A tap at the centre of the object as the layout places it now.
+  void Tap(engine::GameObject* obj) {
+    ASSERT_NE(obj, nullptr);
+    const engine::vec2 at = engine::ui::ScreenCenter(obj);
+    world().input().QueuePointer(engine::PointerAction::Down, at);
+    world().input().QueuePointer(engine::PointerAction::Up, at);
+    Step();
+  }
+  void Tap(engine::Component* c) { Tap(c ? c->gameObject() : nullptr); }
+  template <class T>
+  void Tap(const engine::Ref<T>& widget) {
+    Tap(static_cast<engine::Component*>(widget.get()));
+  }
+  // Whether the widget's object is active in the hierarchy.
+  static bool Shown(engine::Component* c) { return c && c->gameObject()->activeInHierarchy(); }
+  template <class T>
+  static bool Shown(const engine::Ref<T>& widget) {
+    return Shown(static_cast<engine::Component*>(widget.get()));
+  }
+  // An object under the UI root by its path ("HomeView/Btn_Lottery").
+  engine::GameObject* Ui(const std::string& path) {
+    return engine::ui::FindByPath(UIManager::Instance()->gameObject(), path);
+  }
+  // The save as the file holds it now.
+  static nlohmann::json SaveOnDisk() {
+    std::ifstream in(GameDataManager::SaveFilePath());
+    return nlohmann::json::parse(in);
+  }
+  // Whether the object is drawn over every other child of its parent.
+  static bool InFront(engine::GameObject* obj) { return obj && obj->parent()->children().back() == obj; }
+};
+
+}  // namespace holdout::testing

@@ -1,6 +1,10 @@
 #include "ui/HomeView.h"
 
+#include "data/GameDataManager.h"
+#include "engine/ui/pointer_listener.h"
 #include "platform/SoundManager.h"
+#include "ui/IMetaScreens.h"
+#include "ui/UIManager.h"
 #include "ui/ViewPattern.h"
 
 namespace holdout {
@@ -10,7 +14,27 @@ HomeView* HomeView::Instance() { return ViewSlot<HomeView>::Get(); }
 void HomeView::Init() {
   auto* view = InstantiateView<HomeView>("UI/HomeView", UiRootObject(), "HomeView");
   ViewSlot<HomeView>::Set(view);
+  view->InstanceInit();
   view->ToShow();
+}
+
+void HomeView::InstanceInit() {
+  auto onClick = [](engine::ui::Button* button, auto fn) {
+    if (button) engine::ui::PointerListener::Get(button->gameObject())->onClick = fn;
+  };
+  onClick(Btn_Ranking.get(), [ref = engine::Ref<HomeView>(this)](engine::ui::PointerEventData&) {
+    if (HomeView* v = ref.get()) v->Open_MilitaryRank();
+  });
+  onClick(Btn_Lottery.get(), [](engine::ui::PointerEventData&) {
+    if (IMetaScreens* meta = UIManager::MetaScreens()) meta->ShowLottery();
+  });
+  onClick(btn_ItemShop.get(), [ref = engine::Ref<HomeView>(this)](engine::ui::PointerEventData& e) {
+    if (HomeView* v = ref.get()) v->OnClickItemShop(e);
+  });
+}
+
+void HomeView::OnClickItemShop(engine::ui::PointerEventData&) {
+  if (IMetaScreens* meta = UIManager::MetaScreens()) meta->ToggleItemShop();
 }
 
 void HomeView::ToShow() {
@@ -21,6 +45,16 @@ void HomeView::ToShow() {
 void HomeView::ToHide() {
   SetShown(false);
   SoundManager::Instance().StopBGM();
+}
+
+void HomeView::Open_MilitaryRank() {
+  if (IMetaScreens* meta = UIManager::MetaScreens()) meta->ShowMilitaryRank();
+}
+
+void HomeView::CheckRedPoint_Lottery() {
+  const GameSave& save = GameDataManager::gameSave;
+  const bool spinWaiting = save.freeLotteryCount > 0 || (save.videoLotteryCount > 0 && save.diamond >= 100);
+  if (auto* dot = img_RedPointLottery.get()) dot->SetEnabled(spinWaiting);
 }
 
 void HomeView::BindWidgets(Widgets& w) {

@@ -1,0 +1,141 @@
+// The item shop on the started game: the home button toggles it, a tap on an offer
+// buys it for diamonds or says it cannot, and opened over the battle it pauses the
+// battle, refreshes the HUD's count after each purchase and resumes on closing.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "data/GameDataManager.h"
+#include "meta/ItemShopRender.h"
+#include "meta/ItemShopView.h"
+#include "started_game.h"
+#include "ui/BattleView.h"
+#include "ui/HintView.h"
+#include "ui/HomeView.h"
+#include "ui/IMetaScreens.h"
+
+namespace {
+
+using holdout::ECombatItemType;
+using holdout::GameDataManager;
+using holdout::ItemShopRender;
+using holdout::ItemShopView;
+
+class ItemShop : public holdout::testing::StartedGame {
+ protected:
+  void SetUp() override {
+    StartedGame::SetUp();
+    shop = ItemShopView::Instance();
+    ASSERT_NE(shop, nullptr);
+    offers = shop->gameObject()->GetComponentsInChildren<ItemShopRender>(true);
+    ASSERT_EQ(offers.size(), 6u);
+  }
+  static int Held(int itemID) {
+    const auto type = static_cast<ECombatItemType>(2 + (itemID - 210100) / 100);
+    return GameDataManager::GetCombatItem(type)->count;
+  }
+  static std::string Name(int itemID) {
+    return itemID == 210100 ? " Grenade" : itemID == 210200 ? " Molotov" : " LandMine";
+  }
+  std::string Hint() {
+    auto* hint = holdout::HintView::Instance();
+    return Shown(hint) ? hint->txt_Des->text() : std::string();
+  }
+
+  ItemShopView* shop = nullptr;
+  std::vector<ItemShopRender*> offers;
+};
+
+TEST_F(ItemShop, TheHomeButtonOpensAndClosesTheShop) {
+  EXPECT_FALSE(Shown(shop));
+  Tap(Ui("HomeView/btn_ItemShop"));
+  EXPECT_TRUE(shop->isOpen());
+  EXPECT_TRUE(Shown(shop));
+  EXPECT_TRUE(InFront(shop->gameObject()));
+  // Its dim covers the home screen, so the second press comes from the handler itself.
+  engine::ui::PointerEventData e;
+  holdout::HomeView::Instance()->OnClickItemShop(e);
+  EXPECT_FALSE(shop->isOpen());
+  EXPECT_FALSE(Shown(shop));
+  Tap(Ui("HomeView/btn_ItemShop"));
+  ASSERT_TRUE(shop->isOpen());
+  Tap(shop->img_Close);
+  EXPECT_FALSE(shop->isOpen());
+  EXPECT_FALSE(Shown(shop));
+}
+
+// Each offer, tapped: one diamond short is refused untouched; the exact price buys.
+TEST_F(ItemShop, AnOfferIsBoughtForItsPriceAndRefusedOneDiamondShort) {
+  shop->ToShow();
+  for (ItemShopRender* offer : offers) {
+    SCOPED_TRACE(offer->gameObject()->name());
+    const int held = Held(offer->itemID);
+    GameDataManager::gameSave.diamond = offer->price - 1;
+    Tap(offer);
+    EXPECT_EQ(Hint(), "Not Enough Diamond");
+    EXPECT_EQ(Held(offer->itemID), held);
+    EXPECT_EQ(GameDataManager::Diamond(), offer->price - 1);
+
+    GameDataManager::gameSave.diamond = offer->price;
+    Tap(offer);
+    EXPECT_EQ(Held(offer->itemID), held + offer->quantity);
+    EXPECT_EQ(GameDataManager::Diamond(), 0);
+    EXPECT_EQ(Hint(), "Get " + std::to_string(offer->quantity) + Name(offer->itemID));
+    const auto file = SaveOnDisk();
+    EXPECT_EQ(file["diamond"], 0);
+    const int position = 2 + (offer->itemID - 210100) / 100;
+    EXPECT_EQ(file["combatItemConfigArray"][position]["count"], held + offer->quantity);
+  }
+}
+
+TEST_F(ItemShop, NineDiamondsDoNotBuyAnOfferOfTen) {
+  ItemShopRender* molotovs = offers[1];
+  ASSERT_EQ(molotovs->itemID, 210200);
+  molotovs->price = 10;
+  GameDataManager::gameSave.diamond = 9;
+  molotovs->Buy();
+  EXPECT_EQ(Hint(), "Not Enough Diamond");
+  EXPECT_EQ(GameDataManager::Diamond(), 9);
+  EXPECT_EQ(Held(210200), 0);
+  GameDataManager::gameSave.diamond = 10;
+  molotovs->Buy();
+  EXPECT_EQ(GameDataManager::Diamond(), 0);
+  EXPECT_EQ(Held(210200), molotovs->quantity);
+  EXPECT_EQ(Hint(), "Get " + std::to_string(molotovs->quantity) + " Molotov");
+}
+
+// An offer of something that is no combat item takes nothing and gives nothing.
+TEST_F(ItemShop, AnOfferOfAnUnknownItemSellsNothing) {
+  int refreshed = 0;
+  shop->ToShowInBattle([&] { ++refreshed; });
+  ItemShopRender* odd = offers[0];
+  odd->itemID = 123456;
+  GameDataManager::gameSave.diamond = 500;
+  const std::vector<int> held = {Held(210100), Held(210200), Held(210300)};
+  odd->Buy();
+  EXPECT_EQ(GameDataManager::Diamond(), 500);
+  EXPECT_EQ((std::vector<int>{Held(210100), Held(210200), Held(210300)}), held);
+  EXPECT_EQ(refreshed, 1) << "the HUD's count is refreshed all the same";
+}
+
+TEST_F(ItemShop, OverTheBattleEachPurchaseRefreshesTheHud) {
+  int refreshed = 0;
+  holdout::UIManager::MetaScreens()->ShowItemShopInBattle([&] { ++refreshed; });
+  ASSERT_TRUE(shop->isOpen());
+  GameDataManager::gameSave.diamond = 1000;
+  Tap(offers[1]);
+  EXPECT_EQ(refreshed, 1);
+  Tap(offers[4]);
+  EXPECT_EQ(refreshed, 2);
+  GameDataManager::gameSave.diamond = 0;
+  Tap(offers[1]);
+  EXPECT_EQ(refreshed, 2) << "a refused purchase changes no count";
+  shop->ToHide();
+  shop->ToShow();
+  GameDataManager::gameSave.diamond = 1000;
+  Tap(offers[1]);
+  EXPECT_EQ(refreshed, 2) << "opened from home, the shop has no HUD to refresh";
+}
+
+}  // namespace

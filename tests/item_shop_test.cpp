@@ -52,7 +52,7 @@ TEST_F(ItemShop, TheHomeButtonOpensAndClosesTheShop) {
   Tap(Ui("HomeView/btn_ItemShop"));
   EXPECT_TRUE(shop->isOpen());
   EXPECT_TRUE(Shown(shop));
-  EXPECT_TRUE(InFront(shop->gameObject()));
+  EXPECT_TRUE(InFrontBelowWallet(shop->gameObject()));
   // Its dim covers the home screen, so the second press comes from the handler itself.
   engine::ui::PointerEventData e;
   holdout::HomeView::Instance()->OnClickItemShop(e);

@@ -167,7 +167,7 @@ TEST_F(Wheel, TheHomeButtonOpensTheWheelInFrontAndTheCloseButtonHidesIt) {
   EXPECT_FALSE(Shown(wheel)) << "created hidden";
   EXPECT_FALSE(Shown(panel));
   Open();
-  EXPECT_TRUE(InFront(wheel->gameObject()));
+  EXPECT_TRUE(InFrontBelowWallet(wheel->gameObject()));
   EXPECT_EQ(wheel->txt_FreeLotteryCount->text(), "剩余免费次数：1") << "a first day has one free spin";
   Tap(wheel->img_Close);
   EXPECT_FALSE(Shown(wheel));
@@ -280,7 +280,7 @@ TEST_F(Wheel, TheBoardStopsOnTheSlotThatIsPaid) {
     ASSERT_FALSE(wheel->isRunning);
     EXPECT_EQ(SlotUnderPointer(), k);
     ASSERT_TRUE(Shown(panel));
-    EXPECT_TRUE(InFront(panel->gameObject()));
+    EXPECT_TRUE(InFrontBelowWallet(panel->gameObject()));
     EXPECT_EQ(save.gold - gold, 100 * (k + 1));
     EXPECT_EQ(panel->Txt_RewardNum->text(), Amount(100 * (k + 1)));
     Tap(panel->Btn_RewardMore);

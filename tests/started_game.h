@@ -16,6 +16,7 @@
 #include "engine/resources/instantiate.h"
 #include "engine/ui/ui.h"
 #include "test_world.h"
+#include "ui/CurrencyView.h"
 #include "ui/UIManager.h"
 
 namespace holdout::testing {
@@ -60,6 +61,14 @@ class StartedGame : public TestWorld {
   }
   // Whether the object is drawn over every other child of its parent.
   static bool InFront(engine::GameObject* obj) { return obj && obj->parent()->children().back() == obj; }
+  // Over every other view but the currency bar, which comes in front of it to keep the
+  // wallet in sight.
+  static bool InFrontBelowWallet(engine::GameObject* obj) {
+    if (!obj || !CurrencyView::Instance()) return false;
+    const auto children = obj->parent()->children();
+    return children.size() >= 2 && children.back() == CurrencyView::Instance()->gameObject() &&
+           children[children.size() - 2] == obj;
+  }
 };
 
 }  // namespace holdout::testing

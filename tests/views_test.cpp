@@ -293,7 +293,9 @@ TEST_F(ViewFramework, MetaScreensOpenAndCloseTheMissionsPanelAndTheShop) {
 
   meta->ToggleItemShop();
   EXPECT_TRUE(shop->isOpen());
-  EXPECT_EQ(root->children().back(), shop->gameObject());
+  ASSERT_GE(root->children().size(), 2u);
+  EXPECT_EQ(root->children().back(), holdout::CurrencyView::Instance()->gameObject()) << "the wallet stays in sight";
+  EXPECT_EQ(root->children()[root->children().size() - 2], shop->gameObject()) << "over every other view";
   meta->ToggleItemShop();
   EXPECT_FALSE(shop->isOpen());
   EXPECT_FALSE(shop->gameObject()->activeInHierarchy());

@@ -3,6 +3,7 @@
 #include "engine/core/game_object.h"
 #include "engine/ui/pointer_listener.h"
 #include "ui/BattleView.h"
+#include "ui/CurrencyView.h"
 #include "ui/ViewPattern.h"
 
 namespace holdout {
@@ -36,6 +37,8 @@ void ItemShopView::ToShow() {
   SetShown(true);
   isOpen_ = true;
   SetTopLayer();
+  // The wallet stays in sight above the dim while diamonds are spent.
+  if (CurrencyView* bar = CurrencyView::Instance()) bar->SetTopLayer();
 }
 
 void ItemShopView::ToShowInBattle(std::function<void()> itemsChanged) {

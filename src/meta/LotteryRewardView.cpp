@@ -6,6 +6,7 @@
 #include "data/GameDataManager.h"
 #include "engine/core/game_object.h"
 #include "engine/ui/pointer_listener.h"
+#include "ui/CurrencyView.h"
 #include "ui/ViewPattern.h"
 
 namespace holdout {
@@ -47,6 +48,8 @@ void LotteryRewardView::Init() {
 void LotteryRewardView::ToShow(int id, int count) {
   SetShown(true);
   gameObject()->SetAsLastSibling();
+  // Gold and diamonds are seen arriving in the wallet above the dim.
+  if (CurrencyView* bar = CurrencyView::Instance()) bar->SetTopLayer();
   rewardItemID = id;
   quantity = count;
   const std::string icon = RewardIcon(id, count);

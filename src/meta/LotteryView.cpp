@@ -9,6 +9,7 @@
 #include "engine/core/log.h"
 #include "engine/ui/pointer_listener.h"
 #include "meta/LotteryRewardView.h"
+#include "ui/CurrencyView.h"
 #include "ui/HomeView.h"
 #include "ui/ViewPattern.h"
 
@@ -74,6 +75,8 @@ void LotteryView::InstanceInit() {
 void LotteryView::ToShow() {
   SetShown(true);
   gameObject()->SetAsLastSibling();
+  // The wallet stays in sight above the dim: a spin may cost diamonds.
+  if (CurrencyView* bar = CurrencyView::Instance()) bar->SetTopLayer();
   SetText(txt_FreeLotteryCount, kFreeCountText + std::to_string(GameDataManager::gameSave.freeLotteryCount));
   ShowVideoRaffle();
 }

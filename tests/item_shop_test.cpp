@@ -6,6 +6,12 @@
 #include <string>
 #include <vector>
 
+#include <filesystem>
+#include <fstream>
+
+#include <nlohmann/json.hpp>
+
+#include "automation_process.h"
 #include "data/GameDataManager.h"
 #include "meta/ItemShopRender.h"
 #include "meta/ItemShopView.h"
@@ -82,6 +88,7 @@ TEST_F(ItemShop, AnOfferIsBoughtForItsPriceAndRefusedOneDiamondShort) {
     EXPECT_EQ(Held(offer->itemID), held + offer->quantity);
     EXPECT_EQ(GameDataManager::Diamond(), 0);
     EXPECT_EQ(Hint(), "Get " + std::to_string(offer->quantity) + Name(offer->itemID));
+    EXPECT_EQ(holdout::CurrencyView::Instance()->txt_Diamond->text(), "0") << "the wallet shows the spend at once";
     const auto file = SaveOnDisk();
     EXPECT_EQ(file["diamond"], 0);
     const int position = 2 + (offer->itemID - 210100) / 100;
@@ -136,6 +143,32 @@ TEST_F(ItemShop, OverTheBattleEachPurchaseRefreshesTheHud) {
   GameDataManager::gameSave.diamond = 1000;
   Tap(offers[1]);
   EXPECT_EQ(refreshed, 2) << "opened from home, the shop has no HUD to refresh";
+}
+
+// Through the executable with 100 diamonds in the save: one pack bought, one refused,
+// and the file holds the purchase.
+TEST(ItemShopEndToEnd, BuyingFromHomeWithDiamondsInTheSave) {
+  namespace fs = std::filesystem;
+  using holdout::testing::ReadWholeFile;
+  using holdout::testing::RunGame;
+  const fs::path dir = holdout::testing::MakeTempDir("shop_e2e");
+  const fs::path data = dir / "data";
+  ASSERT_EQ(RunGame({"--headless", "--data-dir", data.string(), "--frames", "3"}).exitCode, 0);
+  auto save = nlohmann::ordered_json::parse(ReadWholeFile(data / "GameSave.txt"));
+  save["diamond"] = 100;
+  const int grenades = save["combatItemConfigArray"][2]["count"];
+  const int molotovs = save["combatItemConfigArray"][3]["count"];
+  std::ofstream(data / "GameSave.txt", std::ios::trunc) << save.dump();
+
+  const fs::path script = holdout::testing::FixturesDir() / "shop" / "buy.jsonl";
+  const auto r = RunGame({"--headless", "--script", script.string(), "--data-dir", data.string(), "--screenshot-dir",
+                          (dir / "out").string()});
+  ASSERT_EQ(r.exitCode, 0) << r.err;
+  const auto file = nlohmann::json::parse(ReadWholeFile(data / "GameSave.txt"));
+  EXPECT_EQ(file["diamond"], 70);
+  EXPECT_EQ(file["combatItemConfigArray"][2]["count"], grenades + 3);
+  EXPECT_EQ(file["combatItemConfigArray"][3]["count"], molotovs) << "the refused pack adds nothing";
+  fs::remove_all(dir);
 }
 
 }  // namespace

@@ -10,6 +10,9 @@
 #include <string>
 #include <vector>
 
+#include <nlohmann/json.hpp>
+
+#include "automation_process.h"
 #include "data/ConfigManager.h"
 #include "data/GameDataManager.h"
 #include "data/Util.h"
@@ -18,6 +21,7 @@
 #include "meta/LotteryView.h"
 #include "started_game.h"
 #include "ui/HomeView.h"
+#include "ui/LoadingView.h"
 
 namespace {
 
@@ -209,6 +213,46 @@ TEST_F(Wheel, SpinButtonsFollowTheSpinsLeft) {
   EXPECT_FALSE(Shown(wheel->img_DiamondRaffle));
 }
 
+// The free spin is a video watched to its end: only then is the spin spent and the
+// board turned; meanwhile the overlay keeps the wheel from being closed or tapped again.
+TEST_F(Wheel, TheFreeSpinTurnsTheBoardOnceTheVideoIsWatched) {
+  UseTable(OnlySlot(6));
+  Open();
+  NextVideoAnswer("AdsSucc");
+  Tap(wheel->img_FreeRaffle);
+  EXPECT_FALSE(wheel->isRunning) << "no spin before the video";
+  EXPECT_EQ(save.freeLotteryCount, 1);
+  EXPECT_TRUE(Shown(holdout::LoadingView::Instance()));
+  Tap(wheel->img_Close);
+  Tap(wheel->img_FreeRaffle);
+  EXPECT_TRUE(Shown(wheel)) << "the video covers the close button";
+  StepSeconds(3.3);
+  EXPECT_FALSE(Shown(holdout::LoadingView::Instance()));
+  ASSERT_TRUE(wheel->isRunning) << "the watched video spins the board";
+  EXPECT_EQ(save.freeLotteryCount, 0);
+  EXPECT_EQ(SaveOnDisk()["freeLotteryCount"], 0);
+  EXPECT_EQ(wheel->txt_FreeLotteryCount->text(), "剩余额外次数：1");
+  EXPECT_EQ(wheel->txt_FreeRaffle->text(), "额外抽奖");
+  StepSeconds(4.1);
+  ASSERT_TRUE(Shown(panel));
+  EXPECT_EQ(save.gold, 700);
+  EXPECT_EQ(SaveOnDisk()["gold"], 700);
+  EXPECT_EQ(SlotUnderPointer(), 6);
+}
+
+TEST_F(Wheel, AVideoNotWatchedSpendsNothing) {
+  Open();
+  for (const char* answer : {"AdsFail", "AdsSkip"}) {
+    NextVideoAnswer(answer);
+    Tap(wheel->img_FreeRaffle);
+    StepSeconds(3.5);
+    EXPECT_FALSE(Shown(holdout::LoadingView::Instance())) << answer;
+    EXPECT_FALSE(wheel->isRunning) << answer;
+    EXPECT_EQ(save.freeLotteryCount, 1) << answer;
+    EXPECT_EQ(wheel->txt_FreeLotteryCount->text(), "剩余免费次数：1");
+  }
+}
+
 TEST_F(Wheel, ADiamondSpinNeedsAHundredDiamonds) {
   UseTable(OnlySlot(3));
   save.freeLotteryCount = save.videoLotteryCount = 0;
@@ -240,6 +284,7 @@ TEST_F(Wheel, TheExtraSpinIsSpentAndSaved) {
 // its place on the dial and ends with slot 2 under the pointer.
 TEST_F(Wheel, SlotTwoStopsBetween225And270AfterFourteenTurns) {
   UseTable(OnlySlot(2));
+  save.freeLotteryCount = save.videoLotteryCount = 0;
   for (int i = 0; i < 200; ++i) {
     const int target = wheel->getTargetAngle(2);
     ASSERT_GE(target, 5265);
@@ -266,6 +311,7 @@ TEST_F(Wheel, SlotTwoStopsBetween225And270AfterFourteenTurns) {
 
 // For every slot: the board comes to rest with the paid slot under the pointer, in 4 s.
 TEST_F(Wheel, TheBoardStopsOnTheSlotThatIsPaid) {
+  save.freeLotteryCount = save.videoLotteryCount = 0;
   Open();
   for (int k = 0; k < 8; ++k) {
     SCOPED_TRACE("slot " + std::to_string(k));
@@ -375,6 +421,51 @@ TEST_F(Wheel, ThePrizePanelPaysWhatItShows) {
   EXPECT_FALSE(panel->Txt_RewardNum->enabled());
   EXPECT_EQ(GameDataManager::Gold(), gold);
   EXPECT_EQ(GameDataManager::Diamond(), diamonds);
+}
+
+// The e2e run of the free spin through the executable: whatever the prize, the save
+// file holds it on top of what the player had, and the free spin is gone.
+TEST(WheelEndToEnd, TheFreeSpinScriptPaysThePrizeIntoTheSaveFile) {
+  namespace fs = std::filesystem;
+  using holdout::testing::ReadWholeFile;
+  const fs::path dir = holdout::testing::MakeTempDir("wheel_e2e");
+  const fs::path script = holdout::testing::FixturesDir().parent_path() / "e2e" / "wheel_free_spin.jsonl";
+  const auto r = holdout::testing::RunGame({"--headless", "--script", script.string(), "--data-dir",
+                                            (dir / "data").string(), "--screenshot-dir", (dir / "out").string()});
+  ASSERT_EQ(r.exitCode, 0) << r.err;
+  const auto start = nlohmann::json::parse(ReadWholeFile(dir / "out" / "wheel_start.json"))["sections"]["save"];
+  const auto prize = nlohmann::json::parse(ReadWholeFile(dir / "out" / "wheel_prize.json"));
+  const auto file = nlohmann::json::parse(ReadWholeFile(dir / "data" / "GameSave.txt"));
+  std::string amount, icon;
+  for (const auto& o : prize["ui"]["objects"]) {
+    const std::string path = o["path"];
+    if (path.find("LotteryRewardView") == std::string::npos) continue;
+    if (path.ends_with("/Txt_RewardNum")) amount = o["text"];
+    if (path.ends_with("/Img_Reward")) icon = o["sprite"];
+  }
+  ASSERT_EQ(amount.rfind("X", 0), 0u) << amount;
+  const int quantity = std::stoi(amount.substr(1));
+  // The field the prize's icon says it pays.
+  const struct {
+    const char* icon;
+    std::function<int(const nlohmann::json&)> held;
+  } fields[] = {
+      {"jin", [](const nlohmann::json& s) { return s["gold"].get<int>(); }},
+      {"zuanshi", [](const nlohmann::json& s) { return s["diamond"].get<int>(); }},
+      {"Grenade", [](const nlohmann::json& s) { return s["combatItemConfigArray"][2]["count"].get<int>(); }},
+      {"Molotov", [](const nlohmann::json& s) { return s["combatItemConfigArray"][3]["count"].get<int>(); }},
+      {"Landmine", [](const nlohmann::json& s) { return s["combatItemConfigArray"][4]["count"].get<int>(); }}};
+  int matched = 0;
+  for (const auto& f : fields) {
+    if (icon.find(f.icon) == std::string::npos) continue;
+    ++matched;
+    EXPECT_EQ(f.held(file) - f.held(start), quantity) << icon << " " << amount;
+  }
+  EXPECT_EQ(matched, 1) << "a prize the panel names: " << icon;
+  EXPECT_EQ(start["freeLotteryCount"], 1);
+  EXPECT_EQ(file["freeLotteryCount"], 0);
+  EXPECT_EQ(file["videoLotteryCount"], 1);
+  fs::remove_all(dir);
 }
 
 TEST_F(Wheel, TeardownForgetsTheWheel) {

@@ -1,8 +1,9 @@
 #pragma once
 // Fixture of the screen tests that need the whole game started: the first scene
 // built on the staged assets and its start-up run by the first frame (tables, a
-// first-run save in the test's own data folder, every view), and taps that go
-// through the event system as a finger's would.
+// first-run save in the test's own data folder, every view), the desktop host
+// answering video requests as the game's does, and taps that go through the event
+// system as a finger's would.
 #include <gtest/gtest.h>
 
 #include <fstream>
@@ -16,6 +17,9 @@
 #include "engine/resources/instantiate.h"
 #include "engine/ui/ui.h"
 #include "test_world.h"
+#include "platform/DesktopHost.h"
+#include "platform/DesktopHostAnswers.h"
+#include "platform/SDKManager.h"
 #include "ui/CurrencyView.h"
 #include "ui/UIManager.h"
 
@@ -26,14 +30,22 @@ class StartedGame : public TestWorld {
   void SetUp() override {
     RegisterGameComponents();
     TestWorld::SetUp();
-    ASSERT_NE(engine::Instantiate("Scenes/Main"), nullptr);
+    IHostApplication::Install(&host_);
+    engine::GameObject* scene = engine::Instantiate("Scenes/Main");
+    ASSERT_NE(scene, nullptr);
+    // The video requests' receiver, which the first scene's controller object carries.
+    engine::GameObject* controller = scene->FindChild("GameController");
+    ASSERT_NE(controller, nullptr);
+    if (!controller->GetComponent<SDKManager>()) controller->AddComponent<SDKManager>();
     Step();
     ASSERT_TRUE(UIManager::Instance() && UIManager::Instance()->initialized()) << "the first frame runs the start-up";
   }
 
   // A tap at the centre of the object as the layout places it now.
+  // A hidden target fails, as a script's tap does: a finger would land on whatever is there.
   void Tap(engine::GameObject* obj) {
     ASSERT_NE(obj, nullptr);
+    ASSERT_TRUE(obj->activeInHierarchy()) << obj->path() << " is hidden";
     const engine::vec2 at = engine::ui::ScreenCenter(obj);
     world().input().QueuePointer(engine::PointerAction::Down, at);
     world().input().QueuePointer(engine::PointerAction::Up, at);
@@ -54,6 +66,9 @@ class StartedGame : public TestWorld {
   engine::GameObject* Ui(const std::string& path) {
     return engine::ui::FindByPath(UIManager::Instance()->gameObject(), path);
   }
+  // The next video request is answered so (DesktopHostAnswers), after the desktop
+  // host's simulated video has played.
+  static void NextVideoAnswer(const std::string& answer) { DesktopHostAnswers::Instance().Queue(answer); }
   // The save as the file holds it now.
   static nlohmann::json SaveOnDisk() {
     std::ifstream in(GameDataManager::SaveFilePath());
@@ -69,6 +84,9 @@ class StartedGame : public TestWorld {
     return children.size() >= 2 && children.back() == CurrencyView::Instance()->gameObject() &&
            children[children.size() - 2] == obj;
   }
+
+ private:
+  DesktopHost host_;
 };
 
 }  // namespace holdout::testing

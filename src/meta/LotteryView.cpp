@@ -9,6 +9,7 @@
 #include "engine/core/log.h"
 #include "engine/ui/pointer_listener.h"
 #include "meta/LotteryRewardView.h"
+#include "platform/RewardVideoManager.h"
 #include "ui/CurrencyView.h"
 #include "ui/HomeView.h"
 #include "ui/ViewPattern.h"
@@ -113,8 +114,11 @@ void LotteryView::RollFree(engine::ui::PointerEventData&) {
   if (isRunning) return;
   GameSave& save = GameDataManager::gameSave;
   if (save.freeLotteryCount > 0) {
-    // TODO(video) RewardVideoManager
-    SeeMovieFunction();
+    // The day's free spin is paid for with a video; its loading overlay covers the
+    // wheel until the host answers, and only a watched video spends the spin.
+    RewardVideoManager::ShowVideo([ref = engine::Ref<LotteryView>(this)] {
+      if (LotteryView* v = ref.get()) v->SeeMovieFunction();
+    });
     return;
   }
   if (save.videoLotteryCount < 1) return;

@@ -61,7 +61,7 @@ class LotteryView : public WidgetComponent {
   // wheel dot and hides the wheel.
   void ToHide();
   void ToHide(engine::ui::PointerEventData&) { ToHide(); }
-  // The free spin (through a rewarded video) while one is left, else the extra spin.
+  // The free spin, through a rewarded video, while one is left; else the extra spin.
   void RollFree(engine::ui::PointerEventData&);
   void RollByDiamond(engine::ui::PointerEventData&);
 

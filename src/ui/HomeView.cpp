@@ -57,6 +57,18 @@ void HomeView::CheckRedPoint_Lottery() {
   if (auto* dot = img_RedPointLottery.get()) dot->SetEnabled(spinWaiting);
 }
 
+void HomeView::CheckRedPoint_Mission() {
+  engine::GameObject* dot = img_RedPointQuest ? img_RedPointQuest->gameObject() : nullptr;
+  if (!dot) return;
+  dot->SetActive(false);
+  for (const auto& m : GameDataManager::gameSave.missionArray) {
+    if (m && m->currProgress >= m->totalProgress && !m->isGetReward) {
+      dot->SetActive(true);
+      return;
+    }
+  }
+}
+
 void HomeView::BindWidgets(Widgets& w) {
   w("BloodStrip_MilitaryRankTime", BloodStrip_MilitaryRankTime);
   w("Btn_Armory", Btn_Armory);

@@ -50,6 +50,8 @@ class HomeView : public ViewBase {
   void Open_MilitaryRank();
   // The wheel's dot: on while a free spin is left, or an extra spin and 100 diamonds.
   void CheckRedPoint_Lottery();
+  // The missions' red dot: shown while some mission of the day is complete and unclaimed.
+  void CheckRedPoint_Mission();
 
  protected:
   void BindWidgets(Widgets& w) override;

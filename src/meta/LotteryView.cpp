@@ -58,7 +58,9 @@ void LotteryView::InstanceInit() {
   for (int k = 0; k < kSlotCount && k < static_cast<int>(rows.size()); ++k) {
     engine::GameObject* slot = k < static_cast<int>(slots.size()) ? slots[k].get() : nullptr;
     if (!slot || slot->childCount() < 2) {
-      engine::Log::Error("LotteryView: the board has no slot box_Item" + std::to_string(k));
+      std::string line = "LotteryView: the board has no slot box_Item";  // appended: GCC 12 mis-warns on +
+      line += std::to_string(k);
+      engine::Log::Error(line);
       continue;
     }
     const LotteryConfig& row = *rows[k];

@@ -12,6 +12,7 @@
 #include <nlohmann/json.hpp>
 
 #include "automation_process.h"
+#include "battle_fixture.h"
 #include "data/GameDataManager.h"
 #include "meta/ItemShopRender.h"
 #include "meta/ItemShopView.h"
@@ -169,6 +170,47 @@ TEST(ItemShopEndToEnd, BuyingFromHomeWithDiamondsInTheSave) {
   EXPECT_EQ(file["combatItemConfigArray"][2]["count"], grenades + 3);
   EXPECT_EQ(file["combatItemConfigArray"][3]["count"], molotovs) << "the refused pack adds nothing";
   fs::remove_all(dir);
+}
+
+// Over a running battle: the battle pauses while the shop is open, each purchase
+// refreshes the HUD's count through the hook it was opened with, closing resumes.
+class ItemShopInBattle : public holdout::testing::BattleWorld {
+ protected:
+  void Tap(engine::GameObject* obj) {
+    ASSERT_TRUE(obj && obj->activeInHierarchy());
+    const engine::vec2 at = engine::ui::ScreenCenter(obj);
+    world().input().QueuePointer(engine::PointerAction::Down, at);
+    world().input().QueuePointer(engine::PointerAction::Up, at);
+    Step();
+  }
+};
+
+TEST_F(ItemShopInBattle, BuyingOverTheHudRefreshesItsCountAndClosingResumes) {
+  StartPlainChapter(1);
+  Step(30);
+  ASSERT_TRUE(HudShown());
+  ASSERT_FALSE(gm->isGamePaused());
+  ItemShopView* shop = ItemShopView::Instance();
+  auto* count = holdout::BattleView::Instance()->txt_GrenadeNum.get();
+  ASSERT_NE(count, nullptr);
+  // What the HUD's refresh does with the molotov selected: its count from the save.
+  holdout::UIManager::MetaScreens()->ShowItemShopInBattle(
+      [count] { count->SetText(std::to_string(GameDataManager::GetCombatItem(ECombatItemType::Molotov)->count)); });
+  EXPECT_TRUE(gm->isGamePaused());
+  EXPECT_TRUE(Shown(shop));
+  EXPECT_GT(shop->gameObject()->GetSiblingIndex(), holdout::BattleView::Instance()->gameObject()->GetSiblingIndex());
+
+  GameDataManager::gameSave.diamond = 1000;
+  const int before = GameDataManager::GetCombatItem(ECombatItemType::Molotov)->count;
+  Tap(shop->gameObject()->FindInDescendants("Offer_Molotov3"));
+  EXPECT_EQ(count->text(), std::to_string(before + 3)) << "the HUD shows the purchase at once";
+  StepSeconds(2.0);
+  EXPECT_TRUE(gm->isGamePaused()) << "paused for as long as the shop is open";
+
+  Tap(shop->img_Close->gameObject());
+  EXPECT_FALSE(Shown(shop));
+  EXPECT_FALSE(gm->isGamePaused()) << "closing resumes the battle";
+  EXPECT_TRUE(HudShown());
 }
 
 }  // namespace

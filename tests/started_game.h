@@ -1,7 +1,8 @@
 #pragma once
 // Fixture of the screen tests that need the whole game started: the first scene
 // built on the staged assets and its start-up run by the first frame (tables, a
-// first-run save in the test's own data folder, every view), the desktop host
+// first-run save in the test's own data folder, every view, today's check-in put
+// away as a player would), the desktop host
 // answering video requests as the game's does, and taps that go through the event
 // system as a finger's would.
 #include <gtest/gtest.h>
@@ -13,6 +14,7 @@
 
 #include "app/register_game.h"
 #include "data/GameDataManager.h"
+#include "meta/CheckingView2.h"
 #include "engine/core/game_object.h"
 #include "engine/resources/instantiate.h"
 #include "engine/ui/ui.h"
@@ -39,6 +41,8 @@ class StartedGame : public TestWorld {
     if (!controller->GetComponent<SDKManager>()) controller->AddComponent<SDKManager>();
     Step();
     ASSERT_TRUE(UIManager::Instance() && UIManager::Instance()->initialized()) << "the first frame runs the start-up";
+    // A first day opens with today's check-in over the home screen; put it away.
+    if (CheckingView2* checkin = CheckingView2::Instance(); checkin && Shown(checkin)) Tap(checkin->img_Close);
   }
 
   // A tap at the centre of the object as the layout places it now.

@@ -1,5 +1,6 @@
 #include "meta/ItemShopView.h"
 
+#include "battle/GameManager.h"
 #include "engine/core/game_object.h"
 #include "engine/ui/pointer_listener.h"
 #include "ui/BattleView.h"
@@ -44,16 +45,15 @@ void ItemShopView::ToShow() {
 void ItemShopView::ToShowInBattle(std::function<void()> itemsChanged) {
   ToShow();
   itemsChanged_ = std::move(itemsChanged);
-  // TODO(battle) GameManager::PauseGame
+  if (GameManager* battle = GameManager::Instance()) battle->PauseGame();
 }
 
 void ItemShopView::ToHide() {
   SetShown(false);
   isOpen_ = false;
   itemsChanged_ = {};
-  if (BattleHudShown()) {
-    // TODO(battle) GameManager::GameContinue
-  }
+  if (BattleHudShown())
+    if (GameManager* battle = GameManager::Instance()) battle->GameContinue();
 }
 
 void ItemShopView::SwitchShowOrHide() {

@@ -16,6 +16,10 @@ class MetaScreens : public IMetaScreens {
   void ShowItemShopInBattle(std::function<void()> itemsChanged) override;
   void ShowMilitaryRank() override;
   void ShowLottery() override;
+  void ShowCheckingView2() override;
+  void ShowTomorrowGiftView() override;
+  void HideTomorrowGiftView() override;
+  std::array<int, 3> GetSuperGun() override;
 };
 
 }  // namespace holdout

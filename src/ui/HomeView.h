@@ -44,6 +44,8 @@ class HomeView : public ViewBase {
   // Shown with the home music; hidden without it.
   void ToShow();
   void ToHide();
+  // The start button: the current chapter's battle on its map.
+  void OnClickStartGame();
   // The item-shop button: opens the shop, or closes it when open.
   void OnClickItemShop(engine::ui::PointerEventData&);
   // Opens the military-rank ladder (Btn_Ranking).

@@ -4,6 +4,7 @@
 // installs it with UIManager::SetMetaScreens when its module registers; the
 // implementation forwards to the meta views' Instance and holds no state.
 #include <functional>
+#include <array>
 
 namespace holdout {
 
@@ -22,6 +23,13 @@ class IMetaScreens {
   virtual void ShowMilitaryRank() = 0;
   // The lucky wheel.
   virtual void ShowLottery() = 0;
+  // What the battle asks of the meta screens (through IBattleScreens): the check-in
+  // screen at launch, the login-gift box on leaving and entering a battle, and the
+  // armory's default gun per weapon slot (0 where it has none).
+  virtual void ShowCheckingView2() = 0;
+  virtual void ShowTomorrowGiftView() = 0;
+  virtual void HideTomorrowGiftView() = 0;
+  virtual std::array<int, 3> GetSuperGun() = 0;
 };
 
 }  // namespace holdout

@@ -1,5 +1,6 @@
 #include "meta/MetaScreens.h"
 
+#include "meta/CheckingView2.h"
 #include "meta/ItemShopView.h"
 #include "meta/MissionView.h"
 
@@ -12,6 +13,10 @@ MetaScreens& MetaScreens::Get() {
 
 void MetaScreens::ToggleMissions() {
   if (MissionView* v = MissionView::Instance()) v->SwitchShowOrHide();
+}
+
+void MetaScreens::OpenChecking() {
+  if (CheckingView2* v = CheckingView2::Instance()) v->ToShow();
 }
 
 void MetaScreens::ToggleItemShop() {

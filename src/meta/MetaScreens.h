@@ -11,6 +11,7 @@ class MetaScreens : public IMetaScreens {
   static MetaScreens& Get();
 
   void ToggleMissions() override;
+  void OpenChecking() override;
   void ToggleItemShop() override;
   void ShowItemShop() override;
 };

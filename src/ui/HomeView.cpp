@@ -1,6 +1,8 @@
 #include "ui/HomeView.h"
 
 #include "platform/SoundManager.h"
+#include "ui/IMetaScreens.h"
+#include "ui/UIManager.h"
 #include "ui/ViewPattern.h"
 
 namespace holdout {
@@ -10,7 +12,21 @@ HomeView* HomeView::Instance() { return ViewSlot<HomeView>::Get(); }
 void HomeView::Init() {
   auto* view = InstantiateView<HomeView>("UI/HomeView", UiRootObject(), "HomeView");
   ViewSlot<HomeView>::Set(view);
+  view->InstanceInit();
   view->ToShow();
+}
+
+void HomeView::InstanceInit() {
+  if (auto* b = Btn_Quest.get()) b->onClick.AddListener([this] { OnClickQuest(); });
+  if (auto* b = Btn_Checkin.get()) b->onClick.AddListener([this] { Open_Checking(); });
+}
+
+void HomeView::OnClickQuest() {
+  if (IMetaScreens* meta = UIManager::MetaScreens()) meta->ToggleMissions();
+}
+
+void HomeView::Open_Checking() {
+  if (IMetaScreens* meta = UIManager::MetaScreens()) meta->OpenChecking();
 }
 
 void HomeView::ToShow() {

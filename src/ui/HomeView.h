@@ -38,6 +38,12 @@ class HomeView : public ViewBase {
 
   static HomeView* Instance();
   static void Init();
+  // Binds the buttons to the screens they open.
+  void InstanceInit();
+  // The quest button: slides the daily-missions panel in or out.
+  void OnClickQuest();
+  // The check-in button: opens the check-in screen.
+  void Open_Checking();
   // Shown with the home music; hidden without it.
   void ToShow();
   void ToHide();

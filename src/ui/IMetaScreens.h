@@ -10,6 +10,8 @@ class IMetaScreens {
   virtual ~IMetaScreens() = default;
   // The daily-missions panel under the home screen: in when out, out when in.
   virtual void ToggleMissions() = 0;
+  // The check-in screen, on its daily page (the weekly board is its second tab).
+  virtual void OpenChecking() = 0;
   // The item shop: opened from the home screen (toggled) and from the battle HUD.
   virtual void ToggleItemShop() = 0;
   virtual void ShowItemShop() = 0;

@@ -13,6 +13,8 @@
 #include "meta/CheckinView.h"
 #include "meta/CheckingView2.h"
 #include "meta_fixture.h"
+#include "platform/IHostApplication.h"
+#include "platform/SDKManager.h"
 #include "ui/HintView.h"
 #include "ui/HomeView.h"
 
@@ -122,6 +124,51 @@ TEST_F(CheckInTest, TheSecondCheckInOffersAwardOneAtOnce) {
   ASSERT_TRUE(daily->View2->activeSelf());
   EXPECT_EQ(TextOf(daily->Txt_2Tital), "You'll Get This Gun");
   EXPECT_FALSE(Shown(daily->Btn_2View));
+}
+
+// A host that takes every video request; the test answers it.
+class QuietHost : public holdout::IHostApplication {
+ public:
+  void Call(std::string_view method, std::span<const holdout::HostArg>) override { calls += std::string(method) + ";"; }
+  std::string calls;
+};
+
+TEST_F(CheckInTest, AnAwardIsClaimedByWatchingAVideoToTheEnd) {
+  Start(Day(4));
+  world().Find("GameController")->AddComponent<holdout::SDKManager>();
+  QuietHost host;
+  holdout::IHostApplication::Install(&host);
+  auto answer = [this](const char* result) {
+    world().SendMessage("GameController", "adsCallback", result);
+    Frames(1);
+  };
+  auto& s = GameDataManager::gameSave;
+  s.CheckInNum = 1;
+  s.TodayCanCheckIn = true;
+  OpenScreen();
+  ASSERT_TRUE(Tap(daily->Btn_Checking));
+  ASSERT_TRUE(daily->View2->activeSelf());
+  const auto gun = ConfigManager::Instance().GetGunConfigByID(Row(7)->RewardID);
+  ASSERT_FALSE(GameDataManager::OwnedGun(gun->name));
+
+  ASSERT_TRUE(Tap(daily->Btn_2View));
+  EXPECT_EQ(host.calls, "showAds;");
+  answer("AdsFail");
+  EXPECT_FALSE(GameDataManager::OwnedGun(gun->name));
+  EXPECT_TRUE(s.CheckingRewards[0]);
+  EXPECT_TRUE(daily->View2->activeSelf()) << "a failed video leaves the panel open";
+
+  ASSERT_TRUE(Tap(daily->Btn_2View));
+  answer("AdsSucc");
+  EXPECT_TRUE(GameDataManager::OwnedGun(gun->name));
+  EXPECT_FALSE(s.CheckingRewards[0]);
+  EXPECT_FALSE(daily->View2->activeSelf()) << "nothing else reached: the panel goes";
+  EXPECT_FALSE(daily->Btn_SuperAwake1->interactable());
+  holdout::IHostApplication::Install(nullptr);
+
+  Relaunch(Day(4, 20));
+  EXPECT_FALSE(GameDataManager::gameSave.CheckingRewards[0]) << "the claim is in the file";
+  EXPECT_TRUE(GameDataManager::OwnedGun(gun->name));
 }
 
 TEST_F(CheckInTest, PressingAnAwardBeforeItsThresholdOrAfterItWasTakenPreviews) {

@@ -10,6 +10,7 @@
 #include "engine/core/log.h"
 #include "engine/ui/pointer_listener.h"
 #include "meta/CheckinView.h"
+#include "platform/RewardVideoManager.h"
 #include "ui/GameGuideView.h"
 #include "ui/HintView.h"
 #include "ui/ViewPattern.h"
@@ -177,7 +178,23 @@ void CheckingView2::Btn_SuperAward() {
   if (!row || num < 1 || num > 3 || save.CheckInNum < row->Total || !save.CheckingRewards[static_cast<size_t>(num - 1)])
     return;
   auto gun = ConfigManager::Instance().GetGunConfigByID(row->RewardID);
-  // VIDEO_HOOK
+  if (!gun) {
+    engine::Log::Error("Check-in award " + std::to_string(num) + " names the unknown gun " +
+                       std::to_string(row->RewardID));
+    return;
+  }
+  const std::string name = gun->name;
+  RewardVideoManager::ShowVideo([num, name] {
+    GameSave& s = GameDataManager::gameSave;
+    if (!s.CheckingRewards[static_cast<size_t>(num - 1)]) return;  // taken meanwhile
+    s.CheckingRewards[static_cast<size_t>(num - 1)] = false;
+    GameDataManager::UnlockGun(name);
+    GameDataManager::SaveLocalData();
+    if (CheckingView2* view = CheckingView2::Instance()) {
+      view->Close();
+      view->RefrishUi();
+    }
+  });
 }
 
 void CheckingView2::Close() { SetActive(View2.get(), false); }

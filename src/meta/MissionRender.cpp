@@ -9,6 +9,7 @@
 #include "engine/ui/pointer_listener.h"
 #include "meta/MissionView.h"
 #include "platform/SoundManager.h"
+#include "ui/HomeView.h"
 
 namespace holdout {
 namespace {
@@ -109,6 +110,7 @@ void MissionRender::Claim() {
   // One write holds the claim and its diamonds.
   GameDataManager::AddDiamond(RewardNum);
   if (MissionView* panel = MissionView::Instance()) panel->setList();
+  if (HomeView* home = HomeView::Instance()) home->CheckRedPoint_Mission();
 }
 
 void MissionRender::BindWidgets(Widgets& w) {

@@ -80,11 +80,18 @@ TEST_F(CheckInTest, TheFirstCheckInPaysDayOneShowsMarkOneAndSignsToday) {
   EXPECT_FALSE(s.TodayCanCheckIn);
   EXPECT_EQ(s.SignInArray, (std::array<bool, 7>{false, false, true, false, false, false, false}));
 
-  // A second check-in the same day only says so.
-  ASSERT_TRUE(Tap(daily->Btn_Checking));
+  // A second check-in the same day only says so; the button is greyed meanwhile.
+  EXPECT_FALSE(daily->Btn_Checking->interactable());
+  daily->Btn_CheckIng();
   EXPECT_EQ(Logged("今日已经签到"), 1);
   EXPECT_EQ(s.gold, gold + Row(0)->Reward);
   EXPECT_EQ(s.CheckInNum, 1);
+
+  // Closing the screen puts out the home screen's check-in dot.
+  auto* dot = holdout::HomeView::Instance()->img_RedPointCheckIn.get();
+  ASSERT_TRUE(dot->enabled()) << "lit as the template saves it";
+  ASSERT_TRUE(Tap(daily->img_Close));
+  EXPECT_FALSE(dot->enabled());
 
   Relaunch(Day(4, 18));
   EXPECT_EQ(GameDataManager::gameSave.CheckInNum, 1) << "the check-in is in the file";
@@ -97,6 +104,7 @@ TEST_F(CheckInTest, TheSecondCheckInOffersAwardOneAtOnce) {
   OpenScreen();
   ASSERT_TRUE(Tap(daily->Btn_Checking));
   EXPECT_FALSE(daily->View2->activeSelf()) << "one check-in reaches no award";
+  ASSERT_TRUE(Tap(daily->img_Close));
   NextDay();
   OpenScreen();
   auto& s = GameDataManager::gameSave;
@@ -358,11 +366,26 @@ TEST_F(CheckInTest, MidnightIntoMondayClearsTheBoardOfARunningGame) {
   ASSERT_TRUE(GameDataManager::gameSave.SignInArray[6]);
   NextDay();
   EXPECT_EQ(GameDataManager::gameSave.SignInArray, (std::array<bool, 7>{}));
-  NextDay();  // Monday to Tuesday keeps what Monday had
-  OpenScreen();
+
+  // The screen stayed open all along: its check-in opened again with the new day.
+  ASSERT_TRUE(daily->gameObject()->activeInHierarchy());
+  EXPECT_TRUE(daily->Btn_Checking->interactable());
   ASSERT_TRUE(Tap(daily->Btn_Checking));
-  NextDay();
-  EXPECT_TRUE(GameDataManager::gameSave.SignInArray[1]);
+  NextDay();  // Monday into Tuesday keeps Monday
+  EXPECT_EQ(GameDataManager::gameSave.SignInArray,
+            (std::array<bool, 7>{true, false, false, false, false, false, false}));
+}
+
+TEST_F(CheckInTest, OnASundayTheCheckInDotReadsTheSeventhDay) {
+  Start(Day(8));
+  auto* home = holdout::HomeView::Instance();
+  auto& s = GameDataManager::gameSave;
+  s.SignInArray = {true, true, true, true, true, true, false};
+  home->CheckRedPoint_CheckIn();
+  EXPECT_TRUE(home->img_RedPointCheckIn->enabled());
+  s.SignInArray = {false, false, false, false, false, false, true};
+  home->CheckRedPoint_CheckIn();
+  EXPECT_FALSE(home->img_RedPointCheckIn->enabled());
 }
 
 TEST(CheckinStreak, CountsBackFromTodayWhichMayStillBeOpen) {

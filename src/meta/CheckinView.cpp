@@ -8,6 +8,7 @@
 #include "engine/ui/pointer_listener.h"
 #include "meta/CheckingView2.h"
 #include "ui/HintView.h"
+#include "ui/HomeView.h"
 #include "ui/ViewPattern.h"
 
 namespace holdout {
@@ -112,7 +113,10 @@ void CheckinView::ToShow() {
   }
 }
 
-void CheckinView::ToHide() { SetShown(false); }
+void CheckinView::ToHide() {
+  SetShown(false);
+  if (HomeView* home = HomeView::Instance()) home->CheckRedPoint_CheckIn();
+}
 
 void CheckinView::RefrishSingIn() {
   GameDataManager::gameSave.SignInArray = {};

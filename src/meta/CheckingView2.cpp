@@ -13,6 +13,7 @@
 #include "platform/RewardVideoManager.h"
 #include "ui/GameGuideView.h"
 #include "ui/HintView.h"
+#include "ui/HomeView.h"
 #include "ui/ViewPattern.h"
 
 namespace holdout {
@@ -85,7 +86,13 @@ void CheckingView2::ToShow() {
 
 void CheckingView2::ToHide() {
   SetShown(false);
+  if (HomeView* home = HomeView::Instance()) home->CheckRedPoint_CheckIn();
   // TUTORIAL_HOOK
+}
+
+void CheckingView2::Update() {
+  const engine::ui::Button* b = Btn_Checking.get();
+  if (b && b->interactable() != GameDataManager::gameSave.TodayCanCheckIn) RefrishUi();
 }
 
 void CheckingView2::ShowWeeklyBoard() {
@@ -109,6 +116,9 @@ void CheckingView2::RefrishUi() {
     for (size_t k = 0; k < awards.size(); ++k)
       if (awards[k]) awards[k]->SetInteractable(save.CheckingRewards[k]);
   }
+
+  // Greyed once today's check-in is made (a tap then only says so in the log).
+  if (auto* b = Btn_Checking.get()) b->SetInteractable(save.TodayCanCheckIn);
 
   // A cycle completed today keeps all seven marks until tomorrow's check-in begins the next.
   const bool checkedToday = !save.TodayCanCheckIn;

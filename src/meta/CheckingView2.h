@@ -61,6 +61,9 @@ class CheckingView2 : public WidgetComponent {
   // The tab to the weekly board: this page goes, the board comes, nothing else runs.
   void ShowWeeklyBoard();
 
+  // An open screen follows the daily reset: past midnight the check-in opens again.
+  void Update() override;
+
  protected:
   void BindWidgets(Widgets& w) override;
 

@@ -1,6 +1,7 @@
 #include "ui/HomeView.h"
 
 #include "data/GameDataManager.h"
+#include "engine/time/device_clock.h"
 #include "platform/SoundManager.h"
 #include "ui/IMetaScreens.h"
 #include "ui/UIManager.h"
@@ -50,6 +51,15 @@ void HomeView::CheckRedPoint_Mission() {
       return;
     }
   }
+}
+
+void HomeView::CheckRedPoint_CheckIn() {
+  auto* dot = img_RedPointCheckIn.get();
+  if (!dot) return;
+  dot->SetEnabled(false);
+  const auto* clock = engine::DeviceClock::Current();
+  const int today = clock ? (clock->Now().DayOfWeek() + 6) % 7 : 0;  // Monday 0 .. Sunday 6
+  if (!GameDataManager::gameSave.SignInArray[static_cast<size_t>(today)]) dot->SetEnabled(true);
 }
 
 void HomeView::BindWidgets(Widgets& w) {

@@ -49,6 +49,8 @@ class HomeView : public ViewBase {
   void ToHide();
   // The missions' red dot: shown while some mission of the day is complete and unclaimed.
   void CheckRedPoint_Mission();
+  // The check-in's red dot: on while today's weekday is not signed on the weekly board.
+  void CheckRedPoint_CheckIn();
 
  protected:
   void BindWidgets(Widgets& w) override;

@@ -64,6 +64,11 @@ class MissionsTest : public holdout::testing::MetaScreenTest {
     return ConfigManager::Instance().GetMissionArrayByType(EMissionType::_1_KillMonster).at(i);
   }
 
+  std::string ChestPicture(int k) const {
+    auto* img = dynamic_cast<engine::ui::Image*>(panel->giftBtn_List[static_cast<size_t>(k)]->targetGraphic());
+    return img ? img->spriteName() : "<none>";
+  }
+
   MissionView* panel = nullptr;
 };
 
@@ -244,6 +249,7 @@ TEST_P(MissionChests, AChestPaysOnceFromItsThresholdAndPreviewsBefore) {
   EXPECT_TRUE(s.totalMissionRewardArray[static_cast<size_t>(c.chest)]);
   EXPECT_EQ(TextOf(holdout::HintView::Instance()->txt_Des), "Diamond + " + amount);
   EXPECT_FALSE(chest->interactable());
+  EXPECT_EQ(ChestPicture(c.chest), "UI_Image/Common/chest_diamond_open");
   ASSERT_TRUE(Tap(chest));
   EXPECT_EQ(s.diamond, diamonds + c.diamonds) << "a second tap does nothing";
   EXPECT_FALSE(preview->gameObject()->activeInHierarchy());
@@ -284,6 +290,7 @@ TEST_F(MissionsTest, ANewDayInTheSameSessionBringsUnclaimedMissionsAndChests) {
   EXPECT_FALSE(pass->MissionItem->isGetReward);
   EXPECT_EQ(TextOf(pass->txt_Des), "Claim");
   EXPECT_TRUE(panel->giftBtn_List[0]->interactable());
+  EXPECT_EQ(ChestPicture(0), "UI_Image/Common/chest_diamond");
   Pass(0.3);
   EXPECT_GT(panel->giftBtn_List[0]->gameObject()->transform().localScale.x, 1.f) << "the chest pulses again";
 }

@@ -18,6 +18,8 @@ namespace holdout {
 namespace {
 
 constexpr const char* kChestPicture = "UI_Image/ShopView/zuanshi2";
+constexpr const char* kChestClosed = "UI_Image/Common/chest_diamond";
+constexpr const char* kChestOpen = "UI_Image/Common/chest_diamond_open";
 // Beyond the left edge by this much, so no rim or shadow peeks in.
 constexpr float kOutMargin = 40.f;
 
@@ -32,6 +34,13 @@ engine::Sequence Pulse(engine::GameObject* obj) {
       .SetLoops(-1)
       .SetAutoKill(false);
   return s;
+}
+
+// A claimed chest is greyed (the button's disabled look on its picture) and open.
+void ShowChest(engine::ui::Button* btn, bool claimed) {
+  btn->SetInteractable(!claimed);
+  if (auto* picture = dynamic_cast<engine::ui::Image*>(btn->targetGraphic()))
+    picture->SetSprite(claimed ? kChestOpen : kChestClosed);
 }
 
 // Back to its resting size and held there.
@@ -137,7 +146,7 @@ void MissionView::setList() {
     engine::ui::Button* btn = giftBtn_List[k].get();
     if (!btn) continue;
     const bool claimed = save.totalMissionRewardArray[k];
-    btn->SetInteractable(!claimed);
+    ShowChest(btn, claimed);
     if (claimed)
       StopPulse(seq_Gife_List[k], btn->gameObject());
     else if (!seq_Gife_List[k].isPlaying())
@@ -160,7 +169,7 @@ void MissionView::OnClickChest(int k) {
   GameDataManager::AddDiamond(kChestDiamonds[i]);
   if (i < giftBtn_List.size())
     if (engine::ui::Button* btn = giftBtn_List[i].get()) {
-      btn->SetInteractable(false);
+      ShowChest(btn, true);
       if (i < seq_Gife_List.size()) StopPulse(seq_Gife_List[i], btn->gameObject());
     }
   if (HintView* hint = HintView::Instance()) hint->ToShow("Diamond + " + std::to_string(kChestDiamonds[i]));

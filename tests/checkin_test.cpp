@@ -20,6 +20,7 @@
 
 namespace {
 
+using engine::GameObject;
 using holdout::CheckingView2;
 using holdout::CheckinView;
 using holdout::ConfigManager;
@@ -58,6 +59,43 @@ class CheckInTest : public holdout::testing::MetaScreenTest {
   CheckingView2* daily = nullptr;
   CheckinView* board = nullptr;
 };
+
+TEST_F(CheckInTest, ALaunchOpensTheScreenWhileTodaysCheckInIsDue) {
+  Launch(Day(4), /*keepCheckIn=*/true);
+  daily = CheckingView2::Instance();
+  ASSERT_TRUE(daily->gameObject()->activeInHierarchy()) << "a first start opens it";
+  EXPECT_EQ(Marks(), ".......");
+  EXPECT_FALSE(daily->View2->activeSelf());
+  ASSERT_TRUE(Tap(daily->Btn_Checking));
+  ASSERT_TRUE(Tap(daily->img_Close));
+
+  Restart();
+  Launch(Day(4, 20), /*keepCheckIn=*/true);
+  EXPECT_FALSE(CheckingView2::Instance()->gameObject()->activeInHierarchy()) << "done for today";
+  Restart();
+  Launch(Day(5, 8), /*keepCheckIn=*/true);
+  EXPECT_TRUE(CheckingView2::Instance()->gameObject()->activeInHierarchy()) << "due again the next day";
+  EXPECT_EQ(TextOf(CheckingView2::Instance()->Txt_Day[0]), std::to_string(Row(0)->Reward));
+}
+
+TEST_F(CheckInTest, BothPagesOpenOverTheHomeScreenEvenAfterTheMissionsPanelRaisedIt) {
+  Start(Day(4));
+  GameObject* home = holdout::HomeView::Instance()->gameObject();
+  ASSERT_TRUE(Tap(holdout::HomeView::Instance()->Btn_Quest));
+  Pass(0.6);
+  ASSERT_TRUE(Tap(holdout::HomeView::Instance()->Btn_Quest));
+  Pass(0.6);
+  ASSERT_EQ(home, home->parent()->children().back()) << "the missions panel brought the home screen to the front";
+  OpenScreen();
+  EXPECT_GT(daily->gameObject()->GetSiblingIndex(), home->GetSiblingIndex());
+  ASSERT_TRUE(Tap(daily->btn_TabWeekly));
+  EXPECT_GT(board->gameObject()->GetSiblingIndex(), home->GetSiblingIndex());
+  // A tap on the board lands on the board, not on the home screen's buttons beneath.
+  const engine::vec2 start = engine::ui::ScreenCenter(holdout::HomeView::Instance()->Btn_StartGame->gameObject());
+  GameObject* hit = engine::ui::EventSystem::Get(world()).Raycast(start);
+  ASSERT_NE(hit, nullptr);
+  EXPECT_NE(hit->GetComponentInParent<CheckinView>(), nullptr) << hit->path();
+}
 
 TEST_F(CheckInTest, TheFirstCheckInPaysDayOneShowsMarkOneAndSignsToday) {
   Start(Day(4));  // a Wednesday

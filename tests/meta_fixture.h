@@ -12,6 +12,7 @@
 #include "engine/resources/instantiate.h"
 #include "engine/time/device_clock.h"
 #include "engine/ui/ui.h"
+#include "meta/CheckingView2.h"
 #include "test_world.h"
 #include "ui/UIManager.h"
 
@@ -23,12 +24,20 @@ class MetaScreenTest : public TestWorld {
     RegisterGameComponents();
     TestWorld::SetUp();
   }
-  // Starts the game on `now`: a first run on an empty data folder, else the saved player.
-  void Launch(const engine::DateTime& now) {
+  // Starts the game on `now`: a first run on an empty data folder, else the saved
+  // player. The check-in screen that a launch opens while today's check-in is due is
+  // put away with its close button, as a player would, unless `keepCheckIn`.
+  void Launch(const engine::DateTime& now, bool keepCheckIn = false) {
     SetClock(now);
     ASSERT_NE(engine::Instantiate("Scenes/Main"), nullptr);
     Frames(1);
     ASSERT_TRUE(UIManager::Instance() && UIManager::Instance()->initialized());
+    CheckingView2* checkIn = CheckingView2::Instance();
+    ASSERT_NE(checkIn, nullptr);
+    if (!keepCheckIn && checkIn->gameObject()->activeInHierarchy()) {
+      ASSERT_TRUE(Tap(checkIn->img_Close));
+      ASSERT_FALSE(checkIn->gameObject()->activeInHierarchy());
+    }
   }
   // Quits and starts again on the same data folder.
   void Relaunch(const engine::DateTime& now) {

@@ -3,6 +3,7 @@
 // track's text, bar and chests.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 #include <string>
 #include <vector>
@@ -12,6 +13,8 @@
 #include "meta/MissionRender.h"
 #include "meta/MissionView.h"
 #include "meta_fixture.h"
+#include "engine/core/log.h"
+#include "ui/BattleView.h"
 #include "ui/HintView.h"
 #include "ui/HomeView.h"
 #include "ui/ShowRewardView.h"
@@ -201,10 +204,16 @@ TEST_F(MissionsTest, GoClosesThePanelAndStaysHome) {
   OpenPanel();
   MissionRender* kill = Row(EMissionType::_1_KillMonster);
   ASSERT_EQ(TextOf(kill->txt_Des), "Go");
+  const size_t mark = engine::Log::CaptureSize();
   ASSERT_TRUE(Tap(kill->img_Mission));
   EXPECT_FALSE(panel->gameObject()->activeInHierarchy());
   EXPECT_TRUE(panel->isOutside);
+  const auto logged = engine::Log::CapturedSince(mark);
+  EXPECT_TRUE(std::any_of(logged.begin(), logged.end(), [](const std::string& l) {
+    return l.rfind("加载关卡配置", 0) == 0;
+  })) << "the current chapter is loaded again, ready to start";
   EXPECT_TRUE(holdout::HomeView::Instance()->gameObject()->activeInHierarchy()) << "no battle starts";
+  EXPECT_FALSE(holdout::BattleView::Instance()->gameObject()->activeInHierarchy());
   EXPECT_EQ(s.diamond, diamonds);
   EXPECT_EQ(s.todayTotalMission, 0);
   OpenPanel();

@@ -80,9 +80,17 @@ void CheckinView::SignToday() {
   save.SignInArray[static_cast<size_t>(t)] = true;
 }
 
+void CheckinView::RaiseAboveHome(engine::GameObject* page) {
+  HomeView* home = HomeView::Instance();
+  engine::GameObject* homeObj = home ? home->gameObject() : nullptr;
+  if (!page || !homeObj || page->parent() != homeObj->parent()) return;
+  const int at = homeObj->GetSiblingIndex();
+  if (page->GetSiblingIndex() < at) page->SetSiblingIndex(at);
+}
+
 void CheckinView::ToShow() {
   SetShown(true);
-  if (engine::GameObject* o = gameObject()) o->SetAsLastSibling();
+  RaiseAboveHome(gameObject());
   singInNum = 0;
   GameSave& save = GameDataManager::gameSave;
   const int t = WeekdayIndex(Today());

@@ -61,6 +61,9 @@ class CheckinView : public WidgetComponent {
   static int Streak(const std::array<bool, kDays>& signedDays, int today);
   // Signs today on the board. A streak that broke starts over with its rewards to take again.
   static void SignToday();
+  // The two check-in pages are drawn over the home screen, which the missions panel
+  // brings to the front when it opens: a page below it moves to just above it.
+  static void RaiseAboveHome(engine::GameObject* page);
 
  protected:
   void BindWidgets(Widgets& w) override;

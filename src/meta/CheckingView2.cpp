@@ -11,7 +11,6 @@
 #include "engine/ui/pointer_listener.h"
 #include "meta/CheckinView.h"
 #include "platform/RewardVideoManager.h"
-#include "ui/GameGuideView.h"
 #include "ui/HintView.h"
 #include "ui/HomeView.h"
 #include "ui/ViewPattern.h"
@@ -80,14 +79,17 @@ void CheckingView2::ToShow() {
     if (auto row = Row(i); row && Txt_Day[static_cast<size_t>(i)])
       Txt_Day[static_cast<size_t>(i)]->SetText(std::to_string(row->Reward));
   SetShown(true);
-  if (engine::GameObject* o = gameObject()) o->SetAsLastSibling();
+  CheckinView::RaiseAboveHome(gameObject());
   RefrishUi();
 }
 
 void CheckingView2::ToHide() {
   SetShown(false);
   if (HomeView* home = HomeView::Instance()) home->CheckRedPoint_CheckIn();
-  // TUTORIAL_HOOK
+  // On a first run (GameManager::needCombatGuide) the tutorial is meant to begin here:
+  // GameGuideView::ToShow, then NextStep, which opens the mask's hole over the start
+  // button. Until the overlay has its steps it stays hidden: shown without them, its
+  // full-screen mask would take every touch and the player could not start a battle.
 }
 
 void CheckingView2::Update() {

@@ -3,6 +3,7 @@
 #include "meta/CheckingView2.h"
 #include "meta/ItemShopView.h"
 #include "meta/MissionView.h"
+#include "meta/TomorrowGiftView.h"
 
 namespace holdout {
 
@@ -15,16 +16,30 @@ void MetaScreens::ToggleMissions() {
   if (MissionView* v = MissionView::Instance()) v->SwitchShowOrHide();
 }
 
-void MetaScreens::OpenChecking() {
-  if (CheckingView2* v = CheckingView2::Instance()) v->ToShow();
-}
-
 void MetaScreens::ToggleItemShop() {
   if (ItemShopView* v = ItemShopView::Instance()) v->SwitchShowOrHide();
 }
 
 void MetaScreens::ShowItemShop() {
   if (ItemShopView* v = ItemShopView::Instance()) v->ToShow();
+}
+
+void MetaScreens::ShowCheckingView2() {
+  if (CheckingView2* v = CheckingView2::Instance()) v->ToShow();
+}
+
+void MetaScreens::ShowTomorrowGiftView() {
+  if (TomorrowGiftView* v = TomorrowGiftView::Instance()) v->ToShow();
+}
+
+void MetaScreens::HideTomorrowGiftView() {
+  if (TomorrowGiftView* v = TomorrowGiftView::Instance()) v->ToHide();
+}
+
+std::array<int, 3> MetaScreens::GetSuperGun() {
+  // The armory works its default guns out from the owned guns (GetSuperGun); until
+  // the armory has that, no empty slot gets a default.
+  return {0, 0, 0};
 }
 
 }  // namespace holdout

@@ -11,9 +11,12 @@ class MetaScreens : public IMetaScreens {
   static MetaScreens& Get();
 
   void ToggleMissions() override;
-  void OpenChecking() override;
   void ToggleItemShop() override;
   void ShowItemShop() override;
+  void ShowCheckingView2() override;
+  void ShowTomorrowGiftView() override;
+  void HideTomorrowGiftView() override;
+  std::array<int, 3> GetSuperGun() override;
 };
 
 }  // namespace holdout

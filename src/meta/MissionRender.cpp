@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <string>
 
+#include "battle/GameManager.h"
 #include "data/ConfigManager.h"
 #include "data/GameDataManager.h"
 #include "engine/core/game_object.h"
@@ -84,6 +85,7 @@ void MissionRender::OnClickMission() {
   if (m.currProgress != m.totalProgress) {
     if (MissionView* panel = MissionView::Instance()) panel->ToHide();
     SoundManager::Instance().PlaySound(SoundManager::StartGame);
+    if (GameManager* gm = GameManager::Instance()) gm->LoadChapterConfig();
     return;
   }
   Claim();

@@ -1,5 +1,6 @@
 #include "ui/HomeView.h"
 
+#include "battle/GameManager.h"
 #include "data/GameDataManager.h"
 #include "engine/time/device_clock.h"
 #include "platform/SoundManager.h"
@@ -15,7 +16,21 @@ void HomeView::Init() {
   auto* view = InstantiateView<HomeView>("UI/HomeView", UiRootObject(), "HomeView");
   ViewSlot<HomeView>::Set(view);
   view->InstanceInit();
+  if (engine::ui::Button* start = view->Btn_StartGame.get()) {
+    const engine::Ref<HomeView> self(view);
+    start->onClick.AddListener([self] {
+      if (HomeView* v = self.get()) v->OnClickStartGame();
+    });
+  }
   view->ToShow();
+}
+
+void HomeView::OnClickStartGame() {
+  SoundManager::Instance().PlaySound(SoundManager::StartGame);
+  GameManager* gm = GameManager::Instance();
+  if (!gm) return;
+  gm->LoadChapterConfig();
+  gm->LoadScene(false);
 }
 
 void HomeView::InstanceInit() {
@@ -28,7 +43,7 @@ void HomeView::OnClickQuest() {
 }
 
 void HomeView::Open_Checking() {
-  if (IMetaScreens* meta = UIManager::MetaScreens()) meta->OpenChecking();
+  if (IMetaScreens* meta = UIManager::MetaScreens()) meta->ShowCheckingView2();
 }
 
 void HomeView::ToShow() {

@@ -2,7 +2,11 @@
 
 #include "battle/GameManager.h"
 #include "data/GameDataManager.h"
+#include "engine/time/device_clock.h"
+#include "engine/ui/pointer_listener.h"
 #include "platform/SoundManager.h"
+#include "ui/IMetaScreens.h"
+#include "ui/UIManager.h"
 #include "ui/ViewPattern.h"
 
 namespace holdout {
@@ -12,12 +16,14 @@ HomeView* HomeView::Instance() { return ViewSlot<HomeView>::Get(); }
 void HomeView::Init() {
   auto* view = InstantiateView<HomeView>("UI/HomeView", UiRootObject(), "HomeView");
   ViewSlot<HomeView>::Set(view);
+  view->InstanceInit();
   if (engine::ui::Button* start = view->Btn_StartGame.get()) {
     const engine::Ref<HomeView> self(view);
     start->onClick.AddListener([self] {
       if (HomeView* v = self.get()) v->OnClickStartGame();
     });
   }
+  view->InstanceInit();
   view->ToShow();
 }
 
@@ -27,6 +33,39 @@ void HomeView::OnClickStartGame() {
   if (!gm) return;
   gm->LoadChapterConfig();
   gm->LoadScene(false);
+}
+
+void HomeView::InstanceInit() {
+  auto onClick = [](engine::ui::Button* button, auto fn) {
+    if (button) engine::ui::PointerListener::Get(button->gameObject())->onClick = fn;
+  };
+  onClick(Btn_Ranking.get(), [ref = engine::Ref<HomeView>(this)](engine::ui::PointerEventData&) {
+    if (HomeView* v = ref.get()) v->Open_MilitaryRank();
+  });
+  onClick(Btn_Lottery.get(), [](engine::ui::PointerEventData&) {
+    if (IMetaScreens* meta = UIManager::MetaScreens()) meta->ShowLottery();
+  });
+  onClick(Btn_Quest.get(), [ref = engine::Ref<HomeView>(this)](engine::ui::PointerEventData&) {
+    if (HomeView* v = ref.get()) v->OnClickQuest();
+  });
+  onClick(Btn_Checkin.get(), [ref = engine::Ref<HomeView>(this)](engine::ui::PointerEventData&) {
+    if (HomeView* v = ref.get()) v->Open_Checking();
+  });
+  onClick(btn_ItemShop.get(), [ref = engine::Ref<HomeView>(this)](engine::ui::PointerEventData& e) {
+    if (HomeView* v = ref.get()) v->OnClickItemShop(e);
+  });
+}
+
+void HomeView::OnClickItemShop(engine::ui::PointerEventData&) {
+  if (IMetaScreens* meta = UIManager::MetaScreens()) meta->ToggleItemShop();
+}
+
+void HomeView::OnClickQuest() {
+  if (IMetaScreens* meta = UIManager::MetaScreens()) meta->ToggleMissions();
+}
+
+void HomeView::Open_Checking() {
+  if (IMetaScreens* meta = UIManager::MetaScreens()) meta->ShowCheckingView2();
 }
 
 void HomeView::ToShow() {
@@ -39,6 +78,16 @@ void HomeView::ToHide() {
   SoundManager::Instance().StopBGM();
 }
 
+void HomeView::Open_MilitaryRank() {
+  if (IMetaScreens* meta = UIManager::MetaScreens()) meta->ShowMilitaryRank();
+}
+
+void HomeView::CheckRedPoint_Lottery() {
+  const GameSave& save = GameDataManager::gameSave;
+  const bool spinWaiting = save.freeLotteryCount > 0 || (save.videoLotteryCount > 0 && save.diamond >= 100);
+  if (auto* dot = img_RedPointLottery.get()) dot->SetEnabled(spinWaiting);
+}
+
 void HomeView::CheckRedPoint_Mission() {
   engine::GameObject* dot = img_RedPointQuest ? img_RedPointQuest->gameObject() : nullptr;
   if (!dot) return;
@@ -49,6 +98,15 @@ void HomeView::CheckRedPoint_Mission() {
       return;
     }
   }
+}
+
+void HomeView::CheckRedPoint_CheckIn() {
+  auto* dot = img_RedPointCheckIn.get();
+  if (!dot) return;
+  dot->SetEnabled(false);
+  const auto* clock = engine::DeviceClock::Current();
+  const int today = clock ? (clock->Now().DayOfWeek() + 6) % 7 : 0;  // Monday 0 .. Sunday 6
+  if (!GameDataManager::gameSave.SignInArray[static_cast<size_t>(today)]) dot->SetEnabled(true);
 }
 
 void HomeView::BindWidgets(Widgets& w) {

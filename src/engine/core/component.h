@@ -1,4 +1,5 @@
 #pragma once
+#include <type_traits>
 // Base class of every behaviour attached to a GameObject. The object owns its
 // components; the World calls the lifecycle hooks in its fixed frame order. Keep
 // references to other components as Ref<T> handles, never raw pointers across
@@ -70,10 +71,31 @@ class Component {
   void StopCoroutine(RoutineHandle handle);
   void StopAllCoroutines();
 
+  // Which of Update and LateUpdate a component type defines, worked out from the type
+  // when it is added (AddComponent<T>, registered types): the frame calls only those.
+  enum FrameCall : unsigned { kCallsUpdate = 1, kCallsLateUpdate = 2, kCallsBoth = 3 };
+  template <class T>
+  static constexpr unsigned FrameCallsOf() {
+    unsigned calls = 0;
+    if constexpr (requires { &T::Update; }) {
+      if constexpr (!std::is_same_v<decltype(&T::Update), void (Component::*)()>) calls |= kCallsUpdate;
+    } else {
+      calls |= kCallsUpdate;  // not visible from here: assume it is defined
+    }
+    if constexpr (requires { &T::LateUpdate; }) {
+      if constexpr (!std::is_same_v<decltype(&T::LateUpdate), void (Component::*)()>) calls |= kCallsLateUpdate;
+    } else {
+      calls |= kCallsLateUpdate;
+    }
+    return calls;
+  }
+  void SetFrameCalls(unsigned calls) { frameCalls_ = calls; }
+
  private:
   friend class GameObject;
   friend class World;
   GameObject* owner_ = nullptr;
+  unsigned frameCalls_ = kCallsBoth;
   Id id_;
   std::string typeName_;
   bool enabled_ = true;

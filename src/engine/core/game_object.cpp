@@ -13,16 +13,18 @@ GameObject::GameObject(World* world, std::string name) : world_(world), name_(st
 
 GameObject::~GameObject() = default;
 
-bool GameObject::activeInHierarchy() const {
-  for (const GameObject* o = this; o; o = o->parent_)
-    if (!o->activeSelf_) return false;
-  return true;
+void GameObject::RefreshHierarchyActive() {
+  const bool now = activeSelf_ && (!parent_ || parent_->activeInHierarchy_);
+  if (now == activeInHierarchy_) return;
+  activeInHierarchy_ = now;
+  for (GameObject* c : children_) c->RefreshHierarchyActive();
 }
 
 void GameObject::SetActive(bool active) {
   if (activeSelf_ == active) return;
   const bool before = activeInHierarchy();
   activeSelf_ = active;
+  RefreshHierarchyActive();
   const bool after = activeInHierarchy();
   if (before != after && world_->batchDepth_ == 0) PropagateActivation(after);
 }
@@ -89,6 +91,7 @@ void GameObject::SetParent(GameObject* newParent, bool worldPositionStays) {
   oldList.erase(std::remove(oldList.begin(), oldList.end(), this), oldList.end());
   parent_ = newParent;
   (newParent ? newParent->children_ : world_->roots_).push_back(this);
+  RefreshHierarchyActive();
   if (worldPositionStays) {
     transform_.SetPosition(worldPos);
     transform_.SetRotation(worldRot);

@@ -31,7 +31,7 @@ class GameObject {
   World& world() const { return *world_; }
 
   bool activeSelf() const { return activeSelf_; }
-  bool activeInHierarchy() const;
+  bool activeInHierarchy() const { return activeInHierarchy_; }
   void SetActive(bool active);
 
   Transform& transform() { return transform_; }
@@ -65,6 +65,7 @@ class GameObject {
   T* AddComponent(Args&&... args) {
     auto owned = std::make_unique<T>(std::forward<Args>(args)...);
     T* raw = owned.get();
+    raw->SetFrameCalls(Component::FrameCallsOf<T>());
     Attach(std::move(owned), std::type_index(typeid(T)));
     return raw;
   }
@@ -105,6 +106,8 @@ class GameObject {
 
   void Attach(std::unique_ptr<Component> component, std::type_index type);
   void PropagateActivation(bool nowActive);
+  // Recomputes the cached activity of this object and its descendants.
+  void RefreshHierarchyActive();
   template <class T>
   void CollectInChildren(std::vector<T*>& out, bool includeInactive, bool firstOnly) {
     if (!includeInactive && !activeInHierarchy()) return;
@@ -124,6 +127,7 @@ class GameObject {
   Id id_;
   std::string name_;
   bool activeSelf_ = true;
+  bool activeInHierarchy_ = true;  // activeSelf_ here and on every ancestor, kept current
   bool destroying_ = false;
   Transform transform_;
   std::unique_ptr<RectTransform> rect_;

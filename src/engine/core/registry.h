@@ -19,7 +19,11 @@ class ComponentRegistry {
 
   template <class T>
   static void Register(std::string name) {
-    Add(std::move(name), std::type_index(typeid(T)), [] { return std::unique_ptr<Component>(new T()); });
+    Add(std::move(name), std::type_index(typeid(T)), [] {
+      T* made = new T();
+      made->SetFrameCalls(T::template FrameCallsOf<T>());
+      return std::unique_ptr<Component>(made);
+    });
   }
   static void Add(std::string name, std::type_index type, Factory factory);
   static std::unique_ptr<Component> Create(std::string_view name);

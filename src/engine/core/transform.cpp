@@ -11,15 +11,49 @@ Transform* Transform::parent() const {
   return p ? &p->transform() : nullptr;
 }
 
-mat4 Transform::localMatrix() const {
-  mat4 m = glm::translate(mat4(1.f), localPosition);
-  m *= mat4(EulerToMatrix(localEulerAngles));
-  return glm::scale(m, localScale);
+namespace {
+std::uint64_t g_worldVersions = 0;
 }
 
-mat4 Transform::localToWorldMatrix() const {
+bool Transform::RefreshLocal() const {
+  if (localMade_ && madePosition_ == localPosition && madeEuler_ == localEulerAngles && madeScale_ == localScale)
+    return false;
+  mat4 m = glm::translate(mat4(1.f), localPosition);
+  m *= mat4(EulerToMatrix(localEulerAngles));
+  local_ = glm::scale(m, localScale);
+  madePosition_ = localPosition;
+  madeEuler_ = localEulerAngles;
+  madeScale_ = localScale;
+  localMade_ = true;
+  return true;
+}
+
+const mat4& Transform::localMatrix() const {
+  RefreshLocal();
+  return local_;
+}
+
+const mat4& Transform::localToWorldMatrix() const {
+  const bool localChanged = RefreshLocal();
   const Transform* p = parent();
-  return p ? p->localToWorldMatrix() * localMatrix() : localMatrix();
+  if (!p) {
+    if (localChanged || !worldMade_ || madeParent_) {
+      world_ = local_;
+      madeParent_ = nullptr;
+      worldMade_ = true;
+      worldVersion_ = ++g_worldVersions;
+    }
+    return world_;
+  }
+  const mat4& parentWorld = p->localToWorldMatrix();
+  if (localChanged || !worldMade_ || madeParent_ != p || madeParentVersion_ != p->worldVersion_) {
+    world_ = parentWorld * local_;
+    madeParent_ = p;
+    madeParentVersion_ = p->worldVersion_;
+    worldMade_ = true;
+    worldVersion_ = ++g_worldVersions;
+  }
+  return world_;
 }
 
 mat4 Transform::worldToLocalMatrix() const { return glm::inverse(localToWorldMatrix()); }

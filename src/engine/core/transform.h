@@ -1,8 +1,12 @@
 #pragma once
 // Placement of a GameObject: local position, local Euler angles (kept exactly as
 // set, never re-wrapped, so adding to them is exact) and local scale. World values
-// are derived through the parent chain on every call. A Transform lives inside its
+// are derived through the parent chain; the matrices are kept between calls and made
+// again only when a local value on the chain differs from the one they were made
+// from, so the fields stay plain to write. A Transform lives inside its
 // GameObject; do not keep a pointer to it beyond the object's life.
+#include <cstdint>
+
 #include "engine/core/math.h"
 
 namespace engine {
@@ -20,8 +24,8 @@ class Transform {
   GameObject* gameObject() const { return owner_; }
   Transform* parent() const;
 
-  mat4 localMatrix() const;
-  mat4 localToWorldMatrix() const;
+  const mat4& localMatrix() const;
+  const mat4& localToWorldMatrix() const;
   mat4 worldToLocalMatrix() const;
 
   vec3 position() const;
@@ -48,7 +52,19 @@ class Transform {
   vec3 TransformDirection(const vec3& local) const { return rotation() * local; }
 
  private:
+  // Makes the local matrix again if a local value changed; true when it did.
+  bool RefreshLocal() const;
+
   GameObject* owner_;
+  mutable vec3 madePosition_{0.f}, madeEuler_{0.f}, madeScale_{1.f};
+  mutable mat4 local_{1.f};
+  mutable mat4 world_{1.f};
+  mutable bool localMade_ = false;
+  mutable bool worldMade_ = false;
+  // Changes whenever world_ is made again; unique across transforms.
+  mutable std::uint64_t worldVersion_ = 0;
+  mutable const Transform* madeParent_ = nullptr;
+  mutable std::uint64_t madeParentVersion_ = 0;
 };
 
 }  // namespace engine

@@ -84,7 +84,8 @@ Id World::RegisterComponent(Component* c) {
   const std::uint32_t slot = AcquireSlot(compSlots_, freeCompSlots_);
   compSlots_[slot].comp = c;
   const Id id{slot + 1, compSlots_[slot].generation};
-  updateOrder_.push_back(id);
+  if (c->frameCalls_ & Component::kCallsUpdate) updateOrder_.push_back(id);
+  if (c->frameCalls_ & Component::kCallsLateUpdate) lateOrder_.push_back(id);
   pendingStart_.push_back(id);
   return id;
 }
@@ -176,10 +177,13 @@ void World::Frame(double dt) {
   RunStarts();
   // 3. Update, in creation order; a snapshot of the count so new components wait.
   const size_t count = updateOrder_.size();
+  size_t gone = 0;
   for (size_t i = 0; i < count; ++i) {
     Component* c = ResolveComp(updateOrder_[i]);
+    if (!c) ++gone;
     if (c && c->started_ && c->isActiveAndEnabled() && !c->owner_->destroying_) c->Update();
   }
+  updateGone_ = gone;
   // 4. timers, routines, tweens
   timers_.Advance(time_);
   routines_.Advance(time_, frame_);
@@ -187,11 +191,14 @@ void World::Frame(double dt) {
   // 5. triggers
   for (size_t i = 0; i < systems_.size(); ++i) systems_[i].system->DetectTriggers();
   // 6. LateUpdate
-  const size_t lateCount = updateOrder_.size();
+  const size_t lateCount = lateOrder_.size();
+  size_t lateGone = 0;
   for (size_t i = 0; i < lateCount; ++i) {
-    Component* c = ResolveComp(updateOrder_[i]);
+    Component* c = ResolveComp(lateOrder_[i]);
+    if (!c) ++lateGone;
     if (c && c->started_ && c->isActiveAndEnabled() && !c->owner_->destroying_) c->LateUpdate();
   }
+  lateGone_ = lateGone;
   // 7. deferred destroys
   ProcessDestroys();
   // 8. render
@@ -220,12 +227,16 @@ void World::ProcessDestroys() {
   later.insert(later.end(), pendingDestroy_.begin(), pendingDestroy_.end());
   pendingDestroy_.swap(later);
 
-  // Compact the update order now and then so it does not grow without bound.
-  if (updateOrder_.size() > 64 && updateOrder_.size() > 2 * compSlots_.size() - 2 * freeCompSlots_.size()) {
-    updateOrder_.erase(
-        std::remove_if(updateOrder_.begin(), updateOrder_.end(), [this](Id id) { return ResolveComp(id) == nullptr; }),
-        updateOrder_.end());
-  }
+  // Compact the call lists once half of what they hold is gone, so they do not grow
+  // without bound.
+  auto compact = [this](std::vector<Id>& order, size_t& gone) {
+    if (order.size() <= 64 || gone * 2 < order.size()) return;
+    order.erase(std::remove_if(order.begin(), order.end(), [this](Id id) { return ResolveComp(id) == nullptr; }),
+                order.end());
+    gone = 0;
+  };
+  compact(updateOrder_, updateGone_);
+  compact(lateOrder_, lateGone_);
 }
 
 void World::MarkDestroying(GameObject* obj) {

@@ -168,7 +168,9 @@ class World {
   std::vector<CompSlot> compSlots_;
   std::vector<std::uint32_t> freeCompSlots_;
   std::vector<GameObject*> roots_;
-  std::vector<Id> updateOrder_;
+  std::vector<Id> updateOrder_;           // components that define Update, in creation order
+  std::vector<Id> lateOrder_;             // components that define LateUpdate, in creation order
+  size_t updateGone_ = 0, lateGone_ = 0;  // destroyed entries the last pass met
   std::vector<Id> pendingStart_;
   std::vector<PendingDestroy> pendingDestroy_;
   std::vector<Id> pendingComponentDestroy_;

@@ -89,10 +89,34 @@ void Animation::Advance(float dt) {
   Sample(*clip, t);
 }
 
-void Animation::Sample(const AnimationClip& clip, float t) {
-  for (const ClipTrack& track : clip.tracks) {
-    if (track.keys.empty()) continue;
+void Animation::Bind(const AnimationClip& clip) {
+  boundClip_ = &clip;
+  bound_.assign(clip.tracks.size(), {});
+  for (size_t i = 0; i < clip.tracks.size(); ++i) {
+    const ClipTrack& track = clip.tracks[i];
     GameObject* target = track.path.empty() ? gameObject() : gameObject()->FindChild(track.path);
+    if (!target) continue;
+    bound_[i].target = target;
+    bound_[i].found = true;
+    for (const auto& c : target->components())
+      if (auto* g = dynamic_cast<IColorTarget*>(c.get())) {
+        bound_[i].colorOwner = c.get();
+        bound_[i].color = g;
+        break;
+      }
+  }
+}
+
+void Animation::Sample(const AnimationClip& clip, float t) {
+  // Bound again for another clip, or when a target went (a child replaced).
+  bool stale = boundClip_ != &clip || bound_.size() != clip.tracks.size();
+  for (size_t i = 0; !stale && i < bound_.size(); ++i)
+    stale = (bound_[i].found && !bound_[i].target) || (bound_[i].color && !bound_[i].colorOwner);
+  if (stale) Bind(clip);
+  for (size_t i = 0; i < clip.tracks.size(); ++i) {
+    const ClipTrack& track = clip.tracks[i];
+    if (track.keys.empty()) continue;
+    GameObject* target = bound_[i].target.get();
     if (!target) continue;
     const vec4 v = track.keys.Sample(t);
     Transform& tr = target->transform();
@@ -104,10 +128,10 @@ void Animation::Sample(const AnimationClip& clip, float t) {
       case ClipProperty::Rotation: tr.localEulerAngles = vec3(v); break;
       case ClipProperty::Scale: tr.localScale = vec3(v); break;
       case ClipProperty::Color:
-        if (auto* g = target->GetComponent<IColorTarget>()) g->SetColor(v);
+        if (auto* g = bound_[i].color) g->SetColor(v);
         break;
       case ClipProperty::Alpha:
-        if (auto* g = target->GetComponent<IColorTarget>()) {
+        if (auto* g = bound_[i].color) {
           vec4 c = g->GetColor();
           c.w = v.x;
           g->SetColor(c);

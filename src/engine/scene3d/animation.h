@@ -9,6 +9,8 @@
 #include <vector>
 
 #include "engine/core/component.h"
+#include "engine/core/handle.h"
+#include "engine/scene3d/color_target.h"
 #include "engine/scene3d/keyframes.h"
 
 namespace engine {
@@ -62,9 +64,20 @@ class Animation : public Component {
   void LateUpdate() override;
 
  private:
+  // What each track of the clip last sampled writes to, found once per clip.
+  struct Bound {
+    ObjectRef target;
+    Ref<Component> colorOwner;  // the component that is the target's IColorTarget
+    IColorTarget* color = nullptr;
+    bool found = false;
+  };
+  void Bind(const AnimationClip& clip);
+
   std::string current_;
   float time_ = 0.f;
   bool playing_ = false;
+  const AnimationClip* boundClip_ = nullptr;
+  std::vector<Bound> bound_;
 };
 
 }  // namespace engine

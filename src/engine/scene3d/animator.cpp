@@ -122,6 +122,26 @@ Animator::Joint* Animator::FindJoint(const std::string& name) {
   return joints_.back().found ? &joints_.back() : nullptr;
 }
 
+const std::vector<int>& Animator::Bindings(const AnimatorState& s) {
+  static const std::vector<int> none;
+  const auto k = static_cast<size_t>(&s - states.data());
+  if (&s < states.data() || k >= states.size()) return none;
+  if (bindings_.size() != states.size()) {
+    bindings_.assign(states.size(), {});
+    boundStates_.assign(states.size(), nullptr);
+  }
+  std::vector<int>& b = bindings_[k];
+  if (boundStates_[k] != &s || b.size() != s.joints.size()) {
+    b.clear();
+    for (const JointTrack& t : s.joints) {
+      Joint* j = FindJoint(t.joint);
+      b.push_back(j ? static_cast<int>(j - joints_.data()) : -1);
+    }
+    boundStates_[k] = &s;
+  }
+  return b;
+}
+
 void Animator::Sample(const AnimatorState& s, float time, Pose& pose) {
   const size_t n = joints_.size();
   pose.pos.resize(n);
@@ -133,10 +153,11 @@ void Animator::Sample(const AnimatorState& s, float time, Pose& pose) {
     pose.scl[i] = joints_[i].restScale;
   }
   const float t = LocalTime(s, time);
-  for (const JointTrack& track : s.joints) {
-    Joint* j = FindJoint(track.joint);
-    if (!j) continue;
-    const size_t i = static_cast<size_t>(j - joints_.data());
+  const std::vector<int>& bound = Bindings(s);
+  for (size_t k = 0; k < s.joints.size() && k < bound.size(); ++k) {
+    const JointTrack& track = s.joints[k];
+    if (bound[k] < 0) continue;
+    const auto i = static_cast<size_t>(bound[k]);
     if (!track.position.empty()) pose.pos[i] = vec3(track.position.Sample(t));
     if (!track.rotation.empty()) pose.rot[i] = vec3(track.rotation.Sample(t));
     if (!track.scale.empty()) pose.scl[i] = vec3(track.scale.Sample(t));
@@ -146,11 +167,13 @@ void Animator::Sample(const AnimatorState& s, float time, Pose& pose) {
 void Animator::ApplyPose() {
   const AnimatorState* cur = FindState(current_);
   if (!cur) return;
-  // Resolve every joint both states name first, so indices stay put below.
+  // Bind every joint both states name first, so the pose vectors cover them below.
   const AnimatorState* prev = previous_.empty() ? nullptr : FindState(previous_);
   for (const AnimatorState* s : {cur, prev})
-    if (s)
-      for (const JointTrack& t : s->joints) FindJoint(t.joint);
+    if (s) Bindings(*s);
+  // A joint object replaced since it was found is found again by name.
+  for (Joint& j : joints_)
+    if (j.found && !j.object) FindJoint(j.name);
   const size_t n = joints_.size();
   Sample(*cur, time_, pose_);
   if (prev) {

@@ -82,6 +82,9 @@ class Animator : public Component {
     std::vector<vec3> pos, rot, scl;
   };
   Joint* FindJoint(const std::string& name);
+  // For each track of the state, the index of its joint in joints_ (-1: none), found
+  // by name once; the states list may be replaced, so it is checked on each use.
+  const std::vector<int>& Bindings(const AnimatorState& s);
   // The rest pose, then the state's tracks at `time` over it.
   void Sample(const AnimatorState& s, float time, Pose& pose);
   float LocalTime(const AnimatorState& s, float time) const;
@@ -92,6 +95,8 @@ class Animator : public Component {
   float previousTime_ = 0.f;
   float fadeElapsed_ = 0.f, fadeDuration_ = 0.f;
   std::vector<Joint> joints_;
+  std::vector<std::vector<int>> bindings_;  // per state index, per track
+  std::vector<const AnimatorState*> boundStates_;
   Pose pose_, fadingPose_;
 };
 

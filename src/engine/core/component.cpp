@@ -14,6 +14,7 @@ void Component::SetEnabled(bool enabled) {
   enabled_ = enabled;
   if (!awoken_ || destroying_ || !owner_->activeInHierarchy()) return;
   if (enabled) {
+    owner_->world().ListForStart(this);
     OnEnable();
   } else {
     OnDisable();

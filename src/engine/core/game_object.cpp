@@ -41,7 +41,10 @@ void GameObject::PropagateActivation(bool nowActive) {
         c->Awake();
       }
       if (!world_->Resolve(self) || !activeInHierarchy()) return;  // a hook changed the world under us
-      if (c->enabled_) c->OnEnable();
+      if (c->enabled_) {
+        world_->ListForStart(c);
+        c->OnEnable();
+      }
       if (!world_->Resolve(self) || !activeInHierarchy()) return;
     }
   } else {

@@ -90,6 +90,10 @@ Id World::RegisterComponent(Component* c) {
   return id;
 }
 
+void World::ListForStart(Component* c) {
+  if (!c->started_) pendingStart_.push_back(c->id_);
+}
+
 void World::EndCreationBatch(GameObject* root) {
   assert(batchDepth_ > 0);
   if (--batchDepth_ == 0 && root && root->activeInHierarchy()) AwakeAndEnable(root);
@@ -152,7 +156,10 @@ void World::RunStarts() {
   for (Id id : pending) {
     Component* c = ResolveComp(id);
     if (!c || c->started_) continue;
-    if (!c->isActiveAndEnabled() || !c->awoken_) {
+    // Inactive or disabled: listed again when its object is activated or it is
+    // enabled, so hidden screens cost nothing here frame after frame.
+    if (!c->isActiveAndEnabled()) continue;
+    if (!c->awoken_) {
       keep.push_back(id);
       continue;
     }

@@ -161,6 +161,8 @@ class World {
   void DestroyComponentNow(Component* c);
   void ReleaseTree(GameObject* obj);
   void MarkDestroying(GameObject* obj);
+  // A component that has not started yet waits for its Start again (it was inactive).
+  void ListForStart(Component* c);
 
   WorldOptions options_;
   std::vector<ObjSlot> objSlots_;

@@ -277,6 +277,7 @@ Physics& Physics::Get(World& world) {
 
 void Physics::Add(Collider* c) {
   c->system_ = this;
+  ++listVersion_;
   auto it = std::upper_bound(colliders_.begin(), colliders_.end(), c, [](const Collider* x, const Collider* y) {
     return x->creationIndex_ < y->creationIndex_;
   });
@@ -285,6 +286,7 @@ void Physics::Add(Collider* c) {
 
 void Physics::Remove(Collider* c) {
   c->system_ = nullptr;
+  ++listVersion_;
   colliders_.erase(std::remove(colliders_.begin(), colliders_.end(), c), colliders_.end());
 }
 
@@ -391,10 +393,31 @@ bool Physics::Overlap(const WorldShape& x, const WorldShape& y) {
 std::vector<RaycastHit> Physics::RaycastAll(const Ray& ray, float maxDistance) {
   std::vector<RaycastHit> hits;
   // Snapshot: the list is only read here, but shapes are computed per collider.
+  // The ray's reciprocal direction for the slab test of each shape's bounds.
+  const float dlen = glm::length(ray.direction);
+  const vec3 dir = dlen > kEps ? ray.direction / dlen : vec3(0.f);
+  const float reach = std::min(maxDistance, std::numeric_limits<float>::max());
+  auto meetsBounds = [&](const WorldShape& s) {
+    float t0 = 0.f, t1 = reach;
+    for (int i = 0; i < 3; ++i) {
+      if (std::abs(dir[i]) < kEps) {
+        if (ray.origin[i] < s.boundsMin[i] || ray.origin[i] > s.boundsMax[i]) return false;
+        continue;
+      }
+      float a = (s.boundsMin[i] - ray.origin[i]) / dir[i], b = (s.boundsMax[i] - ray.origin[i]) / dir[i];
+      if (a > b) std::swap(a, b);
+      t0 = std::max(t0, a);
+      t1 = std::min(t1, b);
+      if (t0 > t1) return false;
+    }
+    return true;
+  };
   for (Collider* c : colliders_) {
     if (!c->participates()) continue;
+    const WorldShape shape = c->worldShape();
+    if (!meetsBounds(shape)) continue;
     RaycastHit hit;
-    if (Raycast(c->worldShape(), ray, maxDistance, &hit)) {
+    if (Raycast(shape, ray, maxDistance, &hit)) {
       hit.collider = c;
       hits.push_back(hit);
     }
@@ -424,34 +447,60 @@ void Physics::DetectTriggers() {
     entries_.push_back({Ref<Collider>(c), c->worldShape(), root, PairKey(c->id()), c->isTrigger});
     anyTrigger |= c->isTrigger;
   }
-  std::set<std::pair<std::uint64_t, std::uint64_t>> current;
+  std::vector<std::pair<std::uint64_t, std::uint64_t>>& current = currentPairs_;
+  current.clear();
   struct Enter {
     size_t first, second;  // entry indices, first created first
   };
   std::vector<Enter> enters;
   if (anyTrigger) {
-    // Sweep along x: only neighbours whose x extents overlap are tested.
-    order_.resize(entries_.size());
-    for (size_t i = 0; i < order_.size(); ++i) order_[i] = i;
-    std::sort(order_.begin(), order_.end(), [this](size_t a, size_t b) {
-      return entries_[a].shape.boundsMin.x < entries_[b].shape.boundsMin.x ||
-             (entries_[a].shape.boundsMin.x == entries_[b].shape.boundsMin.x && a < b);
-    });
+    // Sweep along the axis the colliders spread furthest on (a lane of zombies spreads
+    // along its length): only neighbours whose extents overlap on it are tested. The
+    // order of the last pass is kept while the axis and the collider list stay, and
+    // things move little from one frame to the next, so sorting again is nearly free.
+    vec3 lo(std::numeric_limits<float>::max()), hi(std::numeric_limits<float>::lowest());
+    for (const Entry& e : entries_) {
+      const vec3 c = (e.shape.boundsMin + e.shape.boundsMax) * 0.5f;
+      lo = glm::min(lo, c);
+      hi = glm::max(hi, c);
+    }
+    const vec3 spread = hi - lo;
+    const int axis = spread.z > spread.x ? (spread.z > spread.y ? 2 : 1) : (spread.x > spread.y ? 0 : 1);
+    auto before = [this, axis](size_t a, size_t b) {
+      const float ka = entries_[a].shape.boundsMin[axis], kb = entries_[b].shape.boundsMin[axis];
+      return ka < kb || (ka == kb && a < b);
+    };
+    if (order_.size() != entries_.size() || orderListVersion_ != listVersion_ || axis != sweepAxis_) {
+      sweepAxis_ = axis;
+      order_.resize(entries_.size());
+      for (size_t i = 0; i < order_.size(); ++i) order_[i] = i;
+      std::sort(order_.begin(), order_.end(), before);
+      orderListVersion_ = listVersion_;
+    } else {
+      for (size_t i = 1; i < order_.size(); ++i) {
+        const size_t v = order_[i];
+        size_t j = i;
+        for (; j > 0 && before(v, order_[j - 1]); --j) order_[j] = order_[j - 1];
+        order_[j] = v;
+      }
+    }
     for (size_t oi = 0; oi < order_.size(); ++oi) {
       const Entry& ei = entries_[order_[oi]];
       for (size_t oj = oi + 1; oj < order_.size(); ++oj) {
         const Entry& ej = entries_[order_[oj]];
-        if (ej.shape.boundsMin.x > ei.shape.boundsMax.x) break;
+        if (ej.shape.boundsMin[axis] > ei.shape.boundsMax[axis]) break;
         if (!ei.trigger && !ej.trigger) continue;
         if (ei.root == ej.root) continue;
         if (!Overlap(ei.shape, ej.shape)) continue;
         const size_t lo = std::min(order_[oi], order_[oj]), hi = std::max(order_[oi], order_[oj]);
         const auto key = std::make_pair(entries_[lo].key, entries_[hi].key);
-        current.insert(key);
-        if (!pairs_.count(key)) enters.push_back({lo, hi});
+        current.push_back(key);
+        if (!std::binary_search(pairs_.begin(), pairs_.end(), key)) enters.push_back({lo, hi});
       }
     }
   }
+  std::sort(current.begin(), current.end());
+  current.erase(std::unique(current.begin(), current.end()), current.end());
   pairs_.swap(current);
   // Deliver in creation order of the pair, so runs repeat exactly.
   std::sort(enters.begin(), enters.end(), [](const Enter& a, const Enter& b) {

@@ -125,7 +125,10 @@ class Physics : public WorldSystem {
   void Remove(Collider* c);
 
   std::vector<Collider*> colliders_;  // sorted by creationIndex
-  std::set<std::pair<std::uint64_t, std::uint64_t>> pairs_;
+  std::vector<std::pair<std::uint64_t, std::uint64_t>> pairs_;  // sorted
+  std::vector<std::pair<std::uint64_t, std::uint64_t>> currentPairs_;
+  std::uint64_t listVersion_ = 0, orderListVersion_ = ~0ull;
+  int sweepAxis_ = 0;
   // Scratch reused every frame.
   struct Entry {
     Ref<Collider> ref;

@@ -20,8 +20,16 @@ vec4 Keyframes::Sample(float time) const {
   if (times.empty()) return vec4(0.f);
   if (time <= times.front()) return values.front();
   if (time >= times.back()) return values.back();
-  const auto it = std::upper_bound(times.begin(), times.end(), time);
-  const size_t i = static_cast<size_t>(it - times.begin());
+  size_t i = cursor;
+  if (i == 0 || i >= times.size() || !(times[i - 1] <= time && time < times[i])) {
+    if (i + 1 < times.size() && times[i] <= time && time < times[i + 1]) {
+      ++i;
+    } else {
+      const auto it = std::upper_bound(times.begin(), times.end(), time);
+      i = static_cast<size_t>(it - times.begin());
+    }
+    cursor = i;
+  }
   const float t0 = times[i - 1], t1 = times[i];
   const float k = t1 > t0 ? (time - t0) / (t1 - t0) : 1.f;
   return values[i - 1] + (values[i] - values[i - 1]) * k;

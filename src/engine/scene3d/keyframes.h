@@ -18,6 +18,8 @@ struct Keyframes {
   bool empty() const { return times.empty(); }
   void Add(float time, vec4 value);  // keeps times ascending
   vec4 Sample(float time) const;
+  // The key interval the last sample fell in: the next one usually falls there too.
+  mutable size_t cursor = 1;
   float endTime() const { return times.empty() ? 0.f : times.back(); }
 
   // [[time, [x, y, ...]], ...] or [[time, number], ...]; `what` names the track in warnings.

@@ -103,7 +103,8 @@ void World::AwakeAndEnable(GameObject* root) { root->PropagateActivation(true); 
 
 void World::Destroy(GameObject* obj, double delay) {
   if (!obj || obj->destroying_) return;
-  pendingDestroy_.push_back({ObjectRef(obj), time_ + std::max(0.0, delay)});
+  pendingDestroy_.push_back({ObjectRef(obj), time_ + std::max(0.0, delay), destroySeq_++});
+  std::push_heap(pendingDestroy_.begin(), pendingDestroy_.end(), LaterDestroy);
 }
 
 void World::Destroy(Component* comp) {
@@ -212,27 +213,29 @@ void World::Frame(double dt) {
   for (size_t i = 0; i < systems_.size(); ++i) systems_[i].system->Render();
 }
 
+bool World::LaterDestroy(const PendingDestroy& a, const PendingDestroy& b) {
+  return a.due != b.due ? a.due > b.due : a.seq > b.seq;
+}
+
 void World::ProcessDestroys() {
   std::vector<Id> comps;
   comps.swap(pendingComponentDestroy_);
   for (Id id : comps)
     if (Component* c = ResolveComp(id)) DestroyComponentNow(c);
 
-  std::vector<PendingDestroy> later;
+  // Everything due now, in the order it was asked for; destroys that OnDestroy hooks
+  // ask for wait for the next frame.
   std::vector<PendingDestroy> batch;
-  batch.swap(pendingDestroy_);
+  while (!pendingDestroy_.empty() && pendingDestroy_.front().due <= time_ + kTimeEpsilon) {
+    std::pop_heap(pendingDestroy_.begin(), pendingDestroy_.end(), LaterDestroy);
+    batch.push_back(pendingDestroy_.back());
+    pendingDestroy_.pop_back();
+  }
+  std::sort(batch.begin(), batch.end(), [](const PendingDestroy& a, const PendingDestroy& b) { return a.seq < b.seq; });
   for (PendingDestroy& p : batch) {
     GameObject* o = p.obj.get();
-    if (!o) continue;
-    if (p.due > time_ + kTimeEpsilon) {
-      later.push_back(p);
-      continue;
-    }
-    if (!o->destroying_) DestroyNow(o);
+    if (o && !o->destroying_) DestroyNow(o);
   }
-  // Destroys requested by OnDestroy hooks run next frame, after the delayed ones.
-  later.insert(later.end(), pendingDestroy_.begin(), pendingDestroy_.end());
-  pendingDestroy_.swap(later);
 
   // Compact the call lists once half of what they hold is gone, so they do not grow
   // without bound.
@@ -290,7 +293,7 @@ void World::DestroyNow(GameObject* obj) {
   live = Resolve(ids.front());
   if (!live) return;
   auto& list = live->parent_ ? live->parent_->children_ : roots_;
-  list.erase(std::remove(list.begin(), list.end(), live), list.end());
+  if (auto at = std::find(list.begin(), list.end(), live); at != list.end()) list.erase(at);
   if (live->parent_ && live->parent_->rect_) live->parent_->rect_->MarkDirty();
   live->parent_ = nullptr;
   ReleaseTree(live);

@@ -147,6 +147,7 @@ class World {
   struct PendingDestroy {
     ObjectRef obj;
     double due;
+    std::uint64_t seq;  // request order
   };
   struct Message {
     std::string object, method, text;
@@ -163,6 +164,7 @@ class World {
   void MarkDestroying(GameObject* obj);
   // A component that has not started yet waits for its Start again (it was inactive).
   void ListForStart(Component* c);
+  static bool LaterDestroy(const PendingDestroy& a, const PendingDestroy& b);
 
   WorldOptions options_;
   std::vector<ObjSlot> objSlots_;
@@ -174,7 +176,10 @@ class World {
   std::vector<Id> lateOrder_;             // components that define LateUpdate, in creation order
   size_t updateGone_ = 0, lateGone_ = 0;  // destroyed entries the last pass met
   std::vector<Id> pendingStart_;
+  // A heap, earliest due (then earliest requested) on top: a frame looks only at
+  // what is due, however many delayed destroys wait.
   std::vector<PendingDestroy> pendingDestroy_;
+  std::uint64_t destroySeq_ = 0;
   std::vector<Id> pendingComponentDestroy_;
   std::vector<Message> messages_;
   std::vector<SystemEntry> systems_;

@@ -124,7 +124,7 @@ class Physics : public WorldSystem {
   void Add(Collider* c);
   void Remove(Collider* c);
 
-  std::vector<Collider*> colliders_;  // sorted by creationIndex
+  std::vector<Collider*> colliders_;                            // sorted by creationIndex
   std::vector<std::pair<std::uint64_t, std::uint64_t>> pairs_;  // sorted
   std::vector<std::pair<std::uint64_t, std::uint64_t>> currentPairs_;
   std::uint64_t listVersion_ = 0, orderListVersion_ = ~0ull;

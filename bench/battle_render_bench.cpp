@@ -1,0 +1,102 @@
+// The battle as the player sees it, rendered offscreen at 640 x 1136 through this
+// machine's GL (Mesa llvmpipe when there is no GPU): the chapter's map, 30 zombies
+// walking and taking hits with sparks, the gun and the HUD with its damage numbers,
+// against a "fill floor" frame (clear, one full-screen textured quad, swap), the
+// least a frame that covers every pixel can cost. Both frames alternate in one run;
+// the figures are medians.
+#include <GLES3/gl3.h>
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdlib>
+#include <vector>
+
+#include "bench/battle_stage.h"
+#include "engine/platform/sdl/sdl_platform.h"
+#include "engine/render/frame_data.h"
+#include "engine/render/gles/gles_renderer.h"
+#include "engine/ui/draw_list.h"
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+using holdout::bench::BattleStage;
+
+double Median(std::vector<double> v) {
+  std::nth_element(v.begin(), v.begin() + static_cast<long>(v.size() / 2), v.end());
+  return v[v.size() / 2];
+}
+
+// The one textured quad over the whole screen.
+engine::FrameData FillFloor(glm::ivec2 size) {
+  engine::FrameData f;
+  engine::ui::DrawBatch quad;
+  quad.texture = "UI_Image/Common/panel";
+  const float w = static_cast<float>(size.x), h = static_cast<float>(size.y);
+  quad.vertices = {{{0, 0}, {0, 0}, glm::vec4(1)},
+                   {{w, 0}, {1, 0}, glm::vec4(1)},
+                   {{w, h}, {1, 1}, glm::vec4(1)},
+                   {{0, h}, {0, 1}, glm::vec4(1)}};
+  quad.indices = {0, 1, 2, 0, 2, 3};
+  f.ui.screenSize = size;
+  f.ui.batches.push_back(std::move(quad));
+  return f;
+}
+
+void BM_BattleRenderOverFillFloor(benchmark::State& state) {
+  const glm::ivec2 size{640, 1136};
+  ::setenv("LIBGL_ALWAYS_SOFTWARE", "1", 0);
+  engine::SdlPlatformOptions o;
+  o.size = size;
+  o.videoDriver = "offscreen";
+  o.hidden = true;
+  o.vsync = false;
+  std::string why;
+  std::unique_ptr<engine::SdlPlatform> platform = engine::SdlPlatform::Create(o, nullptr, &why);
+  if (!platform) return state.SkipWithError(("no GL ES context: " + why).c_str());
+  engine::GlesRenderer* renderer = nullptr;
+  engine::SdlPlatform* p = platform.get();
+  {
+    BattleStage stage([&](const engine::WorldOptions& options) {
+      engine::WorldOptions sized = options;
+      sized.screenSize = p->DrawableSize();
+      auto world = std::make_unique<engine::World>(sized);
+      renderer = &world->AddSystem<engine::GlesRenderer>(*world, [p] {
+        p->SwapBuffers();
+        glFinish();  // a frame counts once the rasteriser has finished it
+      });
+      renderer->SetUiSource([](engine::World&, engine::ui::DrawList& list) { list = engine::ui::BuildDrawListAll(); });
+      return world;
+    });
+    stage.Fill(static_cast<int>(state.range(0)));
+    auto cfg = std::make_shared<holdout::GunConfig>(*stage.gun().gunConfig);
+    cfg->fireRate = 0.1f;  // a rifle's pace: sparks and numbers as a battle shows them
+    stage.gun().gunConfig = cfg;
+    stage.Step(60);
+    const engine::FrameData floor = FillFloor(size);
+    std::vector<double> fill, battle;
+    for (auto _ : state) {
+      const auto t0 = Clock::now();
+      renderer->Draw(floor, size);
+      p->SwapBuffers();
+      glFinish();
+      const auto t1 = Clock::now();
+      stage.Step();
+      const auto t2 = Clock::now();
+      fill.push_back(std::chrono::duration<double, std::milli>(t1 - t0).count());
+      battle.push_back(std::chrono::duration<double, std::milli>(t2 - t1).count());
+    }
+    const double f = Median(fill), b = Median(battle);
+    state.counters["fill_ms"] = f;
+    state.counters["battle_ms"] = b;
+    state.counters["ratio"] = b / f;
+    state.counters["draws"] = renderer->stats().drawCalls;
+    state.counters["instances"] = renderer->stats().meshInstances;
+    state.counters["ui_tris"] = renderer->stats().uiTriangles;
+    state.counters["zombies"] = static_cast<double>(stage.LiveZombies());
+  }
+}
+BENCHMARK(BM_BattleRenderOverFillFloor)->Arg(0)->Arg(30)->Iterations(300)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+}  // namespace

@@ -78,16 +78,17 @@ def sparks():
     """A hit: sparks thrown back toward the shooter, a flash and a puff of dust. The
     spark object is given the player's rotation, so its back faces the shooter."""
     return obj("Sparks", active=False, children=[
-        obj("Burst", rot=(-15, 180, 0), comps=[emitter("Sparks", burst=14, lifetime=0.32, speed=5.0, spread=55,
-                                                       gravity=-12, startSize=0.09, endSize=0.02,
+        # Sized to read at battle range (20 to 40 m), where a zombie is 60 to 120 px tall.
+        obj("Burst", rot=(-15, 180, 0), comps=[emitter("Sparks", burst=16, lifetime=0.4, speed=5.0, spread=55,
+                                                       gravity=-12, startSize=0.15, endSize=0.03,
                                                        startColor=[1, 0.92, 0.6, 1], endColor=[1, 0.35, 0.08, 0])]),
         obj("Glint", comps=[billboard("Flash", 0.55, [1, 0.8, 0.45, 1], rotation=15)]),
         obj("Dust", rot=(-30, 180, 0), comps=[emitter("Smoke", loop=False, rate=0, burst=5, duration=0, lifetime=0.6,
                                                       speed=1.2, spread=40, gravity=-0.5, startSize=0.14,
                                                       endSize=0.45, startColor=[0.42, 0.36, 0.32, 0.55],
                                                       endColor=[0.36, 0.32, 0.3, 0])]),
-    ], comps=[clip("hit", 0.12, [track("Glint", "alpha", [(0, 1), (0.05, 0.5), (0.1, 0)]),
-                                 track("Glint", "scale", [(0, (0.6, 0.6, 0.6)), (0.1, (1.2, 1.2, 1.2))])])])
+    ], comps=[clip("hit", 0.18, [track("Glint", "alpha", [(0, 1), (0.08, 0.7), (0.16, 0)]),
+                                 track("Glint", "scale", [(0, (0.7, 0.7, 0.7)), (0.16, (1.3, 1.3, 1.3))])])])
 
 
 def explosion():

@@ -171,9 +171,6 @@ void Animator::ApplyPose() {
   const AnimatorState* prev = previous_.empty() ? nullptr : FindState(previous_);
   for (const AnimatorState* s : {cur, prev})
     if (s) Bindings(*s);
-  // A joint object replaced since it was found is found again by name.
-  for (Joint& j : joints_)
-    if (j.found && !j.object) FindJoint(j.name);
   const size_t n = joints_.size();
   Sample(*cur, time_, pose_);
   if (prev) {
@@ -187,8 +184,14 @@ void Animator::ApplyPose() {
     }
   }
   for (size_t i = 0; i < n; ++i) {
-    GameObject* o = joints_[i].found ? joints_[i].object.get() : nullptr;
-    if (!o) continue;
+    if (!joints_[i].found) continue;
+    GameObject* o = joints_[i].object.get();
+    if (!o) {
+      // A joint object replaced since it was found is found again by name (its rest
+      // pose then comes from the new one, from the next frame on).
+      FindJoint(joints_[i].name);
+      continue;
+    }
     Transform& t = o->transform();
     t.localPosition = pose_.pos[i];
     t.localEulerAngles = pose_.rot[i];

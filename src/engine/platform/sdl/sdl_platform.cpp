@@ -78,7 +78,7 @@ std::unique_ptr<SdlPlatform> SdlPlatform::Create(const SdlPlatformOptions& optio
   }
   if (SDL_GL_SetSwapInterval(options.vsync ? 1 : 0) != 0 && options.vsync)
     Log::Info(std::string("vsync unavailable: ") + SDL_GetError());
-  p->OpenControllers();
+  p->OpenControllers(nullptr);
   const glm::ivec2 drawable = p->DrawableSize();
   Log::Info("window " + std::to_string(drawable.x) + "x" + std::to_string(drawable.y) + " on video driver \"" +
             p->driver_ + "\"");
@@ -94,7 +94,7 @@ SdlPlatform::~SdlPlatform() {
   SDL_QuitSubSystem(SDL_INIT_VIDEO);
 }
 
-void SdlPlatform::OpenControllers() {
+void SdlPlatform::OpenControllers(Input* input) {
   if (!SDL_WasInit(SDL_INIT_GAMECONTROLLER)) return;
   for (int i = 0; i < SDL_NumJoysticks(); ++i) {
     if (!SDL_IsGameController(i)) continue;
@@ -103,8 +103,27 @@ void SdlPlatform::OpenControllers() {
     for (SDL_GameController* c : controllers_)
       if (SDL_JoystickInstanceID(SDL_GameControllerGetJoystick(c)) == id) open = true;
     if (open) continue;
-    if (SDL_GameController* c = SDL_GameControllerOpen(i)) controllers_.push_back(c);
+    SDL_GameController* c = SDL_GameControllerOpen(i);
+    if (!c) {
+      Log::Warn(std::string("game controller could not be opened: ") + SDL_GetError());
+      continue;
+    }
+    controllers_.push_back(c);
+    const char* name = SDL_GameControllerName(c);
+    Log::Info(std::string("game controller connected: ") + (name ? name : "unnamed"));
+    if (input)
+      SyncController(c, *input);
+    else
+      unsynced_.push_back(id);
   }
+  if (input) input->SetControllerCount(controllerCount());
+}
+
+void SdlPlatform::SyncController(SDL_GameController* c, Input& input) {
+  const SDL_JoystickID id = SDL_JoystickInstanceID(SDL_GameControllerGetJoystick(c));
+  for (SDL_GameControllerAxis axis : {SDL_CONTROLLER_AXIS_LEFTX, SDL_CONTROLLER_AXIS_LEFTY,
+                                      SDL_CONTROLLER_AXIS_TRIGGERLEFT, SDL_CONTROLLER_AXIS_TRIGGERRIGHT})
+    actions_.SetAxis(id, axis, SDL_GameControllerGetAxis(c, axis), input);
 }
 
 glm::ivec2 SdlPlatform::DrawableSize() const {
@@ -130,6 +149,7 @@ bool SdlPlatform::HandleEvent(const SDL_Event& e, Input& input) {
   int ww = 0, wh = 0;
   if (window_) SDL_GetWindowSize(window_, &ww, &wh);
   if (pointer_.Translate(e, {ww, wh}, DrawableSize(), input)) return true;
+  if (actions_.Translate(e, input)) return true;
   switch (e.type) {
     case SDL_QUIT:
     case SDL_APP_TERMINATING: quit_ = true; return true;
@@ -148,6 +168,8 @@ bool SdlPlatform::HandleEvent(const SDL_Event& e, Input& input) {
       return false;
     case SDL_WINDOWEVENT:
       if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST) {
+        // Keys let go while another window has the keyboard send no key-up here.
+        actions_.ReleaseKeys(input);
         input.QueueAppEvent(AppEvent::FocusLost);
         return true;
       }
@@ -158,21 +180,29 @@ bool SdlPlatform::HandleEvent(const SDL_Event& e, Input& input) {
       return false;
     case SDL_APP_WILLENTERBACKGROUND: input.QueueAppEvent(AppEvent::Background); return true;
     case SDL_APP_DIDENTERFOREGROUND: input.QueueAppEvent(AppEvent::Foreground); return true;
-    case SDL_CONTROLLERDEVICEADDED: OpenControllers(); return true;
+    case SDL_CONTROLLERDEVICEADDED: OpenControllers(&input); return true;
     case SDL_CONTROLLERDEVICEREMOVED:
       for (auto it = controllers_.begin(); it != controllers_.end(); ++it) {
         if (SDL_JoystickInstanceID(SDL_GameControllerGetJoystick(*it)) == e.cdevice.which) {
           SDL_GameControllerClose(*it);
           controllers_.erase(it);
+          Log::Info("game controller disconnected");
           break;
         }
       }
+      // Whatever it held (a trigger pulled to fire) is let go, and its stick is at rest.
+      actions_.RemoveController(e.cdevice.which, input);
+      input.SetControllerCount(controllerCount());
       return true;
     default: return false;
   }
 }
 
 bool SdlPlatform::PumpEvents(Input& input) {
+  for (SDL_JoystickID id : unsynced_)
+    if (SDL_GameController* c = SDL_GameControllerFromInstanceID(id)) SyncController(c, input);
+  unsynced_.clear();
+  input.SetControllerCount(controllerCount());
   SDL_Event e;
   while (SDL_PollEvent(&e)) HandleEvent(e, input);
   input.SetScreenSize(DrawableSize());

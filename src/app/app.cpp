@@ -17,12 +17,14 @@
 #include "app/desktop_host_answers.h"
 #include "app/frontend.h"
 #include "app/main_loop.h"
+#include "app/options_applier.h"
 #include "app/register_game.h"
 #include "engine/core/log.h"
 #include "engine/render/renderer.h"
 #include "engine/resources/instantiate.h"
 #include "engine/resources/resources.h"
 #include "engine/ui/event_system.h"
+#include "platform/PlayerOptions.h"
 
 namespace holdout {
 namespace {
@@ -138,6 +140,10 @@ int RunApp(const AppOptions& options, const AppHooks& hooks, std::ostream& out, 
   // The capture feeds the scripts' log checks; other runs do not keep it.
   engine::Log::Init({options.logLevel, dataDir / "holdout.log", script.has_value()});
   engine::Log::ClearCapture();
+  // The player's options: the aim reads them, a free windowed run also applies the
+  // frame cap and full screen (scripted runs keep their fixed screen).
+  PlayerOptions::Instance().Load(dataDir);
+  const bool freeWindow = !options.headless && !script;
 
   const bool wantsPixels =
       script && std::any_of(script->commands.begin(), script->commands.end(), [](const automation::Command& c) {
@@ -148,6 +154,7 @@ int RunApp(const AppOptions& options, const AppHooks& hooks, std::ostream& out, 
   request.offscreenPixels = options.headless && wantsPixels;
   request.screen = options.screen;
   request.windowScale = options.windowScale;
+  request.fullscreen = freeWindow && PlayerOptions::Instance().fullScreen();
   request.dataDir = dataDir;
   std::string note;
   const std::unique_ptr<Frontend> frontend = Frontend::Create(request, &note);
@@ -203,6 +210,10 @@ int RunApp(const AppOptions& options, const AppHooks& hooks, std::ostream& out, 
     loop.frameLimit = options.frames;
     // Without a window nobody can close the run, so a free headless run ends by itself.
     if (!script && !loop.frameLimit && !frontend->hasVisibleWindow()) loop.frameLimit = DemoScene::kHeadlessFrames;
+    const bool paced = freeWindow && frontend->hasVisibleWindow();
+    OptionsApplier applier(PlayerOptions::Instance(), frontend->platform(), world, {paced, paced});
+    loop.afterPump = [&applier] { applier.BeforeFrame(); };
+    loop.afterFrame = [&applier] { applier.AfterFrame(); };
     MainLoop mainLoop(world, frontend->platform(), loop);
 
     if (script) {
@@ -215,6 +226,7 @@ int RunApp(const AppOptions& options, const AppHooks& hooks, std::ostream& out, 
       exitCode = result.exitCode;
     } else {
       mainLoop.Run();
+      if (paced) engine::Log::Info(applier.Summary());
       if (demo) {
         out << demo->Summary() << "\n";
       } else if (!frontend->hasVisibleWindow()) {

@@ -64,6 +64,7 @@ std::unique_ptr<SdlPlatform> SdlPlatform::Create(const SdlPlatformOptions& optio
   }
   Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
   flags |= options.hidden ? SDL_WINDOW_HIDDEN : SDL_WINDOW_SHOWN;
+  if (options.fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
   p->window_ =
       SDL_CreateWindow(options.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, size.x, size.y, flags);
   if (!p->window_) {
@@ -78,6 +79,7 @@ std::unique_ptr<SdlPlatform> SdlPlatform::Create(const SdlPlatformOptions& optio
   }
   if (SDL_GL_SetSwapInterval(options.vsync ? 1 : 0) != 0 && options.vsync)
     Log::Info(std::string("vsync unavailable: ") + SDL_GetError());
+  p->fullscreen_ = (SDL_GetWindowFlags(p->window_) & SDL_WINDOW_FULLSCREEN_DESKTOP) == SDL_WINDOW_FULLSCREEN_DESKTOP;
   p->OpenControllers(nullptr);
   const glm::ivec2 drawable = p->DrawableSize();
   Log::Info("window " + std::to_string(drawable.x) + "x" + std::to_string(drawable.y) + " on video driver \"" +
@@ -143,6 +145,19 @@ void SdlPlatform::SetFullscreen(bool on) {
     fullscreen_ = on;
   else
     Log::Warn(std::string("fullscreen toggle failed: ") + SDL_GetError());
+}
+
+int SdlPlatform::DisplayRefreshRate() const {
+  if (!window_) return 0;
+  const int display = SDL_GetWindowDisplayIndex(window_);
+  SDL_DisplayMode mode{};
+  if (display < 0 || SDL_GetCurrentDisplayMode(display, &mode) != 0) return 0;
+  return mode.refresh_rate > 0 ? mode.refresh_rate : 0;
+}
+
+bool SdlPlatform::SetSwapInterval(int frames) {
+  if (!context_) return false;
+  return SDL_GL_SetSwapInterval(frames > 0 ? frames : 0) == 0;
 }
 
 bool SdlPlatform::HandleEvent(const SDL_Event& e, Input& input) {

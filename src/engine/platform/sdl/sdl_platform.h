@@ -24,6 +24,7 @@ struct SdlPlatformOptions {
   std::string videoDriver;
   bool hidden = false;  // no visible window (offscreen rendering, benchmarks)
   bool vsync = true;
+  bool fullscreen = false;        // desktop full screen from the start
   std::filesystem::path dataDir;  // overrides SDL_GetPrefPath when not empty
 };
 
@@ -52,8 +53,10 @@ class SdlPlatform final : public IPlatform {
 
   // Shows the back buffer (the renderer calls this once per frame).
   void SwapBuffers();
-  void SetFullscreen(bool on);
-  bool fullscreen() const { return fullscreen_; }
+  void SetFullscreen(bool on) override;
+  bool fullscreen() const override { return fullscreen_; }
+  int DisplayRefreshRate() const override;
+  bool SetSwapInterval(int frames) override;
   SDL_Window* window() const { return window_; }
   const std::string& videoDriver() const { return driver_; }
   // Handles one event as PumpEvents would (tests feed synthetic events).

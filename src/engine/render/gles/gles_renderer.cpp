@@ -56,6 +56,8 @@ class GlStateGuard {
     glGetIntegerv(GL_TEXTURE_BINDING_2D, &texture_);
     glGetFloatv(GL_COLOR_CLEAR_VALUE, clearColor_);
     glGetFloatv(GL_DEPTH_CLEAR_VALUE, &clearDepth_);
+    glGetIntegerv(GL_DRAW_FRAMEBUFFER_BINDING, &drawFramebuffer_);
+    glGetIntegerv(GL_READ_FRAMEBUFFER_BINDING, &readFramebuffer_);
   }
   ~GlStateGuard() {
     Set(GL_BLEND, blend_);
@@ -79,13 +81,16 @@ class GlStateGuard {
     glActiveTexture(GLenum(activeTexture_));
     glClearColor(clearColor_[0], clearColor_[1], clearColor_[2], clearColor_[3]);
     glClearDepthf(clearDepth_);
+    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, GLuint(drawFramebuffer_));
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, GLuint(readFramebuffer_));
   }
 
  private:
   static void Set(GLenum cap, GLboolean on) { on ? glEnable(cap) : glDisable(cap); }
   GLboolean blend_, depthTest_, cull_, scissor_, depthMask_;
   GLint srcRgb_, dstRgb_, srcA_, dstA_, eqRgb_, eqA_, depthFunc_, cullMode_, frontFace_;
-  GLint viewport_[4], program_, vao_, arrayBuffer_, activeTexture_, texture_, texture1_;
+  GLint viewport_[4], program_, vao_, arrayBuffer_, activeTexture_, texture_, texture1_, drawFramebuffer_,
+      readFramebuffer_;
   GLfloat clearColor_[4], clearDepth_;
 };
 
@@ -175,6 +180,48 @@ GlesRenderer::~GlesRenderer() {
   for (auto& [path, t] : textures_)
     if (t.id != white_.id) glDeleteTextures(1, &t.id);
   glDeleteTextures(1, &white_.id);
+  ReleaseSceneTarget();
+}
+
+void GlesRenderer::SetSceneScale(float scale) {
+  scale = std::isfinite(scale) ? std::clamp(scale, kMinSceneScale, 1.f) : 1.f;
+  if (scale == sceneScale_) return;
+  sceneScale_ = scale;
+  if (scale == 1.f) ReleaseSceneTarget();
+}
+
+void GlesRenderer::ReleaseSceneTarget() {
+  if (sceneFbo_) glDeleteFramebuffers(1, &sceneFbo_);
+  if (sceneColor_) glDeleteRenderbuffers(1, &sceneColor_);
+  if (sceneDepth_) glDeleteRenderbuffers(1, &sceneDepth_);
+  sceneFbo_ = sceneColor_ = sceneDepth_ = 0;
+  sceneTargetSize_ = {0, 0};
+}
+
+bool GlesRenderer::BindSceneTarget(glm::ivec2 size) {
+  if (!sceneFbo_ || sceneTargetSize_ != size) {
+    ReleaseSceneTarget();
+    glGenFramebuffers(1, &sceneFbo_);
+    glGenRenderbuffers(1, &sceneColor_);
+    glGenRenderbuffers(1, &sceneDepth_);
+    glBindRenderbuffer(GL_RENDERBUFFER, sceneColor_);
+    glRenderbufferStorage(GL_RENDERBUFFER, GL_RGBA8, size.x, size.y);
+    glBindRenderbuffer(GL_RENDERBUFFER, sceneDepth_);
+    glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH_COMPONENT24, size.x, size.y);
+    glBindRenderbuffer(GL_RENDERBUFFER, 0);
+    glBindFramebuffer(GL_FRAMEBUFFER, sceneFbo_);
+    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, sceneColor_);
+    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, sceneDepth_);
+    if (glCheckFramebufferStatus(GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE) {
+      ReleaseSceneTarget();
+      if (!reportedSceneTarget_) Log::Error("renderer: no framebuffer for the scaled scene; drawing it at full size");
+      reportedSceneTarget_ = true;
+      return false;
+    }
+    sceneTargetSize_ = size;
+  }
+  glBindFramebuffer(GL_FRAMEBUFFER, sceneFbo_);
+  return true;
 }
 
 bool GlesRenderer::BuildProgram(Program& p, const char* name, const char* vs, const char* fs) {
@@ -381,10 +428,21 @@ void GlesRenderer::Draw(const FrameData& frame, glm::ivec2 size) {
   // Errors left by other code are named as theirs, not blamed on the frame.
   CheckGlErrors("GL calls made before the frame");
   GlStateGuard guard;
-  glViewport(0, 0, size.x, size.y);
+  GLint target = 0;
+  glGetIntegerv(GL_DRAW_FRAMEBUFFER_BINDING, &target);
+  const SceneView& view = frame.scene;
+  // A lower scene scale draws the 3D view into a smaller target and stretches it
+  // over the screen; the UI keeps full resolution on top.
+  glm::ivec2 sceneSize = size;
+  bool scaled = false;
+  if (ready_ && view.hasCamera && sceneScale_ < 1.f) {
+    sceneSize = glm::max(glm::ivec2(1), glm::ivec2(glm::round(glm::vec2(size) * sceneScale_)));
+    scaled = BindSceneTarget(sceneSize);
+    if (!scaled) sceneSize = size;
+  }
+  glViewport(0, 0, sceneSize.x, sceneSize.y);
   glDisable(GL_SCISSOR_TEST);
   glDepthMask(GL_TRUE);
-  const SceneView& view = frame.scene;
   const glm::vec3 clear = view.hasCamera ? view.skyBottom : view.clearColor;
   glClearColor(clear.x, clear.y, clear.z, 1.f);
   glClearDepthf(1.f);
@@ -396,9 +454,17 @@ void GlesRenderer::Draw(const FrameData& frame, glm::ivec2 size) {
     glDisable(GL_BLEND);
     glEnable(GL_DEPTH_TEST);
     glDepthFunc(GL_LEQUAL);
-    DrawMeshes(frame, viewProj, size);
+    DrawMeshes(frame, viewProj, sceneSize);
     DrawSky(view, viewProj);
-    DrawSprites(frame, viewProj, size);
+    DrawSprites(frame, viewProj, sceneSize);
+  }
+  if (scaled) {
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, sceneFbo_);
+    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, GLuint(target));
+    glBlitFramebuffer(0, 0, sceneSize.x, sceneSize.y, 0, 0, size.x, size.y, GL_COLOR_BUFFER_BIT, GL_LINEAR);
+    glBindFramebuffer(GL_FRAMEBUFFER, GLuint(target));
+    glViewport(0, 0, size.x, size.y);
+    // The UI draws without depth, so the target's depth buffer needs no clear.
   }
   DrawUi(frame.ui, size);
   CheckGlErrors("drawing");

@@ -47,16 +47,27 @@ std::uint64_t PickSeed(const AppOptions& o) {
 
 }  // namespace
 
-std::filesystem::path DefaultAssetRoot() {
+std::filesystem::path ExecutableDir() {
+  // The real file, symbolic links resolved: a link in ~/bin still finds the install.
+  std::error_code ec;
+  const std::filesystem::path exe = std::filesystem::canonical("/proc/self/exe", ec);
+  if (!ec) return exe.parent_path();
   std::filesystem::path dir;
   if (char* base = SDL_GetBasePath()) {
     dir = base;
     SDL_free(base);
-  } else {
-    std::error_code ec;
-    dir = std::filesystem::read_symlink("/proc/self/exe", ec).parent_path();
   }
-  return dir / "assets";
+  return dir;
+}
+
+std::filesystem::path DefaultAssetRoot() {
+  const std::filesystem::path dir = ExecutableDir();
+  const std::filesystem::path installed = (dir / HOLDOUT_INSTALLED_ASSETS).lexically_normal();
+  std::error_code ec;
+  if (std::filesystem::is_directory(installed, ec)) return installed;
+  const std::filesystem::path staged = dir / "assets";
+  if (std::filesystem::is_directory(staged, ec)) return staged;
+  return installed;
 }
 
 std::filesystem::path DefaultHeadlessDataDir() {
@@ -170,7 +181,7 @@ int RunApp(const AppOptions& options, const AppHooks& hooks, std::ostream& out, 
     engine::ui::EventSystem::Ensure(world);
     DesktopHostAnswers::Instance().SetDefaultAnswer(AdAnswerFor(options.adResult));
     engine::Log::Info("holdout " + std::string(kVersion) + ": seed " + std::to_string(seed) + ", data " +
-                      dataDir.string());
+                      dataDir.string() + ", resources " + assetRoot.string());
 
     std::optional<DemoScene> demo;
     // Headless and scripted runs are replayable from the very first frame: the

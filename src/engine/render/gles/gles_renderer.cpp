@@ -167,8 +167,8 @@ GlesRenderer::GlesRenderer(World& world, Presenter present) : world_(world), pre
 }
 
 GlesRenderer::~GlesRenderer() {
-  for (Program* p : {&meshProgram_, &skyProgram_, &spriteSoft_, &spriteFlash_, &spriteSolid_, &spriteTextured_,
-                     &uiFlat_, &uiSprite_, &uiText_, &uiHole_, &uiField_, &uiFieldMeasured_})
+  for (Program* p : {&meshProgram_, &skyProgram_, &stretchProgram_, &spriteSoft_, &spriteFlash_, &spriteSolid_,
+                     &spriteTextured_, &uiFlat_, &uiSprite_, &uiText_, &uiHole_, &uiField_, &uiFieldMeasured_})
     if (p->id) glDeleteProgram(p->id);
   for (MeshBuffer& m : meshes_) {
     glDeleteBuffers(1, &m.vbo);
@@ -185,14 +185,12 @@ GlesRenderer::~GlesRenderer() {
 
 void GlesRenderer::SetSceneScale(float scale) {
   scale = std::isfinite(scale) ? std::clamp(scale, kMinSceneScale, 1.f) : 1.f;
-  if (scale == sceneScale_) return;
   sceneScale_ = scale;
-  if (scale == 1.f) ReleaseSceneTarget();
 }
 
 void GlesRenderer::ReleaseSceneTarget() {
   if (sceneFbo_) glDeleteFramebuffers(1, &sceneFbo_);
-  if (sceneColor_) glDeleteRenderbuffers(1, &sceneColor_);
+  if (sceneColor_) glDeleteTextures(1, &sceneColor_);
   if (sceneDepth_) glDeleteRenderbuffers(1, &sceneDepth_);
   sceneFbo_ = sceneColor_ = sceneDepth_ = 0;
   sceneTargetSize_ = {0, 0};
@@ -202,15 +200,19 @@ bool GlesRenderer::BindSceneTarget(glm::ivec2 size) {
   if (!sceneFbo_ || sceneTargetSize_ != size) {
     ReleaseSceneTarget();
     glGenFramebuffers(1, &sceneFbo_);
-    glGenRenderbuffers(1, &sceneColor_);
+    glGenTextures(1, &sceneColor_);
     glGenRenderbuffers(1, &sceneDepth_);
-    glBindRenderbuffer(GL_RENDERBUFFER, sceneColor_);
-    glRenderbufferStorage(GL_RENDERBUFFER, GL_RGBA8, size.x, size.y);
+    glBindTexture(GL_TEXTURE_2D, sceneColor_);
+    glTexStorage2D(GL_TEXTURE_2D, 1, GL_RGBA8, size.x, size.y);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
     glBindRenderbuffer(GL_RENDERBUFFER, sceneDepth_);
     glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH_COMPONENT24, size.x, size.y);
     glBindRenderbuffer(GL_RENDERBUFFER, 0);
     glBindFramebuffer(GL_FRAMEBUFFER, sceneFbo_);
-    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, sceneColor_);
+    glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, sceneColor_, 0);
     glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, sceneDepth_);
     if (glCheckFramebufferStatus(GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE) {
       ReleaseSceneTarget();
@@ -270,6 +272,7 @@ bool GlesRenderer::BuildProgram(Program& p, const char* name, const char* vs, co
 bool GlesRenderer::Build() {
   bool ok = BuildProgram(meshProgram_, "mesh", shaders::kMeshVs, shaders::kMeshFs);
   ok = BuildProgram(skyProgram_, "sky", shaders::kSkyVs, shaders::kSkyFs) && ok;
+  ok = BuildProgram(stretchProgram_, "scene stretch", shaders::kStretchVs, shaders::kStretchFs) && ok;
   ok = BuildProgram(spriteSoft_, "soft sprite", shaders::kSpriteVs, shaders::kSpriteSoftFs) && ok;
   ok = BuildProgram(spriteFlash_, "flash sprite", shaders::kSpriteVs, shaders::kSpriteFlashFs) && ok;
   ok = BuildProgram(spriteSolid_, "solid sprite", shaders::kSpriteVs, shaders::kSpriteSolidFs) && ok;
@@ -459,12 +462,20 @@ void GlesRenderer::Draw(const FrameData& frame, glm::ivec2 size) {
     DrawSprites(frame, viewProj, sceneSize);
   }
   if (scaled) {
-    glBindFramebuffer(GL_READ_FRAMEBUFFER, sceneFbo_);
-    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, GLuint(target));
-    glBlitFramebuffer(0, 0, sceneSize.x, sceneSize.y, 0, 0, size.x, size.y, GL_COLOR_BUFFER_BIT, GL_LINEAR);
+    // Stretched with a textured triangle rather than a blit: software GL blits
+    // pixel by pixel, and its rasteriser is many times faster. The UI draws
+    // without depth, so the target's depth buffer needs no clear.
     glBindFramebuffer(GL_FRAMEBUFFER, GLuint(target));
     glViewport(0, 0, size.x, size.y);
-    // The UI draws without depth, so the target's depth buffer needs no clear.
+    glDisable(GL_DEPTH_TEST);
+    glDisable(GL_BLEND);
+    glDisable(GL_CULL_FACE);
+    glUseProgram(stretchProgram_.id);
+    glActiveTexture(GL_TEXTURE0);
+    glBindTexture(GL_TEXTURE_2D, sceneColor_);
+    glUniform1i(stretchProgram_.U("uScene"), 0);
+    glBindVertexArray(emptyVao_);
+    glDrawArrays(GL_TRIANGLES, 0, 3);
   }
   DrawUi(frame.ui, size);
   CheckGlErrors("drawing");

@@ -110,8 +110,8 @@ class GlesRenderer final : public Renderer {
   bool ready_ = false;
   Stats stats_;
 
-  Program meshProgram_, skyProgram_, spriteSoft_, spriteFlash_, spriteSolid_, spriteTextured_, uiFlat_, uiSprite_,
-      uiText_, uiHole_, uiField_, uiFieldMeasured_;
+  Program meshProgram_, skyProgram_, stretchProgram_, spriteSoft_, spriteFlash_, spriteSolid_, spriteTextured_, uiFlat_,
+      uiSprite_, uiText_, uiHole_, uiField_, uiFieldMeasured_;
   std::array<MeshBuffer, 2 * kPrimitiveKindCount> meshes_{};  // per kind: full, coarse
   unsigned instanceVbo_ = 0;
   unsigned emptyVao_ = 0;

@@ -21,6 +21,18 @@ namespace {
 namespace fs = std::filesystem;
 using holdout::testing::ReadWholeFile;
 
+#if defined(__SANITIZE_ADDRESS__)
+constexpr bool kSanitized = true;
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+constexpr bool kSanitized = true;
+#else
+constexpr bool kSanitized = false;
+#endif
+#else
+constexpr bool kSanitized = false;
+#endif
+
 struct ProcessRun {
   int exitCode = -1;
   std::string out, err;
@@ -106,6 +118,9 @@ TEST_F(InstallTest, LaysOutTheFreedesktopTreeWithinTheSizeBudget) {
   std::uintmax_t bytes = 0;
   for (const auto& e : fs::recursive_directory_iterator(p))
     if (e.is_regular_file()) bytes += e.file_size();
+  // A sanitizer build's executable is many times the shipped one: there only what
+  // it installs besides counts.
+  if (kSanitized) bytes -= fs::file_size(p / "bin/holdout");
   EXPECT_LE(bytes, 20u * 1000 * 1000) << "stripped executable plus resources";
 }
 

@@ -58,6 +58,7 @@ class GlStateGuard {
     glGetFloatv(GL_DEPTH_CLEAR_VALUE, &clearDepth_);
     glGetIntegerv(GL_DRAW_FRAMEBUFFER_BINDING, &drawFramebuffer_);
     glGetIntegerv(GL_READ_FRAMEBUFFER_BINDING, &readFramebuffer_);
+    glGetIntegerv(GL_RENDERBUFFER_BINDING, &renderbuffer_);
   }
   ~GlStateGuard() {
     Set(GL_BLEND, blend_);
@@ -83,6 +84,7 @@ class GlStateGuard {
     glClearDepthf(clearDepth_);
     glBindFramebuffer(GL_DRAW_FRAMEBUFFER, GLuint(drawFramebuffer_));
     glBindFramebuffer(GL_READ_FRAMEBUFFER, GLuint(readFramebuffer_));
+    glBindRenderbuffer(GL_RENDERBUFFER, GLuint(renderbuffer_));
   }
 
  private:
@@ -90,7 +92,7 @@ class GlStateGuard {
   GLboolean blend_, depthTest_, cull_, scissor_, depthMask_;
   GLint srcRgb_, dstRgb_, srcA_, dstA_, eqRgb_, eqA_, depthFunc_, cullMode_, frontFace_;
   GLint viewport_[4], program_, vao_, arrayBuffer_, activeTexture_, texture_, texture1_, drawFramebuffer_,
-      readFramebuffer_;
+      readFramebuffer_, renderbuffer_;
   GLfloat clearColor_[4], clearDepth_;
 };
 

@@ -213,6 +213,20 @@ TEST_F(OptionsTest, TheProcessWideSetIsDroppedWithTheWorld) {
   EXPECT_FLOAT_EQ(PlayerOptions::Instance().aimSensitivity(), 1.f);
 }
 
+// The executable at start-up: a broken options file costs neither the run nor the save.
+TEST_F(OptionsTest, TheGameStartsOnABrokenOptionsFileAndKeepsTheSave) {
+  Write("{\"version\": 1, \"frameCap\": ");
+  const auto first = holdout::testing::RunGame({"--headless", "--frames", "5", "--data-dir", dataDir().string()});
+  ASSERT_EQ(first.exitCode, 0) << first.err;
+  EXPECT_NE(first.err.find("options.json\": it is not JSON"), std::string::npos) << first.err;
+  const std::string save = holdout::testing::ReadWholeFile(dataDir() / "GameSave.txt");
+  ASSERT_FALSE(save.empty()) << "the first run saved";
+  const auto second = holdout::testing::RunGame({"--headless", "--frames", "5", "--data-dir", dataDir().string()});
+  ASSERT_EQ(second.exitCode, 0) << second.err;
+  EXPECT_TRUE(fs::exists(dataDir() / "GameSave.txt"));
+  EXPECT_EQ(second.err.find("could not be used"), std::string::npos) << "the save was read as it is\n" << second.err;
+}
+
 // A desktop that records what the options asked of it.
 class FakeDesktop final : public engine::IPlatform {
  public:

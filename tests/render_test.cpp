@@ -5,11 +5,13 @@
 
 #include <cmath>
 #include <map>
+#include <string>
 #include <tuple>
 #include <memory>
 
 #include <glm/ext/matrix_transform.hpp>
 #include <glm/geometric.hpp>
+#include <nlohmann/json.hpp>
 #include <stb/stb_image.h>
 #include <stb/stb_image_write.h>
 
@@ -664,6 +666,39 @@ TEST_F(SceneCollectionTest, ParticlesBecomeSpritesThatGlowOrCover) {
       EXPECT_EQ(s.shape, c.shape);
       EXPECT_EQ(s.additive, c.additive);
     }
+    world().DestroyImmediate(o);
+  }
+}
+
+TEST_F(SceneCollectionTest, BillboardsKeepTheirShapeBlendAndSpinFromTheTemplate) {
+  world().CreateObject("cam")->AddComponent<engine::Camera>();
+  struct Case {
+    const char* settings;
+    engine::SpriteShape shape;
+    bool additive;
+    float rotation;
+  };
+  const Case cases[] = {
+      {R"({})", engine::SpriteShape::Solid, false, 0.f},
+      {R"({"shape": "Flash", "additive": true, "rotation": 45})", engine::SpriteShape::Flash, true, 45.f},
+      {R"({"shape": "Soft"})", engine::SpriteShape::Soft, false, 0.f},
+      {R"({"shape": "Soft", "texture": "FX/flare", "additive": true})", engine::SpriteShape::Textured, true, 0.f},
+      {R"({"shape": "Star"})", engine::SpriteShape::Solid, false, 0.f},  // unknown: reported, plain
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.settings);
+    engine::GameObject* o = world().CreateObject("glow");
+    o->transform().localPosition = {0, 0, 5};
+    auto* b = o->AddComponent<engine::Billboard>();
+    if (std::string(c.settings).find("Star") != std::string::npos)
+      b->shape = engine::BillboardShape::Flash;  // an earlier value must not survive an unknown name
+    b->Configure(nlohmann::json::parse(c.settings));
+    FrameData f;
+    engine::CollectScene(world(), f);
+    ASSERT_EQ(f.sprites.size(), 1u);
+    EXPECT_EQ(f.sprites[0].shape, c.shape);
+    EXPECT_EQ(f.sprites[0].additive, c.additive);
+    EXPECT_EQ(f.sprites[0].rotation, c.rotation);
     world().DestroyImmediate(o);
   }
 }

@@ -22,9 +22,13 @@ struct Collector {
       s.position = obj->transform().position();
       s.size = b->size * vec2(scale.x, scale.y);
       s.color = b->color;
-      s.shape = b->texture.empty() ? SpriteShape::Solid : SpriteShape::Textured;
+      s.shape = !b->texture.empty()                 ? SpriteShape::Textured
+                : b->shape == BillboardShape::Soft  ? SpriteShape::Soft
+                : b->shape == BillboardShape::Flash ? SpriteShape::Flash
+                                                    : SpriteShape::Solid;
       s.texture = b->texture;
-      s.additive = false;
+      s.additive = b->additive;
+      s.rotation = b->rotation;
       frame.sprites.push_back(std::move(s));
     }
     if (auto* e = obj->GetComponent<ParticleEmitter>(); e && e->enabled()) {

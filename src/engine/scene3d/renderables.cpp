@@ -22,6 +22,16 @@ constexpr KindName kPrimitiveNames[] = {
     {"Cylinder", PrimitiveKind::Cylinder}, {"Plane", PrimitiveKind::Plane},   {"Quad", PrimitiveKind::Quad},
 };
 
+struct BillboardShapeName {
+  const char* name;
+  BillboardShape shape;
+};
+constexpr BillboardShapeName kBillboardShapes[] = {
+    {"Solid", BillboardShape::Solid},
+    {"Soft", BillboardShape::Soft},
+    {"Flash", BillboardShape::Flash},
+};
+
 struct ParticleKindName {
   const char* name;
   ParticleKind kind;
@@ -61,6 +71,15 @@ const char* PrimitiveKindName(PrimitiveKind kind) {
   for (const auto& k : kPrimitiveNames)
     if (k.kind == kind) return k.name;
   return "Box";
+}
+
+bool ParseBillboardShape(std::string_view name, BillboardShape* out) {
+  for (const auto& k : kBillboardShapes)
+    if (name == k.name) {
+      *out = k.shape;
+      return true;
+    }
+  return false;
 }
 
 bool ParseParticleKind(std::string_view name, ParticleKind* out) {
@@ -120,6 +139,13 @@ void Billboard::Configure(const nlohmann::json& s) {
   texture = json::String(s, "texture", texture);
   size = json::Vec2(s, "size", size);
   emissive = json::Bool(s, "emissive", emissive);
+  const std::string name = json::String(s, "shape", "");
+  if (!name.empty() && !ParseBillboardShape(name, &shape)) {
+    Log::Warn("Billboard: unknown shape \"" + name + "\"; Solid used");
+    shape = BillboardShape::Solid;
+  }
+  additive = json::Bool(s, "additive", additive);
+  rotation = json::Float(s, "rotation", rotation);
 }
 
 // --- ParticleEmitter ------------------------------------------------------

@@ -73,16 +73,26 @@ class RenderSettingsComponent : public Component {
   RenderSettings settings_;
 };
 
+// How an untextured billboard is drawn: the plain rectangle, a round soft blob, or a
+// bright core with rays (flashes, glints, lamp glows).
+enum class BillboardShape { Solid, Soft, Flash };
+
+bool ParseBillboardShape(std::string_view name, BillboardShape* out);
+
 class Billboard : public Component, public IColorTarget {
  public:
   vec4 color{1.f, 1.f, 1.f, 1.f};
-  std::string texture;  // resource path of an image; empty = plain colour
+  std::string texture;  // resource path of an image; empty = drawn as `shape`
   vec2 size{1.f, 1.f};  // world units, before the object's scale
   bool emissive = true;
+  BillboardShape shape = BillboardShape::Solid;
+  bool additive = false;  // adds light (glows, flashes) instead of covering
+  float rotation = 0.f;   // degrees around the view axis
 
   vec4 GetColor() override { return color; }
   void SetColor(vec4 c) override { color = c; }
-  // {"color": ..., "texture": "FX/flare", "size": [w, h], "emissive": true}
+  // {"color": ..., "texture": "FX/flare", "size": [w, h], "emissive": true,
+  //  "shape": "Solid" | "Soft" | "Flash", "additive": false, "rotation": 0}
   void Configure(const nlohmann::json& settings) override;
 };
 

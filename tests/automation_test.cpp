@@ -723,8 +723,11 @@ TEST_F(AutomationExecutable, SameSeedGivesByteIdenticalDumpsAndAnotherSeedDoesNo
                             "{\"do\":\"dump\",\"file\":\"d.json\"}\n");
   std::string dumps[3];
   const char* seeds[3] = {"5", "5", "6"};
+  // A resource root without a first scene runs the engine's demo, whose state the seed shapes.
+  const auto demoRoot = dir / "demo_root";
+  std::filesystem::create_directories(demoRoot);
   for (int i = 0; i < 3; ++i) {
-    const auto r = Run(script, {"--seed", seeds[i]}, "data" + std::to_string(i));
+    const auto r = Run(script, {"--seed", seeds[i], "--assets", demoRoot.string()}, "data" + std::to_string(i));
     ASSERT_EQ(r.exitCode, 0) << r.err;
     dumps[i] = ReadWholeFile(dir / "out" / "d.json");
     std::filesystem::remove(dir / "out" / "d.json");

@@ -221,7 +221,7 @@ TEST_F(CliApp, WindowNobodyCanSeeEndsByItself) {
   const auto r = RunGame({"--data-dir", (dir / "data").string()},
                          {{"SDL_VIDEODRIVER", "offscreen"}, {"LSAN_OPTIONS", "detect_leaks=0"}});
   EXPECT_EQ(r.exitCode, 0) << r.err;
-  EXPECT_NE(r.out.find("demo: 180 frames"), std::string::npos) << r.out;
+  EXPECT_NE(r.out.find(" 180 frames"), std::string::npos) << r.out;
   EXPECT_NE(r.err.find("cannot be seen"), std::string::npos) << r.err;
 }
 

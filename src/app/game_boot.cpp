@@ -6,10 +6,11 @@
 
 #include "app/app_hooks.h"
 #include "data/DataCheck.h"
-#include "data/DataStartup.h"
+#include "engine/core/game_object.h"
 #include "engine/core/log.h"
 #include "engine/resources/instantiate.h"
 #include "platform/SoundManager.h"
+#include "ui/StartupController.h"
 
 namespace engine {
 // The showcase viewer (bench/showcase_viewer.cpp, library holdout_showcase, which the
@@ -37,9 +38,9 @@ int RunShowcase(const AppOptions& o) {
   return engine::RunShowcaseViewer(static_cast<int>(argv.size()), argv.data());
 }
 
-// The game's start-up as far as it is built: the config tables, then the player
-// save with its resets and minute clock, the sound manager on the run's audio
-// backend, and the first scene when the resource root has one.
+// The game's start-up as far as it is built: the sound manager on the run's audio
+// backend, then the first scene, whose controller runs the steps in order (the
+// config tables, the player save with its resets and minute clock, the views).
 bool StartGame(AppServices& services, std::string* error) {
   engine::IAudio* audio = &services.audio;
   SoundManager::Hooks sound;
@@ -53,13 +54,23 @@ bool StartGame(AppServices& services, std::string* error) {
     engine::Log::Info("no game data under " + res.root().string() + "; the tables and the save are not loaded");
     return true;
   }
-  if (!StartDataLayer(error)) return false;
-  // The first scene is optional until the game has one; only a broken one is an error.
-  if (res.Locate("Scenes/Main", {".json"}) && !engine::Instantiate("Scenes/Main")) {
+  // A data root without a first scene (a tools or test root) gets the controller alone.
+  if (!res.Locate("Scenes/Main", {".json"})) {
+    auto* controller = services.world.CreateObject("GameController")->AddComponent<StartupController>();
+    return controller->RunStartup(error);
+  }
+  engine::GameObject* scene = engine::Instantiate("Scenes/Main");
+  if (!scene) {
     *error = "the first scene Scenes/Main could not be built (see the log)";
     return false;
   }
-  return true;
+  // Run now rather than on the first frame, so that a failure ends the run with its reason.
+  auto controllers = scene->GetComponentsInChildren<StartupController>(true);
+  if (controllers.empty()) {
+    *error = "the first scene Scenes/Main has no StartupController";
+    return false;
+  }
+  return controllers.front()->RunStartup(error);
 }
 
 }  // namespace

@@ -1,7 +1,46 @@
 #include "ui/UiModule.h"
 
+#include "ui/BattleView.h"
+#include "ui/CurrencyView.h"
+#include "ui/GameGuideView.h"
+#include "ui/HPHUDRender.h"
+#include "ui/HintView.h"
+#include "ui/HomeView.h"
+#include "ui/Label.h"
+#include "ui/LoadingView.h"
+#include "ui/NewRecruitGiftView.h"
+#include "ui/PushLevelView.h"
+#include "ui/ResurrectionView.h"
+#include "ui/SettingView.h"
+#include "ui/ShowRewardView.h"
+#include "ui/StartupController.h"
+#include "ui/TryGunView.h"
+#include "ui/ViewPose.h"
+#include "ui/WinView.h"
+
 namespace holdout {
 
-void RegisterUiModule() {}
+void RegisterUiModule() {
+  engine::ComponentRegistry::Register<UIManager>("UIManager");
+  engine::World::AddTeardownHook("UIManager", [] { UIManager::ResetInstance(); });
+  engine::ComponentRegistry::Register<Label>("Label");
+  engine::ComponentRegistry::Register<StartupController>("StartupController");
+  engine::ComponentRegistry::Register<ViewPose>("ViewPose");
+
+  RegisterView<CurrencyView>("CurrencyView", true);
+  RegisterView<PushLevelView>("PushLevelView", true);
+  RegisterView<HomeView>("HomeView", true);
+  RegisterView<BattleView>("BattleView", true);
+  RegisterView<WinView>("WinView", true);
+  RegisterView<SettingView>("SettingView", true);
+  RegisterView<TryGunView>("TryGunView", true);
+  RegisterView<GameGuideView>("GameGuideView", true);
+  RegisterView<ShowRewardView>("ShowRewardView", true);
+  RegisterView<HintView>("HintView", true);
+  RegisterView<ResurrectionView>("ResurrectionView", true);
+  RegisterView<LoadingView>("LoadingView", true);
+  RegisterView<NewRecruitGiftView>("NewRecruitGiftView", false);
+  engine::ComponentRegistry::Register<HPHUDRender>("HPHUDRender");
+}
 
 }  // namespace holdout

@@ -1,0 +1,28 @@
+#pragma once
+// One row of the rank ladder, from "UI/Render/MilitaryRankRender": name, power
+// needed, gold output, the two insignia and the two backgrounds (bg2 marks the
+// player's own rank).
+
+#include "engine/ui/graphic.h"
+#include "ui/WidgetComponent.h"
+
+namespace holdout {
+
+class MilitaryRankRender : public WidgetComponent {
+ public:
+  engine::Ref<engine::ui::Text> Txt_Name;
+  engine::Ref<engine::ui::Text> Txt_Power;
+  engine::Ref<engine::ui::Text> Txt_Gold;
+  engine::Ref<engine::ui::Image> MilitaryRank1;
+  engine::Ref<engine::ui::Image> MilitaryRank2;
+  engine::Ref<engine::ui::Image> bg1;
+  engine::Ref<engine::ui::Image> bg2;
+
+  // A new row from "UI/Render/MilitaryRankRender" under `parent`.
+  static MilitaryRankRender* Get(engine::GameObject* parent);
+
+ protected:
+  void BindWidgets(Widgets& w) override;
+};
+
+}  // namespace holdout

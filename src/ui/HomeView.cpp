@@ -1,0 +1,50 @@
+#include "ui/HomeView.h"
+
+#include "platform/SoundManager.h"
+#include "ui/ViewPattern.h"
+
+namespace holdout {
+
+HomeView* HomeView::Instance() { return ViewSlot<HomeView>::Get(); }
+
+void HomeView::Init() {
+  auto* view = InstantiateView<HomeView>("UI/HomeView", UiRootObject(), "HomeView");
+  ViewSlot<HomeView>::Set(view);
+  view->ToShow();
+}
+
+void HomeView::ToShow() {
+  SetShown(true);
+  SoundManager::Instance().PlayBGM(SoundManager::clip_Bgm_HomeView);
+}
+
+void HomeView::ToHide() {
+  SetShown(false);
+  SoundManager::Instance().StopBGM();
+}
+
+void HomeView::BindWidgets(Widgets& w) {
+  w("BloodStrip_MilitaryRankTime", BloodStrip_MilitaryRankTime);
+  w("Btn_Armory", Btn_Armory);
+  w("Btn_StartGame", Btn_StartGame);
+  w("Btn_Ranking", Btn_Ranking);
+  w("Btn_Checkin", Btn_Checkin);
+  w("Btn_Quest", Btn_Quest);
+  w("Btn_Lottery", Btn_Lottery);
+  w("Btn_Share", Btn_Share);
+  w("Btn_GM", Btn_GM);
+  w("img_RedPointArmory", img_RedPointArmory);
+  w("img_RedPointLottery", img_RedPointLottery);
+  w("img_RedPointQuest", img_RedPointQuest);
+  w("img_RedPointCheckIn", img_RedPointCheckIn);
+  w("btn_Setting", btn_Setting);
+  w("btn_ItemShop", btn_ItemShop);
+  w("gun1", gun1);
+  w("gun2", gun2);
+  w("gun3", gun3);
+  w("Btn_HandsGun", Btn_HandsGun);
+  w("Btn_ShanDanGun", Btn_ShanDanGun);
+  w("Btn_AKGun", Btn_AKGun);
+}
+
+}  // namespace holdout

@@ -1,0 +1,49 @@
+#pragma once
+// The home screen between battles, drawn over the map: the start button (with the
+// tutorial's marker "RP"), the buttons to the other screens with their red dots,
+// and the three showcase buttons that open the armory on one weapon slot each,
+// with their highlights gun1..gun3. The home music plays while it is shown.
+// Created shown; a battle hides it.
+#include "engine/ui/graphic.h"
+#include "engine/ui/widgets.h"
+#include "ui/ViewBase.h"
+
+namespace holdout {
+
+class HomeView : public ViewBase {
+ public:
+  engine::Ref<engine::ui::Image> BloodStrip_MilitaryRankTime;
+  engine::Ref<engine::ui::Button> Btn_Armory;
+  engine::Ref<engine::ui::Button> Btn_StartGame;
+  engine::Ref<engine::ui::Button> Btn_Ranking;
+  engine::Ref<engine::ui::Button> Btn_Checkin;
+  engine::Ref<engine::ui::Button> Btn_Quest;
+  engine::Ref<engine::ui::Button> Btn_Lottery;
+  engine::Ref<engine::ui::Button> Btn_Share;
+  engine::Ref<engine::ui::Button> Btn_GM;
+  engine::Ref<engine::ui::Image> img_RedPointArmory;
+  engine::Ref<engine::ui::Image> img_RedPointLottery;
+  engine::Ref<engine::ui::Image> img_RedPointQuest;
+  engine::Ref<engine::ui::Image> img_RedPointCheckIn;
+  engine::Ref<engine::ui::Button> btn_Setting;
+  engine::Ref<engine::ui::Button> btn_ItemShop;
+  bool ArmoryViewIsOpen = false;
+  engine::Ref<engine::ui::Image> gun1;
+  engine::Ref<engine::ui::Image> gun2;
+  engine::Ref<engine::ui::Image> gun3;
+  // The showcase buttons (armory lists 3, 2 and 1).
+  engine::Ref<engine::ui::Button> Btn_HandsGun;
+  engine::Ref<engine::ui::Button> Btn_ShanDanGun;
+  engine::Ref<engine::ui::Button> Btn_AKGun;
+
+  static HomeView* Instance();
+  static void Init();
+  // Shown with the home music; hidden without it.
+  void ToShow();
+  void ToHide();
+
+ protected:
+  void BindWidgets(Widgets& w) override;
+};
+
+}  // namespace holdout

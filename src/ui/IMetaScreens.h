@@ -1,0 +1,18 @@
+#pragma once
+// What the battle-loop screens (src/ui) ask of the meta screens (src/meta), which
+// sit on a higher floor and so cannot be included here. src/meta implements it and
+// installs it with UIManager::SetMetaScreens when its module registers; the
+// implementation forwards to the meta views' Instance and holds no state.
+namespace holdout {
+
+class IMetaScreens {
+ public:
+  virtual ~IMetaScreens() = default;
+  // The daily-missions panel under the home screen: in when out, out when in.
+  virtual void ToggleMissions() = 0;
+  // The item shop: opened from the home screen (toggled) and from the battle HUD.
+  virtual void ToggleItemShop() = 0;
+  virtual void ShowItemShop() = 0;
+};
+
+}  // namespace holdout

@@ -1,7 +1,7 @@
 // The installed program: `cmake --install` into a throwaway prefix lays out the
 // executable, resources, desktop entry and icons, and the installed executable,
 // started through a symbolic link from elsewhere, finds its resources and starts
-// the game headless. --version and --help answer as GNU programs do.
+// the game headless to its home screen. --version and --help answer as GNU programs do.
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -10,8 +10,11 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <fstream>
 #include <string>
 #include <vector>
+
+#include <nlohmann/json.hpp>
 
 #include "automation_process.h"
 #include "test_world.h"
@@ -157,6 +160,28 @@ TEST_F(InstallTest, VersionAndHelpAnswerOnStandardOutput) {
   EXPECT_EQ(bad.exitCode, 2);
   EXPECT_EQ(bad.out, "");
   EXPECT_NE(bad.err.find("Try 'holdout --help'"), std::string::npos) << bad.err;
+}
+
+// The installed program plays its first scene: the start-up's home screen is up,
+// seen through the automation runner's checks and its state dump.
+TEST_F(InstallTest, TheInstalledGameStartsToTheHomeScreen) {
+  const fs::path script = *dir_ / "home.jsonl";
+  std::ofstream(script) << "{\"do\":\"wait\",\"seconds\":0.5}\n"
+                           "{\"do\":\"expect\",\"target\":\"HomeView\",\"active\":true}\n"
+                           "{\"do\":\"expect\",\"target\":\"HomeView/Btn_StartGame\",\"active\":true}\n"
+                           "{\"do\":\"dump\",\"file\":\"home.json\"}\n"
+                           "{\"do\":\"quit\"}\n";
+  const ProcessRun run =
+      Exec({(Prefix() / "bin/holdout").string(), "--headless", "--script", script.string(), "--screenshot-dir",
+            (*dir_ / "shots").string(), "--data-dir", (*dir_ / "home-data").string()},
+           *dir_);
+  ASSERT_EQ(run.exitCode, 0) << run.out << run.err;
+  const auto dump = nlohmann::json::parse(ReadWholeFile(*dir_ / "shots" / "home.json"), nullptr, false);
+  ASSERT_TRUE(dump.is_object());
+  bool home = false;
+  for (const auto& v : dump["sections"]["views"])
+    if (v.value("view", "") == "HomeView" && v.value("activeInHierarchy", false)) home = true;
+  EXPECT_TRUE(home) << "the home screen is in the dump, shown";
 }
 
 }  // namespace

@@ -1,5 +1,6 @@
 #include "ui/HomeView.h"
 
+#include "data/GameDataManager.h"
 #include "platform/SoundManager.h"
 #include "ui/ViewPattern.h"
 
@@ -21,6 +22,18 @@ void HomeView::ToShow() {
 void HomeView::ToHide() {
   SetShown(false);
   SoundManager::Instance().StopBGM();
+}
+
+void HomeView::CheckRedPoint_Mission() {
+  engine::GameObject* dot = img_RedPointQuest ? img_RedPointQuest->gameObject() : nullptr;
+  if (!dot) return;
+  dot->SetActive(false);
+  for (const auto& m : GameDataManager::gameSave.missionArray) {
+    if (m && m->currProgress >= m->totalProgress && !m->isGetReward) {
+      dot->SetActive(true);
+      return;
+    }
+  }
 }
 
 void HomeView::BindWidgets(Widgets& w) {

@@ -9,7 +9,6 @@
 
 #include "data/SaveFile.h"
 #include "engine/core/log.h"
-#include "engine/core/world.h"
 
 namespace holdout {
 namespace {
@@ -42,10 +41,7 @@ std::string Quote(const std::filesystem::path& p) {
 }  // namespace
 
 PlayerOptions& PlayerOptions::Instance() {
-  if (!ins_) {
-    ins_ = std::make_unique<PlayerOptions>();
-    engine::World::AddTeardownHook("PlayerOptions", &PlayerOptions::ResetInstance);
-  }
+  if (!ins_) ins_ = std::make_unique<PlayerOptions>();
   return *ins_;
 }
 

@@ -2,9 +2,9 @@
 // The options a desktop player sets: aim sensitivity, the frame cap, battery saver and
 // full screen. They live in their own small file, "options.json" in the data folder
 // next to the save, and never in the save. One set per process, made on first use and
-// dropped at every World teardown: the app loads it at start-up and applies it to the
-// main loop, the renderer and the window; aiming reads the sensitivity; the settings
-// panel changes values and calls Save.
+// dropped at every World teardown (RegisterPlatformModule registers the reset). The app
+// loads it at start-up and applies it to the main loop, the renderer and the window;
+// aiming reads the sensitivity; the settings panel changes values and calls Save.
 //
 // A missing file means the defaults. A broken or unknown one never stops the game: it
 // falls back to the backup the last good write left, else to the defaults, and a

@@ -38,6 +38,9 @@ struct LoopSettings {
   double step = 1.0 / 60.0;                // fixed step
   double maxStep = 0.1;                    // clamp of the variable step
   std::optional<std::int64_t> frameLimit;  // the loop ends after this many frames
+  // What variable-step runs measure frames by; the steady clock when empty (tests
+  // put a clock of their own here).
+  std::function<std::chrono::steady_clock::time_point()> clock;
   // Run after the platform's pump, before the frame (options applied), and after the
   // frame was shown (the frame cap's wait).
   std::function<void()> afterPump, afterFrame;

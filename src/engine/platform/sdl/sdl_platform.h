@@ -26,6 +26,9 @@ struct SdlPlatformOptions {
   bool vsync = true;
   bool fullscreen = false;        // desktop full screen from the start
   std::filesystem::path dataDir;  // overrides SDL_GetPrefPath when not empty
+  // False: no window and no GL, only events, controllers and the data folder (what
+  // needs no display, e.g. tests of keys and vibration on a machine without GL).
+  bool window = true;
 };
 
 enum class PlatformError {
@@ -70,6 +73,7 @@ class SdlPlatform final : public IPlatform {
   void OpenControllers(Input* input);
   void SyncController(SDL_GameController* controller, Input& input);
 
+  Uint32 subsystems_ = 0;  // what Create started, for the destructor to stop
   SDL_Window* window_ = nullptr;
   SDL_GLContext context_ = nullptr;
   std::vector<SDL_GameController*> controllers_;

@@ -296,29 +296,20 @@ TEST_F(ActionMapperTest, StickIsYUpAndTheMostDeflectedControllerAims) {
   EXPECT_FLOAT_EQ(input.stick().y, 0.f);
 }
 
-// A real SDL platform on the offscreen driver with controllers attached through
-// SDL's virtual joystick while it runs, as a player plugging one in mid-battle.
+// A real SDL platform (without a window: controllers need no display or GL, so this
+// runs on every machine) with controllers attached through SDL's virtual joystick
+// while it runs, as a player plugging one in mid-battle.
 class SdlControllerTest : public ::testing::Test {
  protected:
   void SetUp() override {
     holdout::testing::UseHermeticSdl();
-    // The offscreen window never has the keyboard focus, and SDL drops controller
-    // events of unfocused apps by default.
-    SDL_SetHint(SDL_HINT_JOYSTICK_ALLOW_BACKGROUND_EVENTS, "1");
     engine::Log::Init({engine::LogLevel::Warn, {}, true});
     engine::SdlPlatformOptions o;
-    o.videoDriver = "offscreen";
-    o.hidden = true;
-    o.vsync = false;
-    o.size = {360, 640};
+    o.window = false;
     o.dataDir = dir_ = holdout::testing::MakeTempDir("controller");
-    engine::PlatformError error{};
     std::string message;
-    platform_ = engine::SdlPlatform::Create(o, &error, &message);
-    if (!platform_) {
-      if (error == engine::PlatformError::NoGlDriver) GTEST_SKIP() << "no GL driver here: " << message;
-      FAIL() << message;
-    }
+    platform_ = engine::SdlPlatform::Create(o, nullptr, &message);
+    ASSERT_TRUE(platform_) << message;
   }
   void TearDown() override {
     for (int index : attached_) SDL_JoystickDetachVirtual(index);

@@ -31,7 +31,7 @@ std::unique_ptr<SdlPlatform> SdlPlatform::Create(const SdlPlatformOptions& optio
       p->subsystems_ |= SDL_INIT_GAMECONTROLLER;
     else
       Log::Warn(std::string("no game controllers (vibration is recorded only): ") + SDL_GetError());
-    p->OpenControllers();
+    p->OpenControllers(nullptr);
     return p;
   }
   if (!options.videoDriver.empty())
@@ -191,8 +191,8 @@ bool SdlPlatform::HandleEvent(const SDL_Event& e, Input& input) {
     case SDL_APP_TERMINATING: quit_ = true; return true;
     case SDL_KEYDOWN:
       if (e.key.repeat) return false;
-      if (e.key.keysym.sym == SDLK_ESCAPE || e.key.keysym.sym == SDLK_AC_BACK ||
-          e.key.keysym.scancode == SDL_SCANCODE_AC_BACK) {
+      if (e.key.keysym.sym == SDLK_ESCAPE || e.key.keysym.scancode == SDL_SCANCODE_ESCAPE ||
+          e.key.keysym.sym == SDLK_AC_BACK || e.key.keysym.scancode == SDL_SCANCODE_AC_BACK) {
         input.QueueKey(Key::Back);
         return true;
       }

@@ -32,7 +32,7 @@ bool Empty(const ConfigManager& c) {
 }  // namespace
 
 Result ConfigTable(std::string_view input) {
-  QuietLog();
+  PrepareProcess();
   const size_t eol = input.find('\n');
   const std::string_view name = input.substr(0, eol);
   const std::string_view text = eol == std::string_view::npos ? std::string_view() : input.substr(eol + 1);

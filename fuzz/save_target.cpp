@@ -96,7 +96,7 @@ bool KeptSomewhere(const fs::path& dir, std::string_view bytes) {
 }  // namespace
 
 Result Save(std::string_view input) {
-  QuietLog();
+  PrepareProcess();
   static const fs::path dir = ScratchDir("save");
   for (const auto& e : fs::directory_iterator(dir)) fs::remove_all(e.path());
 

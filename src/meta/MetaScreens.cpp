@@ -1,7 +1,9 @@
 #include "meta/MetaScreens.h"
 
+#include "meta/CheckingView2.h"
 #include "meta/ItemShopView.h"
 #include "meta/MissionView.h"
+#include "meta/TomorrowGiftView.h"
 
 namespace holdout {
 
@@ -20,6 +22,24 @@ void MetaScreens::ToggleItemShop() {
 
 void MetaScreens::ShowItemShop() {
   if (ItemShopView* v = ItemShopView::Instance()) v->ToShow();
+}
+
+void MetaScreens::ShowCheckingView2() {
+  if (CheckingView2* v = CheckingView2::Instance()) v->ToShow();
+}
+
+void MetaScreens::ShowTomorrowGiftView() {
+  if (TomorrowGiftView* v = TomorrowGiftView::Instance()) v->ToShow();
+}
+
+void MetaScreens::HideTomorrowGiftView() {
+  if (TomorrowGiftView* v = TomorrowGiftView::Instance()) v->ToHide();
+}
+
+std::array<int, 3> MetaScreens::GetSuperGun() {
+  // The armory works its default guns out from the owned guns (GetSuperGun); until
+  // the armory has that, no empty slot gets a default.
+  return {0, 0, 0};
 }
 
 }  // namespace holdout

@@ -13,6 +13,10 @@ class MetaScreens : public IMetaScreens {
   void ToggleMissions() override;
   void ToggleItemShop() override;
   void ShowItemShop() override;
+  void ShowCheckingView2() override;
+  void ShowTomorrowGiftView() override;
+  void HideTomorrowGiftView() override;
+  std::array<int, 3> GetSuperGun() override;
 };
 
 }  // namespace holdout

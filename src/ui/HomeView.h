@@ -41,6 +41,8 @@ class HomeView : public ViewBase {
   // Shown with the home music; hidden without it.
   void ToShow();
   void ToHide();
+  // The start button: the current chapter's battle on its map.
+  void OnClickStartGame();
   // The missions' red dot: shown while some mission of the day is complete and unclaimed.
   void CheckRedPoint_Mission();
 

@@ -3,6 +3,8 @@
 // sit on a higher floor and so cannot be included here. src/meta implements it and
 // installs it with UIManager::SetMetaScreens when its module registers; the
 // implementation forwards to the meta views' Instance and holds no state.
+#include <array>
+
 namespace holdout {
 
 class IMetaScreens {
@@ -13,6 +15,13 @@ class IMetaScreens {
   // The item shop: opened from the home screen (toggled) and from the battle HUD.
   virtual void ToggleItemShop() = 0;
   virtual void ShowItemShop() = 0;
+  // What the battle asks of the meta screens (through IBattleScreens): the check-in
+  // screen at launch, the login-gift box on leaving and entering a battle, and the
+  // armory's default gun per weapon slot (0 where it has none).
+  virtual void ShowCheckingView2() = 0;
+  virtual void ShowTomorrowGiftView() = 0;
+  virtual void HideTomorrowGiftView() = 0;
+  virtual std::array<int, 3> GetSuperGun() = 0;
 };
 
 }  // namespace holdout

@@ -25,8 +25,9 @@ void RegisterMetaModule() {
   RegisterView<MissionView>("MissionView", true);
   RegisterView<ItemShopView>("ItemShopView", true);
   RegisterView<CheckingView2>("CheckingView2", true);
-  RegisterView<LotteryRewardView>("LotteryRewardView", false);
-  engine::ComponentRegistry::Register<LotteryView>("LotteryView");
+  // The wheel and its prize panel are UIManager's late views.
+  RegisterView<LotteryView>("LotteryView", true);
+  RegisterView<LotteryRewardView>("LotteryRewardView", true);
   engine::ComponentRegistry::Register<MilitaryRankRender>("MilitaryRankRender");
   engine::ComponentRegistry::Register<MissionRender>("MissionRender");
   engine::ComponentRegistry::Register<ItemShopRender>("ItemShopRender");

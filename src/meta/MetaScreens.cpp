@@ -2,6 +2,8 @@
 
 #include "meta/CheckingView2.h"
 #include "meta/ItemShopView.h"
+#include "meta/LotteryView.h"
+#include "meta/MilitaryRankView.h"
 #include "meta/MissionView.h"
 #include "meta/TomorrowGiftView.h"
 
@@ -22,6 +24,18 @@ void MetaScreens::ToggleItemShop() {
 
 void MetaScreens::ShowItemShop() {
   if (ItemShopView* v = ItemShopView::Instance()) v->ToShow();
+}
+
+void MetaScreens::ShowItemShopInBattle(std::function<void()> itemsChanged) {
+  if (ItemShopView* v = ItemShopView::Instance()) v->ToShowInBattle(std::move(itemsChanged));
+}
+
+void MetaScreens::ShowMilitaryRank() {
+  if (MilitaryRankView* v = MilitaryRankView::Instance()) v->ToShow();
+}
+
+void MetaScreens::ShowLottery() {
+  if (LotteryView* v = LotteryView::Instance()) v->ToShow();
 }
 
 void MetaScreens::ShowCheckingView2() {

@@ -13,6 +13,9 @@ class MetaScreens : public IMetaScreens {
   void ToggleMissions() override;
   void ToggleItemShop() override;
   void ShowItemShop() override;
+  void ShowItemShopInBattle(std::function<void()> itemsChanged) override;
+  void ShowMilitaryRank() override;
+  void ShowLottery() override;
   void ShowCheckingView2() override;
   void ShowTomorrowGiftView() override;
   void HideTomorrowGiftView() override;

@@ -12,6 +12,10 @@ void CurrencyView::Init() {
   auto* view = InstantiateView<CurrencyView>("UI/CurrencyView", UiRootObject(), "CurrencyView");
   ViewSlot<CurrencyView>::Set(view);
   view->UpdateCurrency();
+  // Every change of the wallet shows at once; the listener goes with the save's state.
+  GameDataManager::SubscribeCurrencyChanged([] {
+    if (CurrencyView* bar = Instance()) bar->UpdateCurrency();
+  });
 }
 
 void CurrencyView::UpdateCurrency() {

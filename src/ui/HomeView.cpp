@@ -2,7 +2,10 @@
 
 #include "battle/GameManager.h"
 #include "data/GameDataManager.h"
+#include "engine/ui/pointer_listener.h"
 #include "platform/SoundManager.h"
+#include "ui/IMetaScreens.h"
+#include "ui/UIManager.h"
 #include "ui/ViewPattern.h"
 
 namespace holdout {
@@ -18,6 +21,7 @@ void HomeView::Init() {
       if (HomeView* v = self.get()) v->OnClickStartGame();
     });
   }
+  view->InstanceInit();
   view->ToShow();
 }
 
@@ -29,6 +33,25 @@ void HomeView::OnClickStartGame() {
   gm->LoadScene(false);
 }
 
+void HomeView::InstanceInit() {
+  auto onClick = [](engine::ui::Button* button, auto fn) {
+    if (button) engine::ui::PointerListener::Get(button->gameObject())->onClick = fn;
+  };
+  onClick(Btn_Ranking.get(), [ref = engine::Ref<HomeView>(this)](engine::ui::PointerEventData&) {
+    if (HomeView* v = ref.get()) v->Open_MilitaryRank();
+  });
+  onClick(Btn_Lottery.get(), [](engine::ui::PointerEventData&) {
+    if (IMetaScreens* meta = UIManager::MetaScreens()) meta->ShowLottery();
+  });
+  onClick(btn_ItemShop.get(), [ref = engine::Ref<HomeView>(this)](engine::ui::PointerEventData& e) {
+    if (HomeView* v = ref.get()) v->OnClickItemShop(e);
+  });
+}
+
+void HomeView::OnClickItemShop(engine::ui::PointerEventData&) {
+  if (IMetaScreens* meta = UIManager::MetaScreens()) meta->ToggleItemShop();
+}
+
 void HomeView::ToShow() {
   SetShown(true);
   SoundManager::Instance().PlayBGM(SoundManager::clip_Bgm_HomeView);
@@ -37,6 +60,16 @@ void HomeView::ToShow() {
 void HomeView::ToHide() {
   SetShown(false);
   SoundManager::Instance().StopBGM();
+}
+
+void HomeView::Open_MilitaryRank() {
+  if (IMetaScreens* meta = UIManager::MetaScreens()) meta->ShowMilitaryRank();
+}
+
+void HomeView::CheckRedPoint_Lottery() {
+  const GameSave& save = GameDataManager::gameSave;
+  const bool spinWaiting = save.freeLotteryCount > 0 || (save.videoLotteryCount > 0 && save.diamond >= 100);
+  if (auto* dot = img_RedPointLottery.get()) dot->SetEnabled(spinWaiting);
 }
 
 void HomeView::CheckRedPoint_Mission() {

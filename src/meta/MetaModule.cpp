@@ -1,6 +1,7 @@
 #include "meta/MetaModule.h"
 
 #include "meta/ArmoryView.h"
+#include "meta/CenterOnChild.h"
 #include "meta/CheckinView.h"
 #include "meta/CheckingView2.h"
 #include "meta/ItemShopRender.h"
@@ -26,6 +27,7 @@ void RegisterMetaModule() {
   RegisterView<ItemShopView>("ItemShopView", true);
   RegisterView<CheckingView2>("CheckingView2", true);
   RegisterView<LotteryRewardView>("LotteryRewardView", false);
+  engine::ComponentRegistry::Register<CenterOnChild>("CenterOnChild");
   engine::ComponentRegistry::Register<LotteryView>("LotteryView");
   engine::ComponentRegistry::Register<MilitaryRankRender>("MilitaryRankRender");
   engine::ComponentRegistry::Register<MissionRender>("MissionRender");

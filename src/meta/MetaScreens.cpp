@@ -1,5 +1,6 @@
 #include "meta/MetaScreens.h"
 
+#include "meta/ArmoryView.h"
 #include "meta/ItemShopView.h"
 #include "meta/MissionView.h"
 
@@ -20,6 +21,19 @@ void MetaScreens::ToggleItemShop() {
 
 void MetaScreens::ShowItemShop() {
   if (ItemShopView* v = ItemShopView::Instance()) v->ToShow();
+}
+
+void MetaScreens::ShowArmory(int gunType) {
+  if (ArmoryView* v = ArmoryView::Instance()) v->ToShow(gunType);
+}
+
+void MetaScreens::HideArmory() {
+  if (ArmoryView* v = ArmoryView::Instance()) v->ToHide();
+}
+
+int MetaScreens::ArmoryGunType() {
+  ArmoryView* v = ArmoryView::Instance();
+  return v ? v->GunType : 0;
 }
 
 }  // namespace holdout

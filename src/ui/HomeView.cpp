@@ -1,6 +1,8 @@
 #include "ui/HomeView.h"
 
 #include "platform/SoundManager.h"
+#include "ui/IMetaScreens.h"
+#include "ui/UIManager.h"
 #include "ui/ViewPattern.h"
 
 namespace holdout {
@@ -10,6 +12,7 @@ HomeView* HomeView::Instance() { return ViewSlot<HomeView>::Get(); }
 void HomeView::Init() {
   auto* view = InstantiateView<HomeView>("UI/HomeView", UiRootObject(), "HomeView");
   ViewSlot<HomeView>::Set(view);
+  view->BindShowcaseButtons();
   view->ToShow();
 }
 
@@ -21,6 +24,38 @@ void HomeView::ToShow() {
 void HomeView::ToHide() {
   SetShown(false);
   SoundManager::Instance().StopBGM();
+}
+
+void HomeView::BindShowcaseButtons() {
+  if (auto* b = Btn_HandsGun.get()) b->onClick.AddListener([this] { HandsGun(); });
+  if (auto* b = Btn_ShanDanGun.get()) b->onClick.AddListener([this] { ShanDanGun(); });
+  if (auto* b = Btn_AKGun.get()) b->onClick.AddListener([this] { AKGun(); });
+}
+
+void HomeView::HandsGun() { ShowcaseButton(3, 0); }
+void HomeView::ShanDanGun() { ShowcaseButton(2, 1); }
+void HomeView::AKGun() { ShowcaseButton(1, 2); }
+
+void HomeView::ShowcaseButton(int list, int highlight) {
+  IMetaScreens* meta = UIManager::MetaScreens();
+  if (!meta) return;
+  const engine::Ref<engine::ui::Image>* highlights[] = {&gun1, &gun2, &gun3};
+  auto light = [&](int on) {
+    for (int i = 0; i < 3; ++i)
+      if (auto* img = highlights[i]->get()) img->gameObject()->SetActive(i == on);
+  };
+  if (ArmoryViewIsOpen) {
+    const int open = meta->ArmoryGunType();
+    meta->HideArmory();
+    if (open == list) {
+      ArmoryViewIsOpen = false;
+      light(-1);
+      return;
+    }
+  }
+  meta->ShowArmory(list);
+  ArmoryViewIsOpen = true;
+  light(highlight);
 }
 
 void HomeView::BindWidgets(Widgets& w) {

@@ -41,9 +41,18 @@ class HomeView : public ViewBase {
   // Shown with the home music; hidden without it.
   void ToShow();
   void ToHide();
+  // The showcase buttons: open the armory on their list (3, 2, 1), switch to it when
+  // another list is open, close it when their own is.
+  void HandsGun();
+  void ShanDanGun();
+  void AKGun();
 
  protected:
   void BindWidgets(Widgets& w) override;
+
+ private:
+  void BindShowcaseButtons();
+  void ShowcaseButton(int list, int highlight);
 };
 
 }  // namespace holdout

@@ -24,6 +24,7 @@
 #include "engine/ui/ui.h"
 #include "meta/ArmoryView.h"
 #include "test_world.h"
+#include "ui/CurrencyView.h"
 #include "ui/HintView.h"
 #include "ui/HomeView.h"
 #include "ui/UIManager.h"
@@ -143,6 +144,7 @@ TEST_F(Armory, BuyingThenClosingAndReopeningKeepsOwnedAndEquipped) {
 
   armory->PayWithGold();
   EXPECT_EQ(save().gold, 2000);
+  EXPECT_EQ(TextOf(holdout::CurrencyView::Instance()->txt_Gold), "2k") << "the currency bar follows the purchase";
   EXPECT_TRUE(GameDataManager::OwnedGun("M1911"));
   EXPECT_EQ(armory->Gun1s[2]->id, kM1911);
   EXPECT_EQ(IconColor(2), kColour);
@@ -270,10 +272,16 @@ TEST_F(Armory, UpgradingAtTheLastLevelDoesNothing) {
   save().gold = 1000000;
   Open(1);
   EXPECT_TRUE(Active(armory->MaxLevel));
-  const std::string price = TextOf(armory->Txt_GoldNum);
+  EXPECT_EQ(TextOf(armory->Txt_GoldNum), "Max") << "no price of another gun left on the button";
+  EXPECT_FALSE(armory->UseGold->interactable());
+  const auto owned = save().myGunsID;
   armory->PayWithGold();
   EXPECT_EQ(save().gold, 1000000);
-  EXPECT_EQ(TextOf(armory->Txt_GoldNum), price) << "no next level: the price keeps what it showed";
+  EXPECT_EQ(save().myGunsID, owned);
+
+  Select(2);  // M1911, not owned: the button buys again
+  EXPECT_TRUE(armory->UseGold->interactable());
+  EXPECT_EQ(TextOf(armory->Txt_GoldNum), "3k");
 }
 
 // Which star image shows at each of the five positions: L full, G empty, LG half,

@@ -24,6 +24,9 @@ namespace ui = engine::ui;
 
 const engine::vec4 kOwnedTint{1.f, 1.f, 1.f, 1.f};
 const engine::vec4 kSilhouetteTint{0.f, 0.f, 0.f, 1.f};
+// The buy button's place beside the equip button (the template's), in layout units.
+constexpr float kBuyButtonX = -130.f;
+constexpr const char* kTopLevelText = "Max";
 
 template <class T>
 void Show(const engine::Ref<T>& widget, bool on) {
@@ -220,6 +223,19 @@ void ArmoryView::updateGunUI() {
     Show(Btn_SeeMovie, false);
     Show(UseGold, true);
   }
+  // At the last level the gold button has nothing left to buy: it says so instead of
+  // keeping the price of whatever was shown before.
+  const bool topLevel = owned && !next;
+  if (topLevel) SetText(Txt_GoldNum, kTopLevelText);
+  if (ui::Button* b = UseGold.get()) b->SetInteractable(!topLevel);
+  // With no equip button beside it, the one buy button stands in the middle.
+  for (const engine::Component* b :
+       {static_cast<engine::Component*>(UseGold.get()), static_cast<engine::Component*>(UseDiamon.get()),
+        static_cast<engine::Component*>(Btn_SeeMovie.get())})
+    if (b) {
+      engine::RectTransform& rt = ui::EnsureRect(*b->gameObject());
+      rt.SetAnchoredPosition({owned ? kBuyButtonX : 0.f, rt.anchoredPosition.y});
+    }
 
   const auto index = static_cast<size_t>(NowGet.get() ? NowGet.get()->NowIndex : 0);
   if (index < GunItems.size())

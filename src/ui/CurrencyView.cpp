@@ -12,6 +12,10 @@ void CurrencyView::Init() {
   auto* view = InstantiateView<CurrencyView>("UI/CurrencyView", UiRootObject(), "CurrencyView");
   ViewSlot<CurrencyView>::Set(view);
   view->UpdateCurrency();
+  // Every gold or diamond change refreshes the bar (the listeners go with the World).
+  GameDataManager::SubscribeCurrencyChanged([] {
+    if (CurrencyView* v = Instance()) v->UpdateCurrency();
+  });
 }
 
 void CurrencyView::UpdateCurrency() {

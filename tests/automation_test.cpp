@@ -12,7 +12,7 @@
 #include "app/automation.h"
 #include "app/automation_ui.h"
 #include "app/demo_widgets.h"
-#include "app/desktop_host_answers.h"
+#include "platform/DesktopHostAnswers.h"
 #include "app/main_loop.h"
 #include "automation_process.h"
 #include "engine/core/log.h"

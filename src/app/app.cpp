@@ -14,7 +14,7 @@
 #include "app/automation.h"
 #include "app/demo_scene.h"
 #include "app/demo_widgets.h"
-#include "app/desktop_host_answers.h"
+#include "platform/DesktopHostAnswers.h"
 #include "app/frontend.h"
 #include "app/main_loop.h"
 #include "app/register_game.h"

@@ -7,7 +7,7 @@
 #include <sstream>
 
 #include "app/automation_ui.h"
-#include "app/desktop_host_answers.h"
+#include "platform/DesktopHostAnswers.h"
 #include "engine/core/log.h"
 #include "engine/render/renderer.h"
 

@@ -9,6 +9,8 @@
 #include "engine/core/game_object.h"
 #include "engine/core/log.h"
 #include "engine/resources/instantiate.h"
+#include "platform/DesktopHost.h"
+#include "platform/IHostApplication.h"
 #include "platform/SoundManager.h"
 #include "ui/StartupController.h"
 
@@ -38,10 +40,13 @@ int RunShowcase(const AppOptions& o) {
   return engine::RunShowcaseViewer(static_cast<int>(argv.size()), argv.data());
 }
 
-// The game's start-up as far as it is built: the sound manager on the run's audio
-// backend, then the first scene, whose controller runs the steps in order (the
+// The game's start-up as far as it is built: the desktop host, the sound manager on
+// the run's audio backend, then the first scene, whose controller runs the steps in order (the
 // config tables, the player save with its resets and minute clock, the views).
 bool StartGame(AppServices& services, std::string* error) {
+  // Video requests go to the desktop host, which answers as --ad-result and the script say.
+  static DesktopHost host;
+  IHostApplication::Install(&host);
   engine::IAudio* audio = &services.audio;
   SoundManager::Hooks sound;
   sound.audio = [audio] { return audio; };

@@ -1,5 +1,6 @@
 #include "ui/HomeView.h"
 
+#include "data/GameDataManager.h"
 #include "platform/SoundManager.h"
 #include "ui/IMetaScreens.h"
 #include "ui/UIManager.h"
@@ -56,6 +57,18 @@ void HomeView::ShowcaseButton(int list, int highlight) {
   meta->ShowArmory(list);
   ArmoryViewIsOpen = true;
   light(highlight);
+}
+
+void HomeView::CheckRedPoint_Mission() {
+  engine::GameObject* dot = img_RedPointQuest ? img_RedPointQuest->gameObject() : nullptr;
+  if (!dot) return;
+  dot->SetActive(false);
+  for (const auto& m : GameDataManager::gameSave.missionArray) {
+    if (m && m->currProgress >= m->totalProgress && !m->isGetReward) {
+      dot->SetActive(true);
+      return;
+    }
+  }
 }
 
 void HomeView::BindWidgets(Widgets& w) {

@@ -46,6 +46,8 @@ class HomeView : public ViewBase {
   void HandsGun();
   void ShanDanGun();
   void AKGun();
+  // The missions' red dot: shown while some mission of the day is complete and unclaimed.
+  void CheckRedPoint_Mission();
 
  protected:
   void BindWidgets(Widgets& w) override;

@@ -17,6 +17,7 @@
 #include "ui/TryGunView.h"
 #include "ui/ViewPose.h"
 #include "ui/WinView.h"
+#include "platform/RewardVideoManager.h"
 
 namespace holdout {
 
@@ -41,6 +42,18 @@ void RegisterUiModule() {
   RegisterView<LoadingView>("LoadingView", true);
   RegisterView<NewRecruitGiftView>("NewRecruitGiftView", false);
   engine::ComponentRegistry::Register<HPHUDRender>("HPHUDRender");
+
+  // What a rewarded-video request shows and refreshes; each finds its view when called.
+  RewardVideoManager::SetLoadingOverlay(
+      [] {
+        if (auto* v = LoadingView::Instance()) v->ToShow();
+      },
+      [] {
+        if (auto* v = LoadingView::Instance()) v->ToHide();
+      });
+  RewardVideoManager::SetMissionRedPointRefresh([] {
+    if (auto* v = HomeView::Instance()) v->CheckRedPoint_Mission();
+  });
 }
 
 }  // namespace holdout

@@ -7,6 +7,8 @@
 #include "engine/core/log.h"
 #include "engine/resources/instantiate.h"
 #include "engine/resources/json_util.h"
+#include "platform/DesktopHost.h"
+#include "platform/DesktopVideo.h"
 
 namespace holdout {
 namespace {
@@ -29,6 +31,7 @@ void ViewPose::Configure(const nlohmann::json& s) {
     for (const auto& r : *it)
       rows.push_back(
           {engine::json::String(r, "template"), engine::json::String(r, "under"), engine::json::Int(r, "count", 1)});
+  playVideo = engine::json::Bool(s, "playVideo", false);
   place.clear();
   if (auto it = s.find("place"); it != s.end() && it->is_array())
     for (const auto& p : *it) {
@@ -63,6 +66,8 @@ void ViewPose::Start() {
       if (p.rotation) o->transform().localEulerAngles = *p.rotation;
       if ((p.scale || p.rotation) && o->rectTransform()) o->rectTransform()->MarkDirty();
     }
+  if (playVideo)
+    if (DesktopVideo* video = DesktopVideo::Ensure()) video->Play(std::string(DesktopHost::kReceiver));
 }
 
 }  // namespace holdout

@@ -7,7 +7,8 @@
 //   "activate": ["box_HuanYingLi", ...], "deactivate": [...],
 //   "rows": [{"template": "UI/Render/MissionRender", "under": "list_Mission", "count": 5}],
 //   "place": [{"name": "img_Reward", "anchoredPosition": [242.5, -395], "scale": [3, 3, 1]},
-//             {"name": "CameraParent", "position": [0, 1, 6], "rotation": [0, 0, 0]}]
+//             {"name": "CameraParent", "position": [0, 1, 6], "rotation": [0, 0, 0]}],
+//   "playVideo": true   (the desktop host's rewarded video starts, as if a screen asked for one)
 #include <optional>
 #include <string>
 #include <vector>
@@ -35,6 +36,7 @@ class ViewPose : public engine::Component {
     std::optional<engine::vec3> rotation;  // local Euler angles
   };
   std::vector<Place> place;
+  bool playVideo = false;
 
   void Configure(const nlohmann::json& settings) override;
   void Start() override;

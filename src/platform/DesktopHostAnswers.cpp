@@ -1,4 +1,4 @@
-#include "app/desktop_host_answers.h"
+#include "platform/DesktopHostAnswers.h"
 
 #include "engine/core/world.h"
 

@@ -23,6 +23,8 @@
 #include "engine/resources/instantiate.h"
 #include "engine/ui/ui.h"
 #include "meta/ArmoryView.h"
+#include "platform/IHostApplication.h"
+#include "platform/SDKManager.h"
 #include "test_world.h"
 #include "ui/CurrencyView.h"
 #include "ui/HintView.h"
@@ -383,6 +385,53 @@ TEST_F(Armory, TheHowToGetLineAndButtonFollowTheWayToGetTheGun) {
     EXPECT_EQ(Active(armory->Btn_SeeMovie), button == "Btn_SeeMovie");
     armory->ToHide();
   }
+}
+
+// A host that takes every video request; the test gives its answers.
+struct AcceptingHost : holdout::IHostApplication {
+  int calls = 0;
+  void Call(std::string_view, std::span<const holdout::HostArg>) override { ++calls; }
+};
+
+TEST_F(Armory, TheFifthSuccessfulVideoEarnsTheGunAndItsCardTurnsToColour) {
+  AcceptingHost host;
+  holdout::IHostApplication::Install(&host);
+  world().Find("GameController")->AddComponent<holdout::SDKManager>();
+  save().ArmorySeeMovie = {0, 1};
+  Open(2, 2);
+  ASSERT_EQ(TextOf(armory->Txt_GunName), "M4A1");
+  auto watch = [&](const char* answer) {
+    armory->SeeMovie();
+    world().SendMessage("GameController", "adsCallback", answer);
+    Step();
+  };
+  watch("AdsSucc");
+  EXPECT_EQ(host.calls, 1);
+  EXPECT_EQ(TextOf(armory->Txt_SeeMovie), "2/5");
+  watch("AdsFail");
+  EXPECT_EQ(TextOf(armory->Txt_SeeMovie), "2/5") << "a failed video counts nothing";
+  watch("AdsSucc");
+  watch("AdsSucc");
+  EXPECT_EQ(TextOf(armory->Txt_SeeMovie), "4/5");
+  EXPECT_FALSE(GameDataManager::OwnedGun("M4A1"));
+  EXPECT_EQ(IconColor(2), kBlack);
+
+  watch("AdsSucc");
+  EXPECT_TRUE(GameDataManager::OwnedGun("M4A1"));
+  EXPECT_EQ(IconColor(2), kColour);
+  EXPECT_FALSE(Active(armory->Btn_SeeMovie));
+  EXPECT_TRUE(Active(armory->UseGold)) << "now it upgrades with gold";
+  EXPECT_TRUE(Active(armory->GetGun));
+  EXPECT_EQ(save().ArmorySeeMovie, (std::array<int, 2>{0, 5}));
+  EXPECT_EQ(SavedFile()["ArmorySeeMovie"], nlohmann::json::array({0, 5}));
+
+  // An answer counts for the card on show when it arrives.
+  armory->SeeMovie();
+  Select(0);
+  world().SendMessage("GameController", "adsCallback", "AdsSucc");
+  Step();
+  EXPECT_EQ(save().ArmorySeeMovie, (std::array<int, 2>{1, 5}));
+  EXPECT_EQ(TextOf(armory->Txt_SeeMovie), "1/3");
 }
 
 TEST_F(Armory, VideoProgressCountsPerVideoGun) {

@@ -12,6 +12,7 @@
 #include "engine/resources/instantiate.h"
 #include "engine/ui/canvas.h"
 #include "engine/ui/pointer_listener.h"
+#include "platform/RewardVideoManager.h"
 #include "ui/HintView.h"
 #include "ui/HomeView.h"
 #include "ui/ViewPattern.h"
@@ -82,6 +83,7 @@ void ArmoryView::BindButtons() {
   onClick(UseGold, [this] { PayWithGold(); });
   onClick(UseDiamon, [this] { PayWithDiamon(); });
   onClick(GetGun, [this] { HaveThisGun(); });
+  onClick(Btn_SeeMovie, [this] { SeeMovie(); });
   onClick(Btn_PrevGun, [this] { ClickMoveGun(1); });
   onClick(Btn_NextGun, [this] { ClickMoveGun(2); });
   if (ui::Image* close = img_Close.get())
@@ -378,6 +380,29 @@ void ArmoryView::HaveThisGun() {
   // The equip button only shows for owned guns; never equip one that is not.
   if (row && Owns(row->name) && GunType >= 1 && GunType <= 3) {
     GameDataManager::gameSave.NowHaveGuns[static_cast<size_t>(GunType - 1)] = row->id;
+    GameDataManager::SaveLocalData();
+  }
+  updateGunUI();
+}
+
+void ArmoryView::SeeMovie() {
+  // The answer may come after the view changed cards: it counts for the card then current.
+  RewardVideoManager::ShowVideo([] {
+    if (ArmoryView* view = Instance()) view->SeeMovieSucceeded();
+  });
+}
+
+void ArmoryView::SeeMovieSucceeded() {
+  if (const std::shared_ptr<GunConfig> row = CurrentRow()) {
+    auto& save = GameDataManager::gameSave;
+    int count = 0;
+    if (row->id == kVideoGunB)
+      count = ++save.ArmorySeeMovie[1];
+    else if (row->id == kVideoGunA)
+      count = ++save.ArmorySeeMovie[0];
+    else
+      engine::Log::Info("错误枪信息" + std::to_string(row->id));
+    if (count >= row->price) GameDataManager::UnlockGun(row->name);
     GameDataManager::SaveLocalData();
   }
   updateGunUI();

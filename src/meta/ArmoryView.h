@@ -90,6 +90,7 @@ class ArmoryView : public ViewBase {
   void PayWithGold();
   void PayWithDiamon();
   void HaveThisGun();
+  void SeeMovie();
   // 1 = previous card, 2 = next card; anything else does nothing.
   void ClickMoveGun(int num);
   void GetSuperGun();
@@ -106,6 +107,8 @@ class ArmoryView : public ViewBase {
   void DestroyCards();
   void ShowStars(int level);
   void ShowHowToGet(const GunConfig& g);
+  // A video toward the current gun came back successful.
+  void SeeMovieSucceeded();
 
   int centerHandler_ = 0;
   bool open_ = false;

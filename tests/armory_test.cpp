@@ -546,6 +546,14 @@ TEST_F(Armory, ShowcaseButtonsOpenSwitchAndCloseTheArmory) {
   tap(home->Btn_ShanDanGun.get());
   EXPECT_EQ(armory->GunType, 2);
   EXPECT_EQ(lit(), "010");
+  home->ToHide();  // a battle starts: the armory does not stay over it
+  EXPECT_FALSE(armory->isOpen());
+  EXPECT_FALSE(armory->gameObject()->activeInHierarchy());
+  EXPECT_FALSE(home->ArmoryViewIsOpen);
+  EXPECT_EQ(lit(), "000");
+  home->ToShow();
+  tap(home->Btn_ShanDanGun.get());
+  EXPECT_EQ(lit(), "010");
   tap(armory->img_Close.get());
   EXPECT_FALSE(armory->isOpen());
   EXPECT_FALSE(home->ArmoryViewIsOpen);

@@ -25,6 +25,12 @@ void HomeView::ToShow() {
 void HomeView::ToHide() {
   SetShown(false);
   SoundManager::Instance().StopBGM();
+  // The armory opened from here goes with the home screen (a battle is starting).
+  if (ArmoryViewIsOpen) {
+    if (IMetaScreens* meta = UIManager::MetaScreens()) meta->HideArmory();
+    ArmoryViewIsOpen = false;
+    LightShowcase(-1);
+  }
 }
 
 void HomeView::BindShowcaseButtons() {
@@ -40,23 +46,24 @@ void HomeView::AKGun() { ShowcaseButton(1, 2); }
 void HomeView::ShowcaseButton(int list, int highlight) {
   IMetaScreens* meta = UIManager::MetaScreens();
   if (!meta) return;
-  const engine::Ref<engine::ui::Image>* highlights[] = {&gun1, &gun2, &gun3};
-  auto light = [&](int on) {
-    for (int i = 0; i < 3; ++i)
-      if (auto* img = highlights[i]->get()) img->gameObject()->SetActive(i == on);
-  };
   if (ArmoryViewIsOpen) {
     const int open = meta->ArmoryGunType();
     meta->HideArmory();
     if (open == list) {
       ArmoryViewIsOpen = false;
-      light(-1);
+      LightShowcase(-1);
       return;
     }
   }
   meta->ShowArmory(list);
   ArmoryViewIsOpen = true;
-  light(highlight);
+  LightShowcase(highlight);
+}
+
+void HomeView::LightShowcase(int highlight) {
+  const engine::Ref<engine::ui::Image>* highlights[] = {&gun1, &gun2, &gun3};
+  for (int i = 0; i < 3; ++i)
+    if (auto* img = highlights[i]->get()) img->gameObject()->SetActive(i == highlight);
 }
 
 void HomeView::CheckRedPoint_Mission() {

@@ -42,7 +42,8 @@ class HomeView : public ViewBase {
   void ToShow();
   void ToHide();
   // The showcase buttons: open the armory on their list (3, 2, 1), switch to it when
-  // another list is open, close it when their own is.
+  // another list is open, close it when their own is. Hiding the home screen closes
+  // the armory opened from it.
   void HandsGun();
   void ShanDanGun();
   void AKGun();
@@ -55,6 +56,8 @@ class HomeView : public ViewBase {
  private:
   void BindShowcaseButtons();
   void ShowcaseButton(int list, int highlight);
+  // Highlight 0..2 (gun1..gun3) on and the others off; -1 all off.
+  void LightShowcase(int highlight);
 };
 
 }  // namespace holdout

@@ -15,8 +15,8 @@
 
 #include "bench/showcase.h"
 #include "engine/core/log.h"
-#include "engine/core/registry.h"
 #include "engine/platform/sdl/sdl_platform.h"
+#include "engine/register_engine.h"
 #include "engine/render/gles/gles_renderer.h"
 
 namespace {

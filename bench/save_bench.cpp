@@ -9,6 +9,7 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include "app/register_game.h"
 #include "data/ConfigManager.h"
 #include "data/GameDataManager.h"
 #include "data/GameSave.h"
@@ -30,6 +31,7 @@ fs::path BenchFolder(const char* tag) {
 struct SaveScene {
   explicit SaveScene(const char* tag) : dir(BenchFolder(tag)) {
     engine::Log::Init({engine::LogLevel::Error, {}, false});
+    holdout::RegisterGameComponents();
     engine::WorldOptions o;
     o.assetRoot = HOLDOUT_ASSET_ROOT;
     o.dataDir = dir;

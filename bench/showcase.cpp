@@ -262,7 +262,7 @@ void Showcase::BuildMap(World& world) {
   auto* light = sun->AddComponent<Light>();
   light->color = {1.f, 0.78f, 0.58f};
   light->intensity = 1.f;
-  RenderSettings& rs = RenderSettings::Current();
+  RenderSettings& rs = RenderSettings::Get();
   rs.ambientColor = {0.36f, 0.34f, 0.44f};
   rs.fog = true;
   rs.fogColor = {0.62f, 0.44f, 0.42f};
@@ -510,7 +510,7 @@ class ShowcaseHud final : public Component {
   std::vector<FigureTag> tags;
   Ref<ui::Text> ticker;
   void LateUpdate() override {
-    const Camera* camera = Camera::main();
+    const Camera* camera = Camera::Main();
     ui::Canvas* canvas = ui::Canvas::Main();
     if (!camera || !canvas) return;
     const ui::CanvasSpace space = canvas->space();

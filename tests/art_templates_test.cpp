@@ -185,7 +185,7 @@ TEST_F(ArtTemplates, TheBattleCameraSeesEverySpawnAreaAndItsRaysFindTheFloor) {
     preview::PlaceBattle(rig, nullptr);
     Step();
     engine::Camera* cam = rig.camera();
-    ASSERT_EQ(engine::Camera::main(), cam);
+    ASSERT_EQ(engine::Camera::Main(), cam);
     const glm::vec2 screen = cam->screenSize();
     for (const ChapterMap& c : chapters) {
       ASSERT_EQ(c.area.size(), 4u);

@@ -12,7 +12,6 @@
 #include "app/automation.h"
 #include "app/automation_ui.h"
 #include "app/demo_widgets.h"
-#include "platform/DesktopHostAnswers.h"
 #include "app/main_loop.h"
 #include "automation_process.h"
 #include "engine/core/log.h"
@@ -20,6 +19,7 @@
 #include "engine/render/renderer.h"
 #include "engine/resources/instantiate.h"
 #include "engine/ui/ui.h"
+#include "platform/DesktopHostAnswers.h"
 #include "test_world.h"
 
 namespace {
@@ -518,7 +518,7 @@ class UiRunnerTest : public TestWorld {
   }
   void Build() {
     holdout::RegisterDemoComponents();
-    engine::ui::EventSystem::Ensure(world());
+    engine::ui::EventSystem::Get(world());
     ASSERT_TRUE(engine::Instantiate("Scenes/Main"));
     loop = std::make_unique<holdout::MainLoop>(world(), platform, holdout::LoopSettings{});
   }

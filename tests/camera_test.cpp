@@ -95,22 +95,22 @@ TEST_F(CameraTest, ProjectionMatrixAgreesWithWorldToScreenPoint) {
 }
 
 TEST_F(CameraTest, MainIsTheTaggedOrFirstActiveEnabledCamera) {
-  EXPECT_EQ(Camera::main(), nullptr);
+  EXPECT_EQ(Camera::Main(), nullptr);
   Camera* a = MakeCamera({}, {});
   Camera* b = MakeCamera({}, {});
-  EXPECT_EQ(Camera::main(), a);
+  EXPECT_EQ(Camera::Main(), a);
   a->gameObject()->SetActive(false);
-  EXPECT_EQ(Camera::main(), b);
+  EXPECT_EQ(Camera::Main(), b);
   a->gameObject()->SetActive(true);
   a->SetEnabled(false);
-  EXPECT_EQ(Camera::main(), b);
+  EXPECT_EQ(Camera::Main(), b);
   a->SetEnabled(true);
   Camera* c = MakeCamera({}, {});
   c->tagMain = true;
-  EXPECT_EQ(Camera::main(), c);
+  EXPECT_EQ(Camera::Main(), c);
   world().DestroyImmediate(c->gameObject());
   world().DestroyImmediate(a->gameObject());
-  EXPECT_EQ(Camera::main(), b);
+  EXPECT_EQ(Camera::Main(), b);
 }
 
 TEST_F(CameraTest, TemplateSettingsConfigureRenderables) {
@@ -133,16 +133,16 @@ TEST_F(CameraTest, TemplateSettingsConfigureRenderables) {
   auto* rs = world().CreateObject("Lighting");
   rs->SetActive(false);
   rs->AddComponentByName("RenderSettings")->Configure(nlohmann::json{{"fogStart", 5}, {"fogEnd", 50}});
-  EXPECT_FLOAT_EQ(engine::RenderSettings::Current().fogEnd, 120.f);
+  EXPECT_FLOAT_EQ(engine::RenderSettings::Get().fogEnd, 120.f);
   rs->SetActive(true);
-  EXPECT_FLOAT_EQ(engine::RenderSettings::Current().fogStart, 5.f);
-  EXPECT_FLOAT_EQ(engine::RenderSettings::Current().fogEnd, 50.f);
+  EXPECT_FLOAT_EQ(engine::RenderSettings::Get().fogStart, 5.f);
+  EXPECT_FLOAT_EQ(engine::RenderSettings::Get().fogEnd, 50.f);
 }
 
 TEST_F(CameraTest, RenderSettingsResetWithTheWorld) {
-  engine::RenderSettings::Current().fogEnd = 7.f;
+  engine::RenderSettings::Get().fogEnd = 7.f;
   Restart();
-  EXPECT_FLOAT_EQ(engine::RenderSettings::Current().fogEnd, 120.f);
+  EXPECT_FLOAT_EQ(engine::RenderSettings::Get().fogEnd, 120.f);
 }
 
 TEST_F(CameraTest, ParticlesRestartOnActivationFromWhereTheObjectIs) {

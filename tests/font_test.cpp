@@ -198,7 +198,7 @@ class FontInWorld : public holdout::testing::TestWorld {
 };
 
 TEST_F(FontInWorld, ImporterFromATemplateFillsTheCachedFont) {
-  auto font = world().resources().LoadFont("fonts/Main");
+  auto font = engine::LoadFont(world().resources(), "fonts/Main");
   ASSERT_NE(font, nullptr);
   font->SetCharacterInfo({});  // the importer, not the loader, must refill it
   LogCapture log;
@@ -220,11 +220,11 @@ TEST_F(FontInWorld, ImporterWithoutSettingsOnlyLogs) {
 }
 
 TEST_F(FontInWorld, LoaderGivesNoneForMissingOrRefusedFonts) {
-  EXPECT_EQ(world().resources().LoadFont("fonts/NoSuchFont"), nullptr);
-  EXPECT_EQ(world().resources().LoadFont("../fonts/Main"), nullptr);
-  auto font = world().resources().LoadFont("fonts/Main");
+  EXPECT_EQ(engine::LoadFont(world().resources(), "fonts/NoSuchFont"), nullptr);
+  EXPECT_EQ(engine::LoadFont(world().resources(), "../fonts/Main"), nullptr);
+  auto font = engine::LoadFont(world().resources(), "fonts/Main");
   ASSERT_NE(font, nullptr);
-  EXPECT_EQ(font, world().resources().LoadFont("fonts/Main"));  // cached
+  EXPECT_EQ(font, engine::LoadFont(world().resources(), "fonts/Main"));  // cached
   EXPECT_TRUE(world().resources().ResolveImage(font->texturePath).has_value());
 }
 

@@ -562,7 +562,7 @@ TEST_F(SceneCollectionTest, OnlyActiveEnabledRenderersAreDrawn) {
   Mesh("child", hiddenParent);
   hiddenParent->SetActive(false);
   Mesh("disabled")->GetComponent<engine::MeshRenderer>()->SetEnabled(false);
-  engine::RenderSettings::Current().fog = false;
+  engine::RenderSettings::Get().fog = false;
   Step();
   FrameData f;
   engine::CollectScene(world(), f);

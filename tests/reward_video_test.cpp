@@ -267,7 +267,7 @@ class DesktopHostVideo : public RewardVideo {
     ui = world().CreateObject("UIRoot");
     ui->AddRectTransform();
     ui->AddComponent<engine::ui::Canvas>();
-    engine::ui::EventSystem::Ensure(world());
+    engine::ui::EventSystem::Get(world());
     // Stands for the loading overlay, which comes to the front when it is shown.
     cover = world().CreateObject("Cover", ui);
     cover->AddRectTransform();
@@ -305,7 +305,7 @@ TEST_F(DesktopHostVideo, PlaysAboutThreeSecondsInFrontOfEverythingThenAnswersSuc
   ASSERT_TRUE(Showing());
   EXPECT_EQ(ui->children().back(), DesktopVideo::Current()->gameObject()) << "in front of the loading overlay";
   EXPECT_EQ(DesktopVideo::Current()->txt_Countdown->text(), "3");
-  GameObject* hit = engine::ui::EventSystem::Ensure(world()).Raycast({320, 568});
+  GameObject* hit = engine::ui::EventSystem::Get(world()).Raycast({320, 568});
   ASSERT_NE(hit, nullptr);
   EXPECT_EQ(hit, VideoBox()) << "the video takes the touches";
 

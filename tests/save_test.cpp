@@ -588,6 +588,7 @@ TEST_F(SaveTest, SaturatingCountersNeverOverflow) {
 
 TEST(SaveStartup, DataLayerLeavesTheSaveAndDumpsItAsWritten) {
   engine::Log::Init({engine::LogLevel::Warn, {}, true});
+  holdout::RegisterGameComponents();
   const fs::path dir = holdout::testing::MakeTempDir("startup");
   engine::WorldOptions o;
   o.assetRoot = holdout::testing::AssetRoot();

@@ -27,7 +27,7 @@ engine::WorldOptions TestWorld::Options() {
 void TestWorld::SetUp() {
   engine::Log::Init({engine::LogLevel::Warn, {}, true});
   engine::Log::ClearCapture();
-  engine::RegisterEngineComponents();
+  RegisterGameComponents();
   dataDir_ = MakeTempDir("test");
   world_ = std::make_unique<engine::World>(Options());
 }

@@ -1,13 +1,16 @@
 #pragma once
 // TestWorld: a headless World on the staged resource root, stepped at a fixed
-// 1/60 s. Each test gets a fresh World (and so fresh singletons) and its own
-// temporary data folder, removed afterwards.
+// 1/60 s, after the start-up every run makes (RegisterGameComponents: engine and
+// game component types, and the resets of every process-wide holder). Each test gets
+// a fresh World (and so fresh singletons) and its own temporary data folder, removed
+// afterwards.
 #include <gtest/gtest.h>
 
 #include <filesystem>
 #include <memory>
 #include <string>
 
+#include "app/register_game.h"
 #include "engine/core/log.h"
 #include "engine/core/registry.h"
 #include "engine/core/world.h"

@@ -141,7 +141,7 @@ class GestureTest : public UiTest, public ::testing::WithParamInterface<GestureC
 TEST_P(GestureTest, ClickOrDragByThreshold) {
   const GestureCase& c = GetParam();
   GameObject* root = MakeCanvas();
-  EventSystem::Ensure(world()).dragThreshold = c.threshold;
+  EventSystem::Get(world()).dragThreshold = c.threshold;
   auto* pad = ImageWidget("pad", root, {0.f, 0.f}, {400.f, 400.f});
   std::vector<std::string> log;
   Record(pad->gameObject(), &log);
@@ -353,7 +353,7 @@ TEST_F(EventsTest, CanvasesBySortingOrderAndRotatedHitTests) {
   Tap(centre + vec2(0.f, 90.f));
   Tap(centre + vec2(80.f, 0.f));
   EXPECT_EQ(clicks, (std::vector<std::string>{"b", "a", "a", "b"}));
-  auto* es = EventSystem::Of(world());
+  auto* es = EventSystem::Current(world());
   ASSERT_NE(es, nullptr);
   EXPECT_EQ(es->Raycast(centre + vec2(300.f, 500.f)), nullptr);
 }
@@ -389,7 +389,7 @@ TEST_F(EventMutationTest, HandlersMayDestroyOrHideWhatTheyWereCalledOn) {
   lb->onClick = [&](PointerEventData&) { ++clicks; };
   Tap(ScreenCenter(b->gameObject()));
   EXPECT_EQ(clicks, 0);
-  EXPECT_FALSE(EventSystem::Of(world())->pointerPressed());
+  EXPECT_FALSE(EventSystem::Current(world())->pointerPressed());
 
   // A press whose release was lost ends without a click, at the next press or when
   // the app loses focus.

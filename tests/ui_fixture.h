@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+#include <nlohmann/json.hpp>
+
 #include "engine/core/world.h"
 #include "engine/ui/ui.h"
 #include "test_world.h"

@@ -742,7 +742,7 @@ TEST_F(TemplateWidgetsTest, WidgetsReadTheirTemplateSettings) {
   GameObject* root = MakeCanvas();
   GameObject* panel = engine::Instantiate("UI/Panel", root);
   ASSERT_NE(panel, nullptr);
-  EXPECT_FLOAT_EQ(EventSystem::Of(world())->dragThreshold, 24.f);
+  EXPECT_FLOAT_EQ(EventSystem::Current(world())->dragThreshold, 24.f);
 
   auto* mask = FindByPath(root, "Panel/img_mask")->GetComponent<Image>();
   EXPECT_FALSE(mask->raycastTarget);

@@ -2,8 +2,10 @@
 
 #include <cfloat>
 #include <climits>
+#include <clocale>
 #include <cmath>
 #include <set>
+#include <string>
 #include <vector>
 
 #include "data/Util.h"
@@ -13,6 +15,71 @@
 
 namespace holdout {
 namespace {
+
+TEST(FormatFloatTest, ShortestTextUpToSevenSignificantDigits) {
+  const struct {
+    float value;
+    const char* text;
+  } cases[] = {
+      {0.f, "0"},
+      {-0.f, "0"},
+      {1.f, "1"},
+      {-1.f, "-1"},
+      {0.5f, "0.5"},
+      {-12.5f, "-12.5"},
+      {0.1f, "0.1"},  // 0.100000001 as a float: the seven digits hide the error
+      {0.15f, "0.15"},
+      {123.456f, "123.456"},
+      {1.f / 3.f, "0.3333333"},
+      {2.f / 3.f, "0.6666667"},  // rounded, not cut
+      {999.99994f, "999.9999"},
+      {9.9999999f, "10"},  // the float is 10
+      {100.f, "100"},
+      {1234567.f, "1234567"},
+      {1234567.8f, "1234568"},
+      {12345678.f, "12345680"},  // no exponent, even past seven digits
+      {2.5e9f, "2500000000"},
+      {FLT_MAX, "340282300000000000000000000000000000000"},
+      {0.000123456789f, "0.0001234568"},
+      {1e-7f, "0.0000001"},
+      {1.5e-10f, "0.00000000015"},
+      {FLT_MIN, "0.00000000000000000000000000000000000001175494"},
+      {NAN, "nan"},
+      {INFINITY, "inf"},
+      {-INFINITY, "-inf"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(FormatFloat(c.value), c.text) << c.text;
+}
+
+TEST(FormatFloatTest, DecimalPointIgnoresTheLocale) {
+  const std::string previous = std::setlocale(LC_ALL, nullptr);
+  const char* comma = nullptr;
+  for (const char* name : {"de_DE.UTF-8", "de_DE.utf8", "fr_FR.UTF-8", "fr_FR.utf8", "ru_RU.UTF-8"})
+    if (std::setlocale(LC_ALL, name)) {
+      comma = name;
+      break;
+    }
+  if (!comma) GTEST_SKIP() << "no locale with a decimal comma is installed";
+  EXPECT_EQ(FormatFloat(1.5f), "1.5");
+  EXPECT_EQ(Util::GetGoldText(1234), "1.23k");
+  std::setlocale(LC_ALL, previous.c_str());
+}
+
+TEST(TrimTest, AsciiWhiteSpaceAtBothEnds) {
+  const struct {
+    const char* text;
+    const char* trimmed;
+  } cases[] = {
+      {"", ""},
+      {"a", "a"},
+      {"   ", ""},
+      {"  a b \t", "a b"},
+      {"\t12\r", "12"},
+      {"\r\n x\f\v", "x"},
+      {"\xC2\xA0x", "\xC2\xA0x"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(Trim(c.text), c.trimmed) << "\"" << c.text << "\"";
+}
 
 TEST(GoldTextTest, Examples) {
   const struct {

@@ -238,7 +238,7 @@ TEST_F(ViewFramework, LoadingCoversAVisibleHintThatStillHidesOnTime) {
   EXPECT_EQ(root->children().back(), loading->gameObject());
   EXPECT_GT(loading->gameObject()->GetSiblingIndex(), hint->gameObject()->GetSiblingIndex());
   // What takes a touch at the hint's centre is the overlay.
-  GameObject* hit = engine::ui::EventSystem::Ensure(world()).Raycast(Centre(hint->txt_Des->gameObject()));
+  GameObject* hit = engine::ui::EventSystem::Get(world()).Raycast(Centre(hint->txt_Des->gameObject()));
   ASSERT_NE(hit, nullptr);
   EXPECT_EQ(hit, loading->gameObject());
 

@@ -14,7 +14,6 @@
 #include "app/automation.h"
 #include "app/demo_scene.h"
 #include "app/demo_widgets.h"
-#include "platform/DesktopHostAnswers.h"
 #include "app/frontend.h"
 #include "app/main_loop.h"
 #include "app/register_game.h"
@@ -23,6 +22,7 @@
 #include "engine/resources/instantiate.h"
 #include "engine/resources/resources.h"
 #include "engine/ui/event_system.h"
+#include "platform/DesktopHostAnswers.h"
 
 namespace holdout {
 namespace {
@@ -160,7 +160,7 @@ int RunApp(const AppOptions& options, const AppHooks& hooks, std::ostream& out, 
     RegisterGameComponents();
     RegisterDemoComponents();
     frontend->AttachRenderer(world);
-    engine::ui::EventSystem::Ensure(world);
+    engine::ui::EventSystem::Get(world);
     DesktopHostAnswers::Instance().SetDefaultAnswer(AdAnswerFor(options.adResult));
     engine::Log::Info("holdout " + std::string(kVersion) + ": seed " + std::to_string(seed) + ", data " +
                       dataDir.string());

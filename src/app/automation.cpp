@@ -6,10 +6,13 @@
 #include <set>
 #include <sstream>
 
+#include <nlohmann/json.hpp>
+
 #include "app/automation_ui.h"
-#include "platform/DesktopHostAnswers.h"
+#include "data/Util.h"
 #include "engine/core/log.h"
 #include "engine/render/renderer.h"
+#include "platform/DesktopHostAnswers.h"
 
 namespace holdout::automation {
 namespace {
@@ -182,12 +185,6 @@ Action ParseAction(const json& j, bool* held) {
     return Quit{};
   }
   throw std::runtime_error("unknown command \"" + what + "\"");
-}
-
-std::string_view Trim(std::string_view s) {
-  while (!s.empty() && (s.front() == ' ' || s.front() == '\t')) s.remove_prefix(1);
-  while (!s.empty() && (s.back() == ' ' || s.back() == '\t' || s.back() == '\r')) s.remove_suffix(1);
-  return s;
 }
 
 std::string Quote(std::string_view s) { return json(std::string(s)).dump(); }

@@ -1,5 +1,7 @@
 #include "app/automation_ui.h"
 
+#include <nlohmann/json.hpp>
+
 #include "engine/ui/ui.h"
 
 namespace holdout::automation {

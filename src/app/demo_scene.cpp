@@ -3,6 +3,8 @@
 #include <cstdio>
 #include <vector>
 
+#include <nlohmann/json.hpp>
+
 #include "engine/core/random.h"
 #include "engine/scene3d/camera.h"
 #include "engine/scene3d/renderables.h"

@@ -1,7 +1,8 @@
 #include "app/register_game.h"
 
 #include "battle/BattleModule.h"
-#include "engine/core/registry.h"
+#include "data/DataModule.h"
+#include "engine/register_engine.h"
 #include "meta/MetaModule.h"
 #include "platform/PlatformModule.h"
 #include "ui/UiModule.h"
@@ -11,6 +12,7 @@ namespace holdout {
 // One start-up per folder; each registers its own component types and teardown hooks.
 void RegisterGameComponents() {
   engine::RegisterEngineComponents();
+  RegisterDataModule();
   RegisterPlatformModule();
   RegisterBattleModule();
   RegisterUiModule();

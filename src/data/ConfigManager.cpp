@@ -7,6 +7,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "data/Util.h"
 #include "engine/core/world.h"
 #include "engine/resources/resources.h"
 
@@ -34,13 +35,6 @@ std::string Describe(const std::string& table, int row, const std::string& key, 
 std::string Shown(const json& v) {
   std::string s = v.dump(-1, ' ', false, json::error_handler_t::replace);
   if (s.size() > 80) s = s.substr(0, 77) + "...";
-  return s;
-}
-
-std::string_view Trim(std::string_view s) {
-  const auto ws = [](char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f' || c == '\v'; };
-  while (!s.empty() && ws(s.front())) s.remove_prefix(1);
-  while (!s.empty() && ws(s.back())) s.remove_suffix(1);
   return s;
 }
 
@@ -224,12 +218,7 @@ ConfigError::ConfigError(std::string table, int row, std::string key, std::strin
 
 ConfigManager& ConfigManager::Instance() {
   auto& slot = Slot();
-  if (!slot) {
-    // Every World teardown drops the tables, so each World (and test) starts clean.
-    static const bool hooked = (engine::World::AddTeardownHook("ConfigManager", &ConfigManager::ResetInstance), true);
-    (void)hooked;
-    slot = std::make_unique<ConfigManager>();
-  }
+  if (!slot) slot = std::make_unique<ConfigManager>();
   return *slot;
 }
 

@@ -8,6 +8,7 @@
 #include <set>
 #include <sstream>
 
+#include "data/Util.h"
 #include "engine/resources/resources.h"
 
 namespace holdout {
@@ -17,12 +18,6 @@ namespace {
 // The combat power the military-rank screen places the player at.
 constexpr int kRankScreenPower = 1000;
 constexpr int kMaxMonsterTypes = 20;
-
-std::string_view Trim(std::string_view s) {
-  while (!s.empty() && (s.front() == ' ' || s.front() == '\t')) s.remove_prefix(1);
-  while (!s.empty() && (s.back() == ' ' || s.back() == '\t')) s.remove_suffix(1);
-  return s;
-}
 
 std::vector<std::string_view> Split(std::string_view s, char sep) {
   std::vector<std::string_view> out;

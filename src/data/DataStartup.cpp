@@ -2,6 +2,8 @@
 
 #include <exception>
 
+#include <nlohmann/json.hpp>
+
 #include "data/ConfigManager.h"
 #include "data/GameDataManager.h"
 #include "data/GameSave.h"

@@ -8,6 +8,8 @@
 #include <utility>
 #include <vector>
 
+#include <nlohmann/json.hpp>
+
 #include "data/ConfigManager.h"
 #include "data/SaveFile.h"
 #include "engine/core/log.h"
@@ -256,11 +258,6 @@ void StartMinuteClock() {
 }  // namespace
 
 bool GameDataManager::LoadLocalData(std::string* error) {
-  static const bool hooked = [] {
-    engine::World::AddTeardownHook("GameDataManager", [] { GameDataManager::Reset(); });
-    return true;
-  }();
-  (void)hooked;
   H().firstRun = false;
   H().loadNotice.clear();
   H().writesBlocked.clear();

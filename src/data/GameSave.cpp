@@ -3,82 +3,177 @@
 #include <charconv>
 #include <climits>
 #include <cmath>
+#include <concepts>
 #include <cstdint>
 #include <optional>
+#include <type_traits>
+
+#include <nlohmann/json.hpp>
 
 namespace holdout {
 namespace {
 
 using Json = nlohmann::ordered_json;
 
+// ---- the field lists ---------------------------------------------------------
+// One list per record type, in the file's key order, serves both directions: the
+// writer visits a const record, the reader a mutable one, and each decides by the
+// field's type how it goes to and from JSON.
+
+template <class Row, class Plain>
+concept RowOf = std::same_as<std::remove_const_t<Row>, Plain>;
+
+template <RowOf<MissionConfig> M, class F>
+void Fields(M& m, F&& f) {
+  f("id", m.id);
+  f("type", m.type);
+  f("Level", m.Level);
+  f("content", m.content);
+  f("currProgress", m.currProgress);
+  f("totalProgress", m.totalProgress);
+  f("reward", m.reward);
+  f("isGetReward", m.isGetReward);
+}
+
+template <RowOf<CheckPointConfig> C, class F>
+void Fields(C& c, F&& f) {
+  f("name", c.name);
+  f("image", c.image);
+  f("CheckpointNum", c.CheckpointNum);
+  f("num", c.num);
+}
+
+template <RowOf<ShareConfig> S, class F>
+void Fields(S& s, F&& f) {
+  f("num", s.num);
+  f("name", s.name);
+  f("diamonNum", s.diamonNum);
+  f("head", s.head);
+  f("isShare", s.isShare);
+}
+
+template <RowOf<TomorrowGiftConfig> T, class F>
+void Fields(T& t, F&& f) {
+  f("loginDayCount", t.loginDayCount);
+  f("RewardId", t.RewardId);
+  f("count", t.count);
+  f("isGet", t.isGet);
+}
+
+template <RowOf<CombatItemConfig> C, class F>
+void Fields(C& c, F&& f) {
+  f("id", c.id);
+  f("name", c.name);
+  f("modelName", c.modelName);
+  f("count", c.count);
+  f("price", c.price);
+}
+
+template <RowOf<GameSave> S, class F>
+void Fields(S& s, F&& f) {
+  f("nextResetDate", s.nextResetDate);
+  f("nextWeekResetDate", s.nextWeekResetDate);
+  f("loginDayCount", s.loginDayCount);
+  f("missionArray", s.missionArray);
+  f("currPushLevel", s.currPushLevel);
+  f("totalKillZombie", s.totalKillZombie);
+  f("gold", s.gold);
+  f("diamond", s.diamond);
+  f("myGunsID", s.myGunsID);
+  f("CheckPointArray", s.CheckPointArray);
+  f("freeLotteryCount", s.freeLotteryCount);
+  f("videoLotteryCount", s.videoLotteryCount);
+  f("myShareArray", s.myShareArray);
+  f("SignInArray", s.SignInArray);
+  f("SingInGoldArray", s.SingInGoldArray);
+  f("tomorrowGiftDic", s.tomorrowGiftDic);
+  f("GetMilitaryRankAwardTime", s.GetMilitaryRankAwardTime);
+  f("combatItemConfigArray", s.combatItemConfigArray);
+  f("MovieNum", s.MovieNum);
+  f("resurrectionCount", s.resurrectionCount);
+  f("todayRewardCount", s.todayRewardCount);
+  f("todayReward_NextTime", s.todayReward_NextTime);
+  f("openSound", s.openSound);
+  f("openVibrate", s.openVibrate);
+  f("inviteNum", s.inviteNum);
+  f("selectedGunId", s.selectedGunId);
+  f("isFirstTimeShare", s.isFirstTimeShare);
+  f("shareSuccessTime", s.shareSuccessTime);
+  f("CheckInStartNum", s.CheckInStartNum);
+  f("CheckInNum", s.CheckInNum);
+  f("TodayCanCheckIn", s.TodayCanCheckIn);
+  f("CheckingRewards", s.CheckingRewards);
+  f("NowHaveGuns", s.NowHaveGuns);
+  f("ArmorySeeMovie", s.ArmorySeeMovie);
+  f("todayTotalMission", s.todayTotalMission);
+  f("totalMissionRewardArray", s.totalMissionRewardArray);
+  f("killMonsterCount", s.killMonsterCount);
+  f("passChapterCount", s.passChapterCount);
+  f("useCombatItemCount", s.useCombatItemCount);
+  f("_reviveCount", s._reviveCount);
+  f("seeVideoCount", s.seeVideoCount);
+}
+
 // ---- writing ---------------------------------------------------------------
 
-Json Date(const engine::DateTime& d) { return engine::FormatDateTime(d); }
+class Writer {
+ public:
+  template <class Record>
+  static Json Object(const Record& record) {
+    Writer w;
+    Fields(record, w);
+    return std::move(w.out_);
+  }
 
-Json Row(const MissionConfig& m) {
-  Json o = Json::object();
-  o["id"] = m.id;
-  o["type"] = static_cast<int>(m.type);
-  o["Level"] = m.Level;
-  o["content"] = m.content;
-  o["currProgress"] = m.currProgress;
-  o["totalProgress"] = m.totalProgress;
-  o["reward"] = m.reward;
-  o["isGetReward"] = m.isGetReward;
-  return o;
-}
+  void operator()(const char* key, int v) { out_[key] = v; }
+  void operator()(const char* key, bool v) { out_[key] = v; }
+  void operator()(const char* key, const std::string& v) { out_[key] = v; }
+  void operator()(const char* key, EMissionType v) { out_[key] = static_cast<int>(v); }
+  void operator()(const char* key, const engine::DateTime& d) { out_[key] = engine::FormatDateTime(d); }
+  void operator()(const char* key, const std::vector<int>& v) { out_[key] = v; }
 
-Json Row(const CheckPointConfig& c) {
-  Json o = Json::object();
-  o["name"] = c.name;
-  o["image"] = c.image;
-  o["CheckpointNum"] = c.CheckpointNum;
-  o["num"] = c.num;
-  return o;
-}
+  template <class T, size_t N>
+  void operator()(const char* key, const std::array<T, N>& values) {
+    Json a = Json::array();
+    for (const T& v : values) a.push_back(v);
+    out_[key] = std::move(a);
+  }
 
-Json Row(const ShareConfig& s) {
-  Json o = Json::object();
-  o["num"] = s.num;
-  o["name"] = s.name;
-  o["diamonNum"] = s.diamonNum;
-  o["head"] = s.head;
-  o["isShare"] = s.isShare;
-  return o;
-}
+  template <class T>
+  void operator()(const char* key, const std::vector<std::shared_ptr<T>>& rows) {
+    out_[key] = Rows(rows);
+  }
 
-Json Row(const TomorrowGiftConfig& t) {
-  Json o = Json::object();
-  o["loginDayCount"] = t.loginDayCount;
-  o["RewardId"] = t.RewardId;
-  o["count"] = t.count;
-  o["isGet"] = t.isGet;
-  return o;
-}
+  void operator()(const char* key, const std::vector<ShareConfig>& rows) {
+    Json a = Json::array();
+    for (const auto& row : rows) a.push_back(Object(row));
+    out_[key] = std::move(a);
+  }
 
-Json Row(const CombatItemConfig& c) {
-  Json o = Json::object();
-  o["id"] = c.id;
-  o["name"] = c.name;
-  o["modelName"] = c.modelName;
-  o["count"] = c.count;
-  o["price"] = c.price;
-  return o;
-}
+  void operator()(const char* key, const std::shared_ptr<CheckPointList>& list) {
+    out_[key] = list ? Rows(*list) : Json(nullptr);
+  }
 
-template <typename T>
-Json Rows(const std::vector<std::shared_ptr<T>>& list) {
-  Json a = Json::array();
-  for (const auto& p : list) a.push_back(p ? Row(*p) : Json(nullptr));
-  return a;
-}
+  void operator()(const char* key, const std::shared_ptr<TomorrowGiftDic>& gifts) {
+    if (!gifts) {
+      out_[key] = nullptr;
+      return;
+    }
+    Json o = Json::object();
+    for (const auto& [day, row] : *gifts) o[std::to_string(day)] = row ? Object(*row) : Json(nullptr);
+    out_[key] = std::move(o);
+  }
 
-template <typename T, size_t N>
-Json Values(const std::array<T, N>& arr) {
-  Json a = Json::array();
-  for (const T& v : arr) a.push_back(v);
-  return a;
-}
+ private:
+  template <class T>
+  static Json Rows(const std::vector<std::shared_ptr<T>>& rows) {
+    Json a = Json::array();
+    for (const auto& p : rows) a.push_back(p ? Object(*p) : Json(nullptr));
+    return a;
+  }
+
+  Json out_ = Json::object();
+};
 
 // ---- reading ---------------------------------------------------------------
 
@@ -146,104 +241,21 @@ bool AsValue(const Json& v, EMissionType& out) {
   return true;
 }
 
-class Reader {
+template <class T>
+concept Scalar = requires(const Json& v, T& out) {
+  { AsValue(v, out) } -> std::same_as<bool>;
+};
+
+// Collects the lines that say what a read kept in place of a damaged value.
+class Repairs {
  public:
-  explicit Reader(std::vector<std::string>* repairs) : repairs_(repairs) {}
+  explicit Repairs(std::vector<std::string>* lines) : lines_(lines) {}
 
   void Note(std::string line) {
-    if (repairs_) repairs_->push_back(std::move(line));
+    if (lines_) lines_->push_back(std::move(line));
   }
-
   void Bad(const std::string& where, const Json& v, const std::string& kept) {
     Note(where + " held " + Describe(v) + "; kept " + kept);
-  }
-
-  template <typename T>
-  void Field(const Json& obj, const char* key, T& out, const std::string& where) {
-    auto it = obj.find(key);
-    if (it == obj.end()) return;
-    if (!AsValue(*it, out)) Bad(where + key, *it, "the default");
-  }
-
-  template <typename T, size_t N>
-  void Array(const Json& obj, const char* key, std::array<T, N>& out) {
-    auto it = obj.find(key);
-    if (it == obj.end()) return;
-    if (!it->is_array()) {
-      Bad(key, *it, "the default");
-      return;
-    }
-    const size_t n = it->size();
-    if (n != N)
-      Note(std::string(key) + " held " + std::to_string(n) + " values instead of " + std::to_string(N) +
-           (n < N ? "; the missing ones take their defaults" : "; the extra ones were dropped"));
-    for (size_t i = 0; i < N && i < n; ++i) {
-      T value = out[i];
-      if (AsValue((*it)[i], value))
-        out[i] = value;
-      else
-        Bad(std::string(key) + "[" + std::to_string(i) + "]", (*it)[i], "the default");
-    }
-  }
-
-  // A list of rows; an entry that is not an object stays as a null slot so that the
-  // positions of the others do not shift.
-  template <typename T>
-  void RowList(const Json& obj, const char* key, std::vector<std::shared_ptr<T>>& out) {
-    auto it = obj.find(key);
-    if (it == obj.end()) return;
-    if (!it->is_array()) {
-      Bad(key, *it, "an empty list");
-      out.clear();
-      return;
-    }
-    out.clear();
-    for (size_t i = 0; i < it->size(); ++i) {
-      const Json& e = (*it)[i];
-      std::string where = std::string(key) + "[" + std::to_string(i) + "].";
-      if (!e.is_object()) {
-        Bad(where.substr(0, where.size() - 1), e, "an empty slot");
-        out.push_back(nullptr);
-        continue;
-      }
-      auto row = std::make_shared<T>();
-      ReadRow(e, *row, where);
-      out.push_back(std::move(row));
-    }
-  }
-
-  void ReadRow(const Json& o, MissionConfig& m, const std::string& w) {
-    Field(o, "id", m.id, w);
-    Field(o, "type", m.type, w);
-    Field(o, "Level", m.Level, w);
-    Field(o, "content", m.content, w);
-    Field(o, "currProgress", m.currProgress, w);
-    Field(o, "totalProgress", m.totalProgress, w);
-    Field(o, "reward", m.reward, w);
-    Field(o, "isGetReward", m.isGetReward, w);
-  }
-
-  void ReadRow(const Json& o, ShareConfig& s, const std::string& w) {
-    Field(o, "num", s.num, w);
-    Field(o, "name", s.name, w);
-    Field(o, "diamonNum", s.diamonNum, w);
-    Field(o, "head", s.head, w);
-    Field(o, "isShare", s.isShare, w);
-  }
-
-  void ReadRow(const Json& o, TomorrowGiftConfig& t, const std::string& w) {
-    Field(o, "loginDayCount", t.loginDayCount, w);
-    Field(o, "RewardId", t.RewardId, w);
-    Field(o, "count", t.count, w);
-    Field(o, "isGet", t.isGet, w);
-  }
-
-  void ReadRow(const Json& o, CombatItemConfig& c, const std::string& w) {
-    Field(o, "id", c.id, w);
-    Field(o, "name", c.name, w);
-    Field(o, "modelName", c.modelName, w);
-    Field(o, "count", c.count, w);
-    Field(o, "price", c.price, w);
   }
 
  private:
@@ -253,165 +265,156 @@ class Reader {
     return std::string(v.type_name()) + " " + text;
   }
 
-  std::vector<std::string>* repairs_;
+  std::vector<std::string>* lines_;
+};
+
+// Reads the keys of one JSON object into a record through its field list. Missing
+// keys keep the record's values; `where` prefixes the names in repair lines
+// ("missionArray[2].").
+class Reader {
+ public:
+  Reader(Repairs& repairs, const Json& object, std::string where)
+      : repairs_(repairs), object_(object), where_(std::move(where)) {}
+
+  template <class Record>
+  static void Object(Repairs& repairs, const Json& object, Record& record, std::string where) {
+    Reader r(repairs, object, std::move(where));
+    Fields(record, r);
+  }
+
+  template <class T>
+  void operator()(const char* key, T& out) {
+    auto it = object_.find(key);
+    if (it == object_.end()) return;
+    Read(*it, where_ + key, out);
+  }
+
+ private:
+  template <Scalar T>
+  void Read(const Json& v, const std::string& name, T& out) {
+    if (!AsValue(v, out)) repairs_.Bad(name, v, "the default");
+  }
+
+  template <class T, size_t N>
+  void Read(const Json& v, const std::string& name, std::array<T, N>& out) {
+    if (!v.is_array()) {
+      repairs_.Bad(name, v, "the default");
+      return;
+    }
+    const size_t n = v.size();
+    if (n != N)
+      repairs_.Note(name + " held " + std::to_string(n) + " values instead of " + std::to_string(N) +
+                    (n < N ? "; the missing ones take their defaults" : "; the extra ones were dropped"));
+    for (size_t i = 0; i < N && i < n; ++i) {
+      T value = out[i];
+      if (AsValue(v[i], value))
+        out[i] = value;
+      else
+        repairs_.Bad(name + "[" + std::to_string(i) + "]", v[i], "the default");
+    }
+  }
+
+  // A bad id is dropped: the list holds only guns the player has.
+  void Read(const Json& v, const std::string& name, std::vector<int>& out) {
+    out.clear();
+    if (!v.is_array()) {
+      repairs_.Bad(name, v, "an empty list");
+      return;
+    }
+    for (size_t i = 0; i < v.size(); ++i) {
+      int id = 0;
+      if (AsInt(v[i], id))
+        out.push_back(id);
+      else
+        repairs_.Bad(name + "[" + std::to_string(i) + "]", v[i], "nothing in its place");
+    }
+  }
+
+  // A list of rows; an entry that is not an object stays as a null slot so that the
+  // positions of the others do not shift.
+  template <class T>
+  void Read(const Json& v, const std::string& name, std::vector<std::shared_ptr<T>>& out) {
+    out.clear();
+    if (!v.is_array()) {
+      repairs_.Bad(name, v, "an empty list");
+      return;
+    }
+    for (size_t i = 0; i < v.size(); ++i) {
+      const std::string where = name + "[" + std::to_string(i) + "]";
+      if (!v[i].is_object()) {
+        repairs_.Bad(where, v[i], "an empty slot");
+        out.push_back(nullptr);
+        continue;
+      }
+      auto row = std::make_shared<T>();
+      Object(repairs_, v[i], *row, where + ".");
+      out.push_back(std::move(row));
+    }
+  }
+
+  // Invite slots are plain rows: a damaged entry becomes a default slot.
+  void Read(const Json& v, const std::string& name, std::vector<ShareConfig>& out) {
+    out.clear();
+    if (!v.is_array()) {
+      repairs_.Bad(name, v, "an empty list");
+      return;
+    }
+    for (size_t i = 0; i < v.size(); ++i) {
+      ShareConfig share;
+      const std::string where = name + "[" + std::to_string(i) + "]";
+      if (v[i].is_object())
+        Object(repairs_, v[i], share, where + ".");
+      else
+        repairs_.Bad(where, v[i], "an empty slot");
+      out.push_back(std::move(share));
+    }
+  }
+
+  // The check-point list stays the table's: the stored copy is never read back.
+  void Read(const Json&, const std::string&, std::shared_ptr<CheckPointList>&) {}
+
+  // Stored gifts replace the table's by day; null keeps the table's map.
+  void Read(const Json& v, const std::string& name, std::shared_ptr<TomorrowGiftDic>& gifts) {
+    if (v.is_null()) return;
+    if (!v.is_object()) {
+      repairs_.Bad(name, v, "the table's gifts");
+      return;
+    }
+    if (!gifts) gifts = std::make_shared<TomorrowGiftDic>();
+    for (auto e = v.begin(); e != v.end(); ++e) {
+      const std::string where = name + "[\"" + e.key() + "\"]";
+      int day = 0;
+      if (!AsInt(Json(e.key()), day)) {
+        repairs_.Note(where + " has no day number for a key; dropped");
+        continue;
+      }
+      if (!e.value().is_object()) {
+        repairs_.Bad(where, e.value(), "the table's gift");
+        continue;
+      }
+      auto row = std::make_shared<TomorrowGiftConfig>();
+      Object(repairs_, e.value(), *row, where + ".");
+      gifts->Set(day, std::move(row));
+    }
+  }
+
+  Repairs& repairs_;
+  const Json& object_;
+  std::string where_;
 };
 
 }  // namespace
 
-Json GameSaveToJson(const GameSave& s) {
-  Json j = Json::object();
-  j["nextResetDate"] = Date(s.nextResetDate);
-  j["nextWeekResetDate"] = Date(s.nextWeekResetDate);
-  j["loginDayCount"] = s.loginDayCount;
-  j["missionArray"] = Rows(s.missionArray);
-  j["currPushLevel"] = s.currPushLevel;
-  j["totalKillZombie"] = s.totalKillZombie;
-  j["gold"] = s.gold;
-  j["diamond"] = s.diamond;
-  j["myGunsID"] = s.myGunsID;
-  j["CheckPointArray"] = s.CheckPointArray ? Rows(*s.CheckPointArray) : Json(nullptr);
-  j["freeLotteryCount"] = s.freeLotteryCount;
-  j["videoLotteryCount"] = s.videoLotteryCount;
-  Json shares = Json::array();
-  for (const auto& share : s.myShareArray) shares.push_back(Row(share));
-  j["myShareArray"] = std::move(shares);
-  j["SignInArray"] = Values(s.SignInArray);
-  j["SingInGoldArray"] = Values(s.SingInGoldArray);
-  if (s.tomorrowGiftDic) {
-    Json gifts = Json::object();
-    for (const auto& [day, row] : *s.tomorrowGiftDic) gifts[std::to_string(day)] = row ? Row(*row) : Json(nullptr);
-    j["tomorrowGiftDic"] = std::move(gifts);
-  } else {
-    j["tomorrowGiftDic"] = nullptr;
-  }
-  j["GetMilitaryRankAwardTime"] = Date(s.GetMilitaryRankAwardTime);
-  j["combatItemConfigArray"] = Rows(s.combatItemConfigArray);
-  j["MovieNum"] = s.MovieNum;
-  j["resurrectionCount"] = s.resurrectionCount;
-  j["todayRewardCount"] = s.todayRewardCount;
-  j["todayReward_NextTime"] = Date(s.todayReward_NextTime);
-  j["openSound"] = s.openSound;
-  j["openVibrate"] = s.openVibrate;
-  j["inviteNum"] = s.inviteNum;
-  j["selectedGunId"] = s.selectedGunId;
-  j["isFirstTimeShare"] = s.isFirstTimeShare;
-  j["shareSuccessTime"] = s.shareSuccessTime;
-  j["CheckInStartNum"] = s.CheckInStartNum;
-  j["CheckInNum"] = s.CheckInNum;
-  j["TodayCanCheckIn"] = s.TodayCanCheckIn;
-  j["CheckingRewards"] = Values(s.CheckingRewards);
-  j["NowHaveGuns"] = Values(s.NowHaveGuns);
-  j["ArmorySeeMovie"] = Values(s.ArmorySeeMovie);
-  j["todayTotalMission"] = s.todayTotalMission;
-  j["totalMissionRewardArray"] = Values(s.totalMissionRewardArray);
-  j["killMonsterCount"] = s.killMonsterCount;
-  j["passChapterCount"] = s.passChapterCount;
-  j["useCombatItemCount"] = s.useCombatItemCount;
-  j["_reviveCount"] = s._reviveCount;
-  j["seeVideoCount"] = s.seeVideoCount;
-  return j;
-}
+Json GameSaveToJson(const GameSave& save) { return Writer::Object(save); }
 
 std::string GameSaveToText(const GameSave& save) {
   return GameSaveToJson(save).dump(-1, ' ', false, Json::error_handler_t::replace);
 }
 
-bool GameSaveFromJson(const Json& j, GameSave& s, std::vector<std::string>* repairs) {
+bool GameSaveFromJson(const Json& j, GameSave& into, std::vector<std::string>* repairs) {
   if (!j.is_object()) return false;
-  Reader r(repairs);
-  const std::string top;
-  r.Field(j, "nextResetDate", s.nextResetDate, top);
-  r.Field(j, "nextWeekResetDate", s.nextWeekResetDate, top);
-  r.Field(j, "loginDayCount", s.loginDayCount, top);
-  r.RowList(j, "missionArray", s.missionArray);
-  r.Field(j, "currPushLevel", s.currPushLevel, top);
-  r.Field(j, "totalKillZombie", s.totalKillZombie, top);
-  r.Field(j, "gold", s.gold, top);
-  r.Field(j, "diamond", s.diamond, top);
-  if (auto it = j.find("myGunsID"); it != j.end()) {
-    if (!it->is_array()) {
-      r.Bad("myGunsID", *it, "an empty list");
-      s.myGunsID.clear();
-    } else {
-      s.myGunsID.clear();
-      for (size_t i = 0; i < it->size(); ++i) {
-        int id = 0;
-        if (AsInt((*it)[i], id))
-          s.myGunsID.push_back(id);
-        else
-          r.Bad("myGunsID[" + std::to_string(i) + "]", (*it)[i], "nothing in its place");
-      }
-    }
-  }
-  // CheckPointArray stays the table's list: the stored copy is never read back.
-  r.Field(j, "freeLotteryCount", s.freeLotteryCount, top);
-  r.Field(j, "videoLotteryCount", s.videoLotteryCount, top);
-  if (auto it = j.find("myShareArray"); it != j.end()) {
-    if (!it->is_array()) {
-      r.Bad("myShareArray", *it, "an empty list");
-      s.myShareArray.clear();
-    } else {
-      s.myShareArray.clear();
-      for (size_t i = 0; i < it->size(); ++i) {
-        ShareConfig share;
-        const std::string where = "myShareArray[" + std::to_string(i) + "]";
-        if ((*it)[i].is_object())
-          r.ReadRow((*it)[i], share, where + ".");
-        else
-          r.Bad(where, (*it)[i], "an empty slot");
-        s.myShareArray.push_back(std::move(share));
-      }
-    }
-  }
-  r.Array(j, "SignInArray", s.SignInArray);
-  r.Array(j, "SingInGoldArray", s.SingInGoldArray);
-  if (auto it = j.find("tomorrowGiftDic"); it != j.end() && !it->is_null()) {
-    if (!it->is_object()) {
-      r.Bad("tomorrowGiftDic", *it, "the table's gifts");
-    } else {
-      if (!s.tomorrowGiftDic) s.tomorrowGiftDic = std::make_shared<TomorrowGiftDic>();
-      for (auto e = it->begin(); e != it->end(); ++e) {
-        const std::string where = "tomorrowGiftDic[\"" + e.key() + "\"]";
-        int day = 0;
-        if (!AsInt(Json(e.key()), day)) {
-          r.Note(where + " has no day number for a key; dropped");
-          continue;
-        }
-        if (!e.value().is_object()) {
-          r.Bad(where, e.value(), "the table's gift");
-          continue;
-        }
-        auto row = std::make_shared<TomorrowGiftConfig>();
-        r.ReadRow(e.value(), *row, where + ".");
-        s.tomorrowGiftDic->Set(day, std::move(row));
-      }
-    }
-  }
-  r.Field(j, "GetMilitaryRankAwardTime", s.GetMilitaryRankAwardTime, top);
-  r.RowList(j, "combatItemConfigArray", s.combatItemConfigArray);
-  r.Field(j, "MovieNum", s.MovieNum, top);
-  r.Field(j, "resurrectionCount", s.resurrectionCount, top);
-  r.Field(j, "todayRewardCount", s.todayRewardCount, top);
-  r.Field(j, "todayReward_NextTime", s.todayReward_NextTime, top);
-  r.Field(j, "openSound", s.openSound, top);
-  r.Field(j, "openVibrate", s.openVibrate, top);
-  r.Field(j, "inviteNum", s.inviteNum, top);
-  r.Field(j, "selectedGunId", s.selectedGunId, top);
-  r.Field(j, "isFirstTimeShare", s.isFirstTimeShare, top);
-  r.Field(j, "shareSuccessTime", s.shareSuccessTime, top);
-  r.Field(j, "CheckInStartNum", s.CheckInStartNum, top);
-  r.Field(j, "CheckInNum", s.CheckInNum, top);
-  r.Field(j, "TodayCanCheckIn", s.TodayCanCheckIn, top);
-  r.Array(j, "CheckingRewards", s.CheckingRewards);
-  r.Array(j, "NowHaveGuns", s.NowHaveGuns);
-  r.Array(j, "ArmorySeeMovie", s.ArmorySeeMovie);
-  r.Field(j, "todayTotalMission", s.todayTotalMission, top);
-  r.Array(j, "totalMissionRewardArray", s.totalMissionRewardArray);
-  r.Field(j, "killMonsterCount", s.killMonsterCount, top);
-  r.Field(j, "passChapterCount", s.passChapterCount, top);
-  r.Field(j, "useCombatItemCount", s.useCombatItemCount, top);
-  r.Field(j, "_reviveCount", s._reviveCount, top);
-  r.Field(j, "seeVideoCount", s.seeVideoCount, top);
+  Repairs r(repairs);
+  Reader::Object(r, j, into, "");
   return true;
 }
 

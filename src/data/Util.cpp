@@ -1,9 +1,10 @@
 #include "data/Util.h"
 
+#include <charconv>
 #include <climits>
 #include <cmath>
 #include <cstdint>
-#include <cstdio>
+#include <cstdlib>
 #include <vector>
 
 #include "engine/core/game_object.h"
@@ -20,25 +21,43 @@ const char* const kUnitNames[] = {"n",  "k",  "m",  "b",  "t",  "aa", "bb", "cc"
                                   "rr", "ss", "tt", "uu", "vv", "ww", "xx", "yy", "zz"};
 constexpr int kUnitCount = sizeof kUnitNames / sizeof kUnitNames[0];
 
-// Shortest decimal text with up to seven significant digits, "." as the point and never
-// an exponent (the display cuts the text to four characters afterwards).
-std::string ShortText(float value) {
-  char buf[64];
-  std::snprintf(buf, sizeof buf, "%.7g", static_cast<double>(value));
-  std::string s = buf;
-  if (s.find_first_of("eE") == std::string::npos) return s;
-  const int exponent = static_cast<int>(std::floor(std::log10(std::fabs(static_cast<double>(value)))));
-  const int decimals = exponent < 0 ? 6 - exponent : 0;
-  std::snprintf(buf, sizeof buf, "%.*f", decimals, static_cast<double>(value));
-  s = buf;
-  if (s.find('.') != std::string::npos) {
-    while (s.back() == '0') s.pop_back();
-    if (s.back() == '.') s.pop_back();
+}  // namespace
+
+std::string FormatFloat(float value) {
+  if (std::isnan(value)) return "nan";
+  if (std::isinf(value)) return value < 0 ? "-inf" : "inf";
+  if (value == 0.0f) return "0";
+  // Seven significant digits, correctly rounded, as "d.dddddde+XX"; to_chars never
+  // looks at the locale.
+  char buf[32];
+  const auto [end, ec] =
+      std::to_chars(buf, buf + sizeof buf, std::fabs(static_cast<double>(value)), std::chars_format::scientific, 6);
+  (void)ec;  // the buffer holds any double in this form
+  const std::string_view sci(buf, static_cast<size_t>(end - buf));
+  const size_t e = sci.find('e');
+  std::string digits;
+  for (char c : sci.substr(0, e))
+    if (c != '.') digits += c;
+  while (digits.size() > 1 && digits.back() == '0') digits.pop_back();
+  const int exponent = std::atoi(std::string(sci.substr(e + 1)).c_str());
+
+  std::string out = value < 0 ? "-" : "";
+  if (exponent < 0) {
+    out += "0." + std::string(static_cast<size_t>(-exponent - 1), '0') + digits;
+  } else if (digits.size() <= static_cast<size_t>(exponent) + 1) {
+    out += digits + std::string(static_cast<size_t>(exponent) + 1 - digits.size(), '0');
+  } else {
+    out += digits.substr(0, static_cast<size_t>(exponent) + 1) + "." + digits.substr(static_cast<size_t>(exponent) + 1);
   }
-  return s;
+  return out;
 }
 
-}  // namespace
+std::string_view Trim(std::string_view text) {
+  const auto space = [](char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f' || c == '\v'; };
+  while (!text.empty() && space(text.front())) text.remove_prefix(1);
+  while (!text.empty() && space(text.back())) text.remove_suffix(1);
+  return text;
+}
 
 const char* GoldUnitName(int u) { return u >= 0 && u < kUnitCount ? kUnitNames[u] : nullptr; }
 
@@ -54,7 +73,8 @@ std::string Util::GetGoldText(float value) {
   if (value <= 0.0f) {
     number = "0";
   } else {
-    number = ShortText(value);
+    // The display keeps four characters of it.
+    number = FormatFloat(value);
     if (number.size() > 3) {
       number.resize(4);
       if (number[3] == '.') number.resize(3);

@@ -1,9 +1,11 @@
-// Small shared helpers: the short display text of gold-like figures, random numbers
-// drawn from the engine's one seedable source, a clamp, and emptying a scene object.
-// Stateless; the random helpers must only be called while the engine's source exists.
+// Small shared helpers: the display texts of floats and of gold-like figures, random
+// numbers drawn from the engine's one seedable source, a clamp, trimming text and
+// emptying a scene object. Stateless; the random helpers must only be called while
+// the engine's source exists.
 #pragma once
 
 #include <string>
+#include <string_view>
 
 namespace engine {
 class Transform;
@@ -48,6 +50,16 @@ enum class GoldUnit : int {
 
 // The name of GoldUnit u, or none (nullptr) outside 0..30.
 const char* GoldUnitName(int u);
+
+// How every float is shown: the shortest text with at most seven significant digits,
+// rounded, "." as the decimal point whatever the locale, never an exponent
+// (0.1f -> "0.1", 1234567.8f -> "1234568", 1e-7f -> "0.0000001", 2.5e9f -> "2500000000").
+// Negative zero shows as "0"; not-a-number and the infinities as "nan", "inf", "-inf".
+std::string FormatFloat(float value);
+
+// `text` without the ASCII white space (space, tab, line breaks, form feed, vertical
+// tab) at either end.
+std::string_view Trim(std::string_view text);
 
 class Util {
  public:

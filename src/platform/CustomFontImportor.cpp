@@ -86,7 +86,7 @@ void CustomFontImportor::Configure(const nlohmann::json& settings) {
   engine::Resources* res = engine::Resources::Current();
   if (!res) return;
   if (auto it = settings.find("font"); it != settings.end() && it->is_string())
-    font = res->LoadFont(it->get<std::string>());
+    font = engine::LoadFont(*res, it->get<std::string>());
   if (auto it = settings.find("textAsset"); it != settings.end() && it->is_string())
     textAsset = res->LoadText(it->get<std::string>());
 }
@@ -149,7 +149,7 @@ std::shared_ptr<engine::Font> LoadFontResource(engine::Resources& resources, std
 
 void RegisterFontSupport() {
   engine::ComponentRegistry::Register<CustomFontImportor>("CustomFontImportor");
-  engine::Resources::SetFontLoader(&LoadFontResource);
+  engine::SetFontLoader(&LoadFontResource);
 }
 
 }  // namespace holdout

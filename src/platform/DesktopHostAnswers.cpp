@@ -1,16 +1,9 @@
 #include "platform/DesktopHostAnswers.h"
 
-#include "engine/core/world.h"
-
 namespace holdout {
 
 DesktopHostAnswers& DesktopHostAnswers::Instance() {
   static DesktopHostAnswers answers;
-  static const bool registered = [] {
-    engine::World::AddTeardownHook("DesktopHostAnswers", [] { answers.Reset(); });
-    return true;
-  }();
-  (void)registered;
   return answers;
 }
 
@@ -24,11 +17,6 @@ std::optional<std::string> DesktopHostAnswers::TakeQueued() {
 std::string DesktopHostAnswers::TakeForRequest() {
   if (auto queued = TakeQueued()) return *queued;
   return default_;
-}
-
-void DesktopHostAnswers::Reset() {
-  default_ = std::string(kSuccess);
-  queued_.clear();
 }
 
 }  // namespace holdout

@@ -1,8 +1,9 @@
 #pragma once
 // The answers the desktop host gives to rewarded-video requests: a default from
 // the command line (--ad-result) and answers that scripts queue, one per request,
-// oldest first. Process-wide holder; reset with every World teardown. The desktop
-// host reads it; only the app and the automation runner write it.
+// oldest first. Process-wide holder; reset with every World teardown
+// (RegisterPlatformModule). The desktop host reads it; only the app and the
+// automation runner write it.
 #include <deque>
 #include <optional>
 #include <string>
@@ -32,7 +33,6 @@ class DesktopHostAnswers {
   std::string TakeForRequest();
 
   static bool IsNever(std::string_view answer) { return answer == kNever; }
-  void Reset();
 
  private:
   std::string default_{kSuccess};

@@ -1,13 +1,15 @@
 #include "platform/PlatformModule.h"
 
 #include "engine/core/registry.h"
-#include "engine/core/world.h"
+#include "engine/core/teardown.h"
 #include "platform/CustomFontImportor.h"
+#include "platform/DesktopHostAnswers.h"
 #include "platform/DesktopVideo.h"
 #include "platform/IHostApplication.h"
 #include "platform/RecieveSDK.h"
 #include "platform/RewardVideoManager.h"
 #include "platform/SDKManager.h"
+#include "platform/SoundManager.h"
 
 namespace holdout {
 
@@ -16,10 +18,12 @@ void RegisterPlatformModule() {
   engine::ComponentRegistry::Register<SDKManager>("SDKManager");
   engine::ComponentRegistry::Register<RecieveSDK>("RecieveSDK");
   engine::ComponentRegistry::Register<DesktopVideo>("DesktopVideo");
-  engine::World::AddTeardownHook("SDKManager", &SDKManager::ResetInstance);
-  engine::World::AddTeardownHook("RewardVideoManager", &RewardVideoManager::ResetPauseLink);
-  engine::World::AddTeardownHook("IHostApplication", [] { IHostApplication::Install(nullptr); });
-  engine::World::AddTeardownHook("DesktopVideo", &DesktopVideo::ResetCurrent);
+  engine::ResetAtTeardown("SoundManager", &SoundManager::ResetInstance);
+  engine::ResetAtTeardown("DesktopHostAnswers", DesktopHostAnswers::Instance());
+  engine::ResetAtTeardown("SDKManager", &SDKManager::ResetInstance);
+  engine::ResetAtTeardown("RewardVideoManager", &RewardVideoManager::ResetPauseLink);
+  engine::ResetAtTeardown("IHostApplication", [] { IHostApplication::Install(nullptr); });
+  engine::ResetAtTeardown("DesktopVideo", &DesktopVideo::ResetCurrent);
 }
 
 }  // namespace holdout

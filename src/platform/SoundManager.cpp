@@ -9,11 +9,6 @@ namespace holdout {
 std::unique_ptr<SoundManager> SoundManager::ins_;
 
 SoundManager& SoundManager::Instance() {
-  static const bool hooked = [] {
-    engine::World::AddTeardownHook("SoundManager", &SoundManager::ResetInstance);
-    return true;
-  }();
-  (void)hooked;
   if (!ins_) ins_ = std::make_unique<SoundManager>();
   return *ins_;
 }

@@ -23,7 +23,7 @@ namespace holdout {
 
 void RegisterUiModule() {
   engine::ComponentRegistry::Register<UIManager>("UIManager");
-  engine::World::AddTeardownHook("UIManager", [] { UIManager::ResetInstance(); });
+  engine::ResetAtTeardown("UIManager", [] { UIManager::ResetInstance(); });
   engine::ComponentRegistry::Register<Label>("Label");
   engine::ComponentRegistry::Register<StartupController>("StartupController");
   engine::ComponentRegistry::Register<ViewPose>("ViewPose");

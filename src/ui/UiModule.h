@@ -6,7 +6,7 @@
 #include <string>
 
 #include "engine/core/registry.h"
-#include "engine/core/world.h"
+#include "engine/core/teardown.h"
 #include "ui/UIManager.h"
 #include "ui/ViewPattern.h"
 
@@ -18,7 +18,7 @@ void RegisterUiModule();
 template <class T>
 void RegisterView(const std::string& name, bool createdByInit) {
   engine::ComponentRegistry::Register<T>(name);
-  engine::World::AddTeardownHook("view " + name, [] { ViewSlot<T>::Reset(); });
+  engine::ResetAtTeardown("view " + name, [] { ViewSlot<T>::Reset(); });
   if (createdByInit)
     UIManager::RegisterViewCreator(name, []() -> engine::Component* {
       T::Init();

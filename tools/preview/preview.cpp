@@ -21,9 +21,9 @@
 #include <nlohmann/json.hpp>
 
 #include "engine/core/log.h"
-#include "engine/core/registry.h"
 #include "engine/core/world.h"
 #include "engine/platform/sdl/sdl_platform.h"
+#include "engine/register_engine.h"
 #include "engine/render/gles/gles_renderer.h"
 #include "engine/resources/instantiate.h"
 #include "engine/resources/resources.h"
@@ -390,7 +390,7 @@ int Run(Options& o) {
       GameObject* sun = world.CreateObject("PreviewLight");
       sun->transform().localEulerAngles = {40.f, 20.f, 0.f};
       sun->AddComponent<engine::Light>()->color = {1.f, 0.85f, 0.7f};
-      engine::RenderSettings& rs = engine::RenderSettings::Current();
+      engine::RenderSettings& rs = engine::RenderSettings::Get();
       rs.fog = false;
       rs.ambientColor = {0.42f, 0.4f, 0.48f};
     }

@@ -1,5 +1,7 @@
 #include "engine/core/binder.h"
 
+#include <nlohmann/json.hpp>
+
 #include "engine/core/world.h"
 
 namespace engine {

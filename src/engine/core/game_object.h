@@ -59,9 +59,6 @@ class GameObject {
   // "Root/Child/Leaf".
   std::string path() const;
 
-  // Kept alive across map changes (the World never clears it with the map).
-  void DontDestroyOnLoad() { keepAlive_ = true; }
-  bool keepAlive() const { return keepAlive_; }
   bool isDestroying() const { return destroying_; }
 
   template <class T, class... Args>
@@ -127,7 +124,6 @@ class GameObject {
   Id id_;
   std::string name_;
   bool activeSelf_ = true;
-  bool keepAlive_ = false;
   bool destroying_ = false;
   Transform transform_;
   std::unique_ptr<RectTransform> rect_;

@@ -1,6 +1,6 @@
 #pragma once
 // Component types by name, so templates can add them. Registration is explicit
-// (RegisterEngineComponents, RegisterGameComponents at start-up) and lasts for
+// (engine/register_engine.h, then the game's RegisterGameComponents) and lasts for
 // the process; registering a name twice keeps the first factory.
 #include <functional>
 #include <memory>
@@ -28,8 +28,5 @@ class ComponentRegistry {
   static std::string NameOf(std::type_index type);
   static std::vector<std::string> Names();
 };
-
-// The engine's own component types (colliders, camera, animator, widgets, ...).
-void RegisterEngineComponents();
 
 }  // namespace engine

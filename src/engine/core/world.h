@@ -17,7 +17,7 @@
 #include <typeindex>
 #include <vector>
 
-#include <nlohmann/json.hpp>
+#include <nlohmann/json_fwd.hpp>
 
 #include "engine/core/game_object.h"
 #include "engine/core/handle.h"
@@ -56,7 +56,9 @@ class World {
   World& operator=(const World&) = delete;
 
   static World* Current();
-  // Hooks run at every World teardown (singleton resets). Process-wide, registered once.
+  // Hooks run at every World teardown (singleton resets), in registration order; a name
+  // registered again replaces its hook. Process-wide. Register through
+  // engine::ResetAtTeardown (engine/core/teardown.h) from a start-up function.
   static void AddTeardownHook(std::string name, std::function<void()> hook);
 
   // --- objects ---

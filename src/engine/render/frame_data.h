@@ -81,7 +81,7 @@ SceneView MakeSceneView(const glm::mat4& cameraToWorld, float fieldOfView, float
 // distance in front of the camera (negative: behind it).
 glm::vec3 ProjectToScreen(const SceneView& view, glm::vec3 world, glm::ivec2 screen);
 
-// The 3D part of a frame from the World's components: Camera::main() (none: no 3D),
+// The 3D part of a frame from the World's components: Camera::Main() (none: no 3D),
 // RenderSettings, the first active Light, every active MeshRenderer, Billboard and
 // ParticleEmitter particle. Reads components only; never changes them.
 void CollectScene(World& world, FrameData& frame);

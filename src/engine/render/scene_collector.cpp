@@ -54,8 +54,8 @@ struct Collector {
 }  // namespace
 
 void CollectScene(World& world, FrameData& frame) {
-  Camera* camera = Camera::main();
-  const RenderSettings& rs = RenderSettings::Current();
+  Camera* camera = Camera::Main();
+  const RenderSettings& rs = RenderSettings::Get();
   SceneView& v = frame.scene;
   v = SceneView{};
   v.clearColor = rs.skyBottomColor;

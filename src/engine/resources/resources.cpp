@@ -6,13 +6,10 @@
 
 #include "engine/core/log.h"
 #include "engine/core/world.h"
-#include "engine/ui/font.h"
 
 namespace engine {
 namespace fs = std::filesystem;
 namespace {
-
-Resources::FontLoader g_fontLoader = nullptr;
 
 bool IsWithin(const fs::path& root, const fs::path& p) {
   auto r = root.begin(), x = p.begin();
@@ -42,7 +39,7 @@ void Resources::SetRoot(fs::path root) {
 void Resources::ClearCache() {
   texts_.clear();
   templates_.clear();
-  fonts_.clear();
+  built_.clear();
   reported_.clear();
 }
 
@@ -145,17 +142,15 @@ std::shared_ptr<const Template> Resources::LoadTemplate(std::string_view path) {
   return t;
 }
 
-void Resources::SetFontLoader(FontLoader loader) { g_fontLoader = loader; }
+std::shared_ptr<void> Resources::FindBuilt(std::type_index type, std::string_view path) const {
+  auto byType = built_.find(type);
+  if (byType == built_.end()) return nullptr;
+  auto it = byType->second.find(path);
+  return it == byType->second.end() ? nullptr : it->second;
+}
 
-std::shared_ptr<Font> Resources::LoadFont(std::string_view path) {
-  if (auto it = fonts_.find(path); it != fonts_.end()) return it->second;
-  if (!g_fontLoader) {
-    Report(path, "no font loader registered");
-    return nullptr;
-  }
-  auto font = g_fontLoader(*this, path);
-  if (font) fonts_.emplace(std::string(path), font);
-  return font;
+void Resources::KeepBuilt(std::type_index type, std::string path, std::shared_ptr<void> object) {
+  built_[type][std::move(path)] = std::move(object);
 }
 
 }  // namespace engine

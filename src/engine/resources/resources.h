@@ -12,12 +12,11 @@
 #include <set>
 #include <string>
 #include <string_view>
+#include <typeindex>
 
 #include <nlohmann/json.hpp>
 
 namespace engine {
-
-class Font;
 
 // A parsed object-tree template (see docs/templates.md); shared, immutable.
 struct Template {
@@ -50,16 +49,24 @@ class Resources {
   std::optional<std::filesystem::path> ResolveImage(std::string_view path) { return Resolve(path, {".png"}); }
   std::optional<std::filesystem::path> ResolveSound(std::string_view path) { return Resolve(path, {".wav", ".ogg"}); }
 
-  // Fonts are built once per path by a loader the game registers (the glyph
-  // description format is the game's business), then cached here.
-  using FontLoader = std::shared_ptr<Font> (*)(Resources&, std::string_view path);
-  static void SetFontLoader(FontLoader loader);
-  std::shared_ptr<Font> LoadFont(std::string_view path);
+  // Objects that modules above build from resource files (fonts, by engine/ui), kept
+  // per type and path like texts and templates, and dropped with them.
+  template <class T>
+  std::shared_ptr<T> FindBuilt(std::string_view path) const {
+    return std::static_pointer_cast<T>(FindBuilt(std::type_index(typeid(T)), path));
+  }
+  template <class T>
+  void KeepBuilt(std::string path, std::shared_ptr<T> object) {
+    KeepBuilt(std::type_index(typeid(T)), std::move(path), std::move(object));
+  }
 
   void ClearCache();
+  // Logs that `path` was not loaded and why, once per path and reason.
+  void Report(std::string_view path, std::string_view why);
 
  private:
-  void Report(std::string_view path, std::string_view why);
+  std::shared_ptr<void> FindBuilt(std::type_index type, std::string_view path) const;
+  void KeepBuilt(std::type_index type, std::string path, std::shared_ptr<void> object);
   // The file, or nullopt with the reason it is refused or missing.
   std::optional<std::filesystem::path> Lookup(std::string_view path, std::initializer_list<std::string_view> extensions,
                                               const char** why) const;
@@ -68,7 +75,7 @@ class Resources {
   std::filesystem::path canonicalRoot_;
   std::map<std::string, std::shared_ptr<const std::string>, std::less<>> texts_;
   std::map<std::string, std::shared_ptr<const Template>, std::less<>> templates_;
-  std::map<std::string, std::shared_ptr<Font>, std::less<>> fonts_;
+  std::map<std::type_index, std::map<std::string, std::shared_ptr<void>, std::less<>>> built_;
   std::set<std::string, std::less<>> reported_;
 };
 

@@ -15,17 +15,14 @@ namespace {
 // Cameras in creation (awake) order, as handles so a stale entry reads as none.
 std::vector<Ref<Camera>>& Cameras() {
   static std::vector<Ref<Camera>> list;
-  static const bool hooked = [] {
-    World::AddTeardownHook("engine.Camera", [] { Cameras().clear(); });
-    return true;
-  }();
-  (void)hooked;
   return list;
 }
 
 }  // namespace
 
-Camera* Camera::main() {
+void Camera::ResetList() { Cameras().clear(); }
+
+Camera* Camera::Main() {
   Camera* first = nullptr;
   for (const Ref<Camera>& r : Cameras()) {
     Camera* c = r.get();

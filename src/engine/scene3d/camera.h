@@ -1,7 +1,7 @@
 #pragma once
 // Perspective camera on an object: looks along the object's forward axis (+Z),
 // screen size from the World's input. Screen space is pixels with the origin at
-// the bottom-left. Cameras are found through Camera::main(); the list of cameras
+// the bottom-left. Cameras are found through Camera::Main(); the list of cameras
 // is per World and cleared at teardown. The object's scale does not affect the view.
 #include <vector>
 
@@ -15,12 +15,14 @@ class Camera : public Component {
   float fieldOfView = 60.f;  // vertical, degrees
   float nearClipPlane = 0.3f;
   float farClipPlane = 1000.f;
-  // Preferred by main() over untagged cameras.
+  // Preferred by Main() over untagged cameras.
   bool tagMain = false;
 
   // The first active, enabled camera tagged main; otherwise the first active,
   // enabled camera in the order cameras first became active; nullptr when none.
-  static Camera* main();
+  static Camera* Main();
+  // Forgets every camera; run at World teardown (RegisterScene3dModule).
+  static void ResetList();
 
   vec2 screenSize() const;
   float aspect() const;

@@ -48,11 +48,6 @@ vec3 Rgb(const nlohmann::json& j, std::string_view key, vec3 def) { return vec3(
 
 RenderSettings& Holder() {
   static RenderSettings settings;
-  static const bool hooked = [] {
-    World::AddTeardownHook("engine.RenderSettings", [] { RenderSettings::Reset(); });
-    return true;
-  }();
-  (void)hooked;
   return settings;
 }
 
@@ -114,7 +109,7 @@ void Light::Configure(const nlohmann::json& s) {
 
 // --- RenderSettings -------------------------------------------------------
 
-RenderSettings& RenderSettings::Current() { return Holder(); }
+RenderSettings& RenderSettings::Get() { return Holder(); }
 
 void RenderSettings::Reset() { Holder() = RenderSettings{}; }
 
@@ -130,7 +125,7 @@ void RenderSettings::Apply(const nlohmann::json& s) {
 
 void RenderSettingsComponent::Configure(const nlohmann::json& s) { settings_.Apply(s); }
 
-void RenderSettingsComponent::OnEnable() { RenderSettings::Current() = settings_; }
+void RenderSettingsComponent::OnEnable() { RenderSettings::Get() = settings_; }
 
 // --- Billboard ------------------------------------------------------------
 

@@ -57,7 +57,7 @@ struct RenderSettings {
   vec3 skyTopColor{0.16f, 0.18f, 0.30f};
   vec3 skyBottomColor{0.78f, 0.48f, 0.36f};
 
-  static RenderSettings& Current();
+  static RenderSettings& Get();
   static void Reset();
   // Keys as the field names: "ambientColor", "fog", "fogColor", "fogStart", ...
   void Apply(const nlohmann::json& settings);

@@ -103,6 +103,8 @@ std::vector<Ref<Canvas>>& Registered() {
 
 }  // namespace
 
+void Canvas::ResetList() { Registered().clear(); }
+
 CanvasSpace Canvas::space() const { return CanvasSpace::For(referenceResolution, CurrentScreen()); }
 
 void Canvas::Configure(const nlohmann::json& s) {
@@ -111,11 +113,10 @@ void Canvas::Configure(const nlohmann::json& s) {
 }
 
 void Canvas::Awake() {
-  World::AddTeardownHook("engine.ui.canvas", [] { Registered().clear(); });
   EnsureRect(*gameObject());
   Registered().push_back(Ref<Canvas>(this));
   World& world = gameObject()->world();
-  EventSystem::Ensure(world);
+  EventSystem::Get(world);
   world.RegisterDumpSection("ui", [] {
     Canvas* main = Canvas::Main();
     return main ? DumpCanvas(main->gameObject()) : nlohmann::ordered_json::object();

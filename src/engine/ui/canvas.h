@@ -71,6 +71,8 @@ class Canvas : public Component {
   static std::vector<Canvas*> Roots();
   // The UI root: the lowest of Roots(), or nullptr.
   static Canvas* Main();
+  // Forgets every canvas; run at World teardown (RegisterUiModule).
+  static void ResetList();
 };
 
 // A clipping rectangle for the object's descendants (scroll view ports).

@@ -104,12 +104,12 @@ bool ExecuteEvent(GameObject* target, PointerEventKind kind, PointerEventData& e
 
 // ---- EventSystem -------------------------------------------------------------
 
-EventSystem& EventSystem::Ensure(World& world) {
+EventSystem& EventSystem::Get(World& world) {
   if (EventSystem* es = world.GetSystem<EventSystem>()) return *es;
   return world.AddSystem<EventSystem>(world);
 }
 
-EventSystem* EventSystem::Of(World& world) { return world.GetSystem<EventSystem>(); }
+EventSystem* EventSystem::Current(World& world) { return world.GetSystem<EventSystem>(); }
 
 void EventSystem::ProcessInput() {
   for (engine::AppEvent a : world_.input().appEvents())
@@ -249,6 +249,6 @@ void EventSystemComponent::Configure(const nlohmann::json& s) {
   dragThreshold = json::Float(s, "dragThreshold", dragThreshold);
 }
 
-void EventSystemComponent::Awake() { EventSystem::Ensure(gameObject()->world()).dragThreshold = dragThreshold; }
+void EventSystemComponent::Awake() { EventSystem::Get(gameObject()->world()).dragThreshold = dragThreshold; }
 
 }  // namespace engine::ui

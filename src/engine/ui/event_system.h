@@ -5,7 +5,7 @@
 // siblings first, canvases by sorting order) that is a ray-cast target and whose
 // ray-cast filters accept the point; each event goes to the nearest object, from
 // the hit upward, with a component that handles it, and to every such component on
-// that object. One per World (Ensure); it keeps only weak handles to objects.
+// that object. One per World (Get); it keeps only weak handles to objects.
 #include <optional>
 #include <vector>
 
@@ -87,8 +87,9 @@ class EventSystem : public WorldSystem {
  public:
   explicit EventSystem(World& world) : world_(world) {}
   // The World's event system, added on first use.
-  static EventSystem& Ensure(World& world);
-  static EventSystem* Of(World& world);
+  static EventSystem& Get(World& world);
+  // The World's event system, or nullptr while it has none.
+  static EventSystem* Current(World& world);
 
   float dragThreshold = 10.f;  // pixels the pointer moves from the press before a drag begins
 

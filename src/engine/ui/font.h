@@ -3,13 +3,17 @@
 // renderer draws from, plus the glyph texture's resource path. Fonts are owned by
 // the Resources cache of the World (or by whoever created them in tests); callers
 // must not keep CharacterInfo pointers across a SetCharacterInfo call.
+#include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 #include <unordered_map>
 
 #include <glm/vec2.hpp>
 
 namespace engine {
+
+class Resources;
 
 struct UvRect {
   float x = 0, y = 0, width = 0, height = 0;  // 0..1 texture units, origin bottom-left
@@ -57,5 +61,13 @@ class Font {
   std::vector<CharacterInfo> chars_;
   std::unordered_map<int, size_t> byCode_;
 };
+
+// Fonts are built once per path by a loader the game registers (the glyph description
+// format is the game's business), then cached by the World's Resources.
+using FontLoader = std::shared_ptr<Font> (*)(Resources&, std::string_view path);
+void SetFontLoader(FontLoader loader);
+// The font at `path`, built on first use; nullptr (reported once) when no loader is
+// registered or the loader gives none.
+std::shared_ptr<Font> LoadFont(Resources& resources, std::string_view path);
 
 }  // namespace engine

@@ -69,6 +69,8 @@ struct Sprite {
 // Cached per World; a path that cannot be loaded gives a sprite with loaded == false
 // (reported once by the resources), so its name survives for dumps and scripts.
 std::shared_ptr<const Sprite> LoadSprite(std::string_view path);
+// Drops every cached sprite; run at World teardown (RegisterUiModule).
+void ResetSpriteCache();
 
 class Graphic : public UiComponent, public IColorTarget {
  public:

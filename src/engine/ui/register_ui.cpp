@@ -1,9 +1,12 @@
+#include "engine/ui/register_ui.h"
+
 #include "engine/core/registry.h"
+#include "engine/core/teardown.h"
 #include "engine/ui/ui.h"
 
 namespace engine::ui {
 
-void RegisterUiComponents() {
+void RegisterUiModule() {
   ComponentRegistry::Register<Canvas>("Canvas");
   ComponentRegistry::Register<RectMask2D>("RectMask2D");
   ComponentRegistry::Register<Image>("Image");
@@ -17,6 +20,8 @@ void RegisterUiComponents() {
   ComponentRegistry::Register<ContentSizeFitter>("ContentSizeFitter");
   ComponentRegistry::Register<PointerListener>("PointerListener");
   ComponentRegistry::Register<EventSystemComponent>("EventSystem");
+  ResetAtTeardown("engine.ui.canvas", &Canvas::ResetList);
+  ResetAtTeardown("engine.ui.sprites", &ResetSpriteCache);
 }
 
 }  // namespace engine::ui

@@ -38,11 +38,3 @@
 #include "engine/ui/pointer_listener.h"
 #include "engine/ui/ui_dump.h"
 #include "engine/ui/widgets.h"
-
-namespace engine::ui {
-
-// Registers the UI component types by the names templates use ("Canvas", "Image",
-// "Text", "Button", ...). Called from RegisterEngineComponents.
-void RegisterUiComponents();
-
-}  // namespace engine::ui

@@ -1,20 +1,15 @@
+#include "engine/scene3d/register_scene3d.h"
+
 #include "engine/core/registry.h"
-#include "engine/physics/physics.h"
+#include "engine/core/teardown.h"
 #include "engine/scene3d/animation.h"
 #include "engine/scene3d/animator.h"
 #include "engine/scene3d/camera.h"
 #include "engine/scene3d/renderables.h"
-#include "engine/ui/ui.h"
 
 namespace engine {
 
-// Every engine module adds its component types here, by the name templates use.
-void RegisterEngineComponents() {
-  // physics
-  ComponentRegistry::Register<BoxCollider>("BoxCollider");
-  ComponentRegistry::Register<SphereCollider>("SphereCollider");
-  ComponentRegistry::Register<CapsuleCollider>("CapsuleCollider");
-  // scene3d
+void RegisterScene3dModule() {
   ComponentRegistry::Register<Camera>("Camera");
   ComponentRegistry::Register<MeshRenderer>("MeshRenderer");
   ComponentRegistry::Register<Light>("Light");
@@ -23,8 +18,8 @@ void RegisterEngineComponents() {
   ComponentRegistry::Register<ParticleEmitter>("ParticleEmitter");
   ComponentRegistry::Register<Animator>("Animator");
   ComponentRegistry::Register<Animation>("Animation");
-  // ui
-  ui::RegisterUiComponents();
+  ResetAtTeardown("engine.Camera", &Camera::ResetList);
+  ResetAtTeardown("engine.RenderSettings", &RenderSettings::Reset);
 }
 
 }  // namespace engine

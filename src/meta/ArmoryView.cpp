@@ -1,7 +1,6 @@
 #include "meta/ArmoryView.h"
 
 #include <algorithm>
-#include <charconv>
 #include <string>
 
 #include "data/ConfigManager.h"
@@ -41,13 +40,6 @@ void Show(const std::vector<engine::Ref<T>>& row, size_t i, bool on) {
 
 void SetText(const engine::Ref<ui::Text>& text, const std::string& value) {
   if (ui::Text* t = text.get()) t->SetText(value);
-}
-
-// General number form: up to seven significant digits, no trailing zeros, "." always.
-std::string FloatText(float v) {
-  char buf[32];
-  auto [end, ec] = std::to_chars(buf, buf + sizeof buf, v, std::chars_format::general, 7);
-  return ec == std::errc() ? std::string(buf, end) : std::string();
 }
 
 bool Owns(const std::string& name) { return GameDataManager::OwnedGun(name); }
@@ -207,7 +199,7 @@ void ArmoryView::updateGunUI() {
   SetText(Txt_FightNum, Util::GetGoldText(static_cast<float>(g.combatPower)));
   SetText(Txt_PowerNum, std::to_string(g.damage));
   SetText(Txt_BulletNum, std::to_string(g.MaxAmmo));
-  SetText(Txt_Speed, FloatText(g.shootSpeed));
+  SetText(Txt_Speed, FormatFloat(g.shootSpeed));
 
   if (!owned || next) {
     const std::string price = Util::GetGoldText(static_cast<float>(owned ? next->price : g.price));
@@ -253,7 +245,7 @@ void ArmoryView::updateGunUI() {
   Show(Txt_BulletNum3, nextColumn);
   if (next) {
     SetText(Txt_PowerNum1, std::to_string(next->damage));
-    SetText(Txt_Speed2, FloatText(next->shootSpeed));
+    SetText(Txt_Speed2, FormatFloat(next->shootSpeed));
     SetText(Txt_BulletNum3, std::to_string(next->MaxAmmo));
   }
 }

@@ -32,6 +32,8 @@ namespace {
 
 const fs::path kRoot = HOLDOUT_ASSET_ROOT;
 const fs::path kSource = fs::path(HOLDOUT_FIXTURES).parent_path().parent_path();
+// The sound synthesiser this build made (a dependency of the test executable).
+const fs::path kSfxTool = HOLDOUT_SFX_TOOL;
 
 std::string Slurp(const fs::path& p) {
   std::ifstream in(p, std::ios::binary);
@@ -352,10 +354,8 @@ TEST(StagedSounds, MusicLoopsSeamlesslyForAtLeastThirtySeconds) {
 }
 
 TEST(StagedSounds, SynthesisIsDeterministic) {
-  const char* build = std::getenv("HOLDOUT_BUILD_DIR");
-  if (!build) GTEST_SKIP() << "HOLDOUT_BUILD_DIR not set (run through ctest)";
-  fs::path tool = fs::path(build) / "tools" / "sfx";
-  ASSERT_TRUE(fs::exists(tool));
+  const fs::path tool = kSfxTool;
+  ASSERT_TRUE(fs::exists(tool)) << tool;
   fs::path out = fs::temp_directory_path() / ("holdout_sfx_" + std::to_string(::getpid()) + ".wav");
   for (const char* clip : {"zombine01", "HomeViewBG"}) {
     std::string cmd = tool.string() + " " + (kSource / "art/sound" / (std::string(clip) + ".txt")).string() + " -o " +
@@ -376,13 +376,12 @@ void PrintTo(const BrokenRecipe& c, std::ostream* os) { *os << c.name; }
 class SoundRecipes : public ::testing::TestWithParam<BrokenRecipe> {};
 
 TEST_P(SoundRecipes, BrokenOnesFailTheBuildAndWriteNothing) {
-  const char* build = std::getenv("HOLDOUT_BUILD_DIR");
-  if (!build) GTEST_SKIP() << "HOLDOUT_BUILD_DIR not set (run through ctest)";
+  ASSERT_TRUE(fs::exists(kSfxTool)) << kSfxTool;
   fs::path dir = fs::temp_directory_path() / ("holdout_recipe_" + std::to_string(::getpid()));
   fs::create_directories(dir);
   std::ofstream(dir / "r.txt") << GetParam().text;
-  std::string cmd = (fs::path(build) / "tools" / "sfx").string() + " " + (dir / "r.txt").string() + " -o " +
-                    (dir / "r.wav").string() + " 2> /dev/null";
+  std::string cmd =
+      kSfxTool.string() + " " + (dir / "r.txt").string() + " -o " + (dir / "r.wav").string() + " 2> /dev/null";
   EXPECT_NE(std::system(cmd.c_str()), 0);
   EXPECT_FALSE(fs::exists(dir / "r.wav"));
   fs::remove_all(dir);

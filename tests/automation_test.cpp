@@ -7,13 +7,13 @@
 
 #include <chrono>
 #include <fstream>
-#include <thread>
 
 #include "app/automation.h"
 #include "app/automation_ui.h"
 #include "app/demo_widgets.h"
 #include "app/main_loop.h"
 #include "automation_process.h"
+#include "picture.h"
 #include "engine/core/log.h"
 #include "engine/core/random.h"
 #include "engine/render/renderer.h"
@@ -175,20 +175,26 @@ TEST(AutomationParse, WaitCoversTheSecondsInWholeFrames) {
 
 class MainLoopTest : public TestWorld {};
 
-TEST_F(MainLoopTest, VariableStepIsClampedAndKeepsTheRealClock) {
+TEST_F(MainLoopTest, VariableStepFollowsTheFrameClockClampedAndKeepsTheRealDeviceClock) {
   engine::NullPlatform platform;
   holdout::LoopSettings settings;
   settings.fixedStep = false;
   settings.simulatedClock = false;
+  std::chrono::steady_clock::time_point now{};
+  settings.clock = [&now] { return now; };
   holdout::MainLoop loop(world(), platform, settings);
   loop.Step();
   EXPECT_FLOAT_EQ(world().deltaTime(), static_cast<float>(settings.step)) << "the first frame takes the nominal step";
-  std::this_thread::sleep_for(std::chrono::milliseconds(150));
-  loop.Step();
-  EXPECT_FLOAT_EQ(world().deltaTime(), 0.1f) << "a slow frame is clamped";
-  loop.Step();
-  EXPECT_LT(world().deltaTime(), 0.1f);
-  EXPECT_GE(world().deltaTime(), 0.f);
+  struct Case {
+    int elapsedMs;
+    float step;
+  };
+  const Case cases[] = {{20, 0.02f}, {150, 0.1f}, {100, 0.1f}, {99, 0.099f}, {0, 0.f}, {7, 0.007f}};
+  for (const Case& c : cases) {
+    now += std::chrono::milliseconds(c.elapsedMs);
+    loop.Step();
+    EXPECT_FLOAT_EQ(world().deltaTime(), c.step) << c.elapsedMs << " ms since the last frame";
+  }
   EXPECT_FALSE(world().deviceClock().isFixed());
 }
 
@@ -678,16 +684,48 @@ TEST_F(AutomationExecutable, ExitCodesFollowTheScript) {
 // the leak check (the headless runs keep it).
 const std::map<std::string, std::string> kGlEnv = {{"LSAN_OPTIONS", "detect_leaks=0"}};
 
-bool IsPng(const std::string& bytes) { return bytes.size() > 8 && bytes.compare(0, 8, "\x89PNG\r\n\x1a\n") == 0; }
+// The engine demo a run on a resource root without a first scene shows: five boxes in
+// a row on the ground under a dusk sky, orange, red, green, blue and pale from left to
+// right. The screenshot tests take it because it holds still while the game's screens
+// change.
+void ExpectDemoPicture(const std::filesystem::path& file) {
+  const auto pic = holdout::testing::LoadPicture(file);
+  ASSERT_TRUE(pic) << file << " is not a PNG image";
+  ASSERT_EQ(pic->width, 640);
+  ASSERT_EQ(pic->height, 1136);
+  struct Box {
+    const char* colour;
+    int x;
+    bool (*is)(glm::ivec3);
+  };
+  const Box boxes[] = {
+      {"orange", 70, [](glm::ivec3 c) { return c.x > 180 && c.x > c.y + 40 && c.y > c.z + 40; }},
+      {"red", 195, [](glm::ivec3 c) { return c.x > 2 * c.y && c.x > 2 * c.z; }},
+      {"green", 318, [](glm::ivec3 c) { return c.y > c.x + 20 && c.y > c.z + 15; }},
+      {"blue", 440, [](glm::ivec3 c) { return c.z > c.x + 25 && c.z > c.y + 25; }},
+      {"pale", 560, [](glm::ivec3 c) { return c.x > 150 && c.y > 150 && c.z > 150; }},
+  };
+  for (const Box& b : boxes) {
+    const glm::ivec3 c = pic->At(b.x, 545);
+    EXPECT_TRUE(b.is(c)) << "the " << b.colour << " box at x " << b.x << " shows " << c.x << "," << c.y << "," << c.z;
+  }
+  const glm::ivec3 zenith = pic->At(320, 20), horizon = pic->At(320, 350), ground = pic->At(320, 900);
+  EXPECT_GT(zenith.x, zenith.z) << "a dusk sky is warm";
+  EXPECT_GT(horizon.x + horizon.y + horizon.z, zenith.x + zenith.y + zenith.z + 60) << "glowing at the horizon";
+  EXPECT_LT(ground.x + ground.y + ground.z, horizon.x + horizon.y + horizon.z - 150) << "the ground is darker";
+  EXPECT_TRUE(holdout::testing::Near(ground, {85, 75, 74})) << ground.x << "," << ground.y << "," << ground.z;
+}
 
 TEST_F(AutomationExecutable, HeadlessScreenshotsDrawOffscreenOrFailWithoutWritingAFile) {
   const auto script =
       Write("s.jsonl", "{\"do\":\"frames\",\"n\":2}\n{\"do\":\"screenshot\",\"file\":\"shots/a.png\"}\n");
+  const auto demoRoot = dir / "demo_root";
+  std::filesystem::create_directories(demoRoot);
   const auto drawn = RunGame({"--headless", "--script", script.string(), "--data-dir", (dir / "data").string(),
-                              "--screenshot-dir", (dir / "out").string()},
+                              "--screenshot-dir", (dir / "out").string(), "--assets", demoRoot.string()},
                              kGlEnv);
   ASSERT_EQ(drawn.exitCode, 0) << drawn.err;
-  EXPECT_TRUE(IsPng(ReadWholeFile(dir / "out" / "shots" / "a.png")));
+  ExpectDemoPicture(dir / "out" / "shots" / "a.png");
   std::filesystem::remove_all(dir / "out");
 
   // With no GL to be had, the null renderer stays and the screenshot is refused.
@@ -703,11 +741,13 @@ TEST_F(AutomationExecutable, HeadlessScreenshotsDrawOffscreenOrFailWithoutWritin
 TEST_F(AutomationExecutable, WindowedRunOnTheOffscreenDriverTakesScreenshots) {
   const auto script =
       Write("s.jsonl", "{\"do\":\"wait\",\"seconds\":0.1}\n{\"do\":\"screenshot\",\"file\":\"w.png\"}\n");
-  const auto r = RunGame(
-      {"--script", script.string(), "--data-dir", (dir / "data").string(), "--screenshot-dir", (dir / "out").string()},
-      {{"SDL_VIDEODRIVER", "offscreen"}, {"LSAN_OPTIONS", "detect_leaks=0"}});
+  const auto demoRoot = dir / "demo_root";
+  std::filesystem::create_directories(demoRoot);
+  const auto r = RunGame({"--script", script.string(), "--data-dir", (dir / "data").string(), "--screenshot-dir",
+                          (dir / "out").string(), "--assets", demoRoot.string()},
+                         {{"SDL_VIDEODRIVER", "offscreen"}, {"LSAN_OPTIONS", "detect_leaks=0"}});
   ASSERT_EQ(r.exitCode, 0) << r.err;
-  EXPECT_TRUE(IsPng(ReadWholeFile(dir / "out" / "w.png")));
+  ExpectDemoPicture(dir / "out" / "w.png");
 }
 
 TEST_F(AutomationExecutable, FrameLimitBoundsAScript) {
@@ -803,7 +843,17 @@ TEST_F(AutomationExecutable, WindowScaleSizesTheWindow) {
   EXPECT_EQ(dump["ui"]["scaleRatio"], 0.5);
 }
 
-TEST(AutomationEndToEnd, EveryScriptInE2ePasses) {
+// Whether a dump value is what an expectations file says; numbers written with a
+// fraction compare within a millionth, as floats travel through the dump.
+bool Holds(const nlohmann::json& got, const nlohmann::json& want) {
+  if (want.is_number_float() && got.is_number())
+    return std::abs(got.get<double>() - want.get<double>()) <= 1e-6 * std::max(1.0, std::abs(want.get<double>()));
+  return got == want;
+}
+
+// Every script in tests/e2e runs to a clean end; one with a "<name>.expect.json"
+// beside it also leaves a dump holding each listed value.
+TEST(AutomationEndToEnd, EveryScriptInE2ePassesAndItsDumpHoldsWhatItExpects) {
   const auto e2e = holdout::testing::FixturesDir().parent_path() / "e2e";
   int scripts = 0;
   for (const auto& entry : std::filesystem::directory_iterator(e2e)) {
@@ -817,6 +867,20 @@ TEST(AutomationEndToEnd, EveryScriptInE2ePasses) {
     const auto r = RunGame({"--headless", "--script", entry.path().string(), "--data-dir", (dir / "data").string(),
                             "--screenshot-dir", (dir / "out").string(), "--frames", "216000"});
     EXPECT_EQ(r.exitCode, 0) << r.err;
+    const auto expectFile = entry.path().parent_path() / (entry.path().stem().string() + ".expect.json");
+    if (std::filesystem::exists(expectFile)) {
+      const auto expect = nlohmann::json::parse(ReadWholeFile(expectFile));
+      const auto dump =
+          nlohmann::json::parse(ReadWholeFile(dir / "out" / expect.at("dump").get<std::string>()), nullptr, false);
+      ASSERT_FALSE(dump.is_discarded()) << "no dump " << expect.at("dump");
+      ASSERT_FALSE(expect.at("holds").empty());
+      for (const auto& [pointer, want] : expect.at("holds").items()) {
+        const nlohmann::json::json_pointer at(pointer);
+        ASSERT_TRUE(dump.contains(at)) << "the dump has no " << pointer;
+        EXPECT_TRUE(Holds(dump.at(at), want))
+            << pointer << " is " << dump.at(at).dump() << ", expected " << want.dump();
+      }
+    }
     std::filesystem::remove_all(dir);
   }
   EXPECT_GT(scripts, 0) << "no scripts found in " << e2e;

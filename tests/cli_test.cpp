@@ -6,6 +6,7 @@
 #include "app/app.h"
 #include "app/app_options.h"
 #include "automation_process.h"
+#include "picture.h"
 #include "test_world.h"
 
 namespace {
@@ -228,9 +229,27 @@ TEST_F(CliApp, WindowNobodyCanSeeEndsByItself) {
 TEST_F(CliApp, ShowcaseRendersOffscreenWhenHeadless) {
   const auto r = RunGame({"--showcase", "--headless", "--frames", "3", "--screenshot-dir", dir.string()},
                          {{"LSAN_OPTIONS", "detect_leaks=0"}});
-  EXPECT_EQ(r.exitCode, 0) << r.err;
-  const std::string png = holdout::testing::ReadWholeFile(dir / "showcase.png");
-  EXPECT_EQ(png.compare(0, 4, "\x89PNG"), 0);
+  ASSERT_EQ(r.exitCode, 0) << r.err;
+  const auto pic = holdout::testing::LoadPicture(dir / "showcase.png");
+  ASSERT_TRUE(pic) << "showcase.png is not a PNG image";
+  ASSERT_EQ(pic->width, 640);
+  ASSERT_EQ(pic->height, 1136);
+  // The battle screen of the showcase: dark bars, the orange pause button, and the
+  // selected gun's icon lit in the accent colour while the others stay grey.
+  struct Probe {
+    const char* what;
+    int x, y;
+    glm::ivec3 colour;
+  };
+  const Probe probes[] = {
+      {"pause button", 600, 45, {241, 171, 60}},    {"top bar", 320, 20, {48, 49, 57}},
+      {"bottom bar", 60, 1120, {27, 30, 33}},       {"selected rifle icon", 178, 1050, {241, 171, 60}},
+      {"shotgun icon", 290, 1050, {153, 158, 168}},
+  };
+  for (const Probe& p : probes) {
+    const glm::ivec3 c = pic->At(p.x, p.y);
+    EXPECT_TRUE(holdout::testing::Near(c, p.colour)) << p.what << " shows " << c.x << "," << c.y << "," << c.z;
+  }
 }
 
 TEST_F(CliApp, ExecutableRejectsBadArgumentsWithExitTwo) {

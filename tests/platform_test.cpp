@@ -126,8 +126,10 @@ TEST_F(PointerTranslatorTest, OnlyTheFirstFingerOrButtonDrivesThePointer) {
   EXPECT_FALSE(translator.held());
 }
 
+// The SDL platform with a window and GL context (offscreen): what needs them.
 class SdlPlatformTest : public ::testing::Test {
  protected:
+  virtual bool WithWindow() const { return true; }
   void SetUp() override {
     holdout::testing::UseHermeticSdl();
     engine::Log::Init({engine::LogLevel::Warn, {}, true});
@@ -138,11 +140,12 @@ class SdlPlatformTest : public ::testing::Test {
     o.vsync = false;
     o.size = {360, 640};
     o.dataDir = dir_ / "save";
+    o.window = WithWindow();
     engine::PlatformError error{};
     std::string message;
     platform_ = engine::SdlPlatform::Create(o, &error, &message);
     if (!platform_) {
-      if (error == engine::PlatformError::NoGlDriver) GTEST_SKIP() << "no GL driver here: " << message;
+      if (error == engine::PlatformError::NoGlDriver) HOLDOUT_SKIP_WITHOUT_GL(message);
       FAIL() << message;
     }
   }
@@ -163,6 +166,13 @@ class SdlPlatformTest : public ::testing::Test {
   std::filesystem::path dir_;
 };
 
+// The same platform without a window: keys, app events, quit, vibration and the data
+// folder need no display or GL, so they are tested on every machine.
+class SdlDevicesTest : public SdlPlatformTest {
+ protected:
+  bool WithWindow() const override { return false; }
+};
+
 TEST_F(SdlPlatformTest, ReportsItsDrawableSizeToTheEngine) {
   EXPECT_EQ(platform_->videoDriver(), "offscreen");
   EXPECT_EQ(platform_->DrawableSize(), ivec2(360, 640)) << "offscreen windows are not fitted to a desktop";
@@ -171,7 +181,15 @@ TEST_F(SdlPlatformTest, ReportsItsDrawableSizeToTheEngine) {
   EXPECT_EQ(input.screenSize(), ivec2(360, 640));
 }
 
-TEST_F(SdlPlatformTest, BackKeysAndAppEventsReachTheGame) {
+TEST_F(SdlDevicesTest, WindowlessPlatformStartsNoVideoAndNoGl) {
+  EXPECT_FALSE(platform_->hasWindow());
+  EXPECT_EQ(platform_->DrawableSize(), ivec2(0, 0));
+  EXPECT_EQ(SDL_WasInit(SDL_INIT_VIDEO), 0u);
+  Input input;
+  EXPECT_TRUE(platform_->PumpEvents(input));
+}
+
+TEST_F(SdlDevicesTest, BackKeysAndAppEventsReachTheGame) {
   Input input;
   platform_->HandleEvent(Key(SDLK_ESCAPE), input);
   input.BeginFrame();
@@ -214,7 +232,7 @@ TEST_F(SdlPlatformTest, F11TogglesDesktopFullscreenAndRepeatsDoNot) {
   EXPECT_EQ(SDL_GetWindowFlags(window) & SDL_WINDOW_FULLSCREEN_DESKTOP, 0u);
 }
 
-TEST_F(SdlPlatformTest, QuitEndsThePump) {
+TEST_F(SdlDevicesTest, QuitEndsThePump) {
   Input input;
   SDL_Event quit{};
   quit.type = SDL_QUIT;
@@ -222,7 +240,7 @@ TEST_F(SdlPlatformTest, QuitEndsThePump) {
   EXPECT_FALSE(platform_->PumpEvents(input));
 }
 
-TEST_F(SdlPlatformTest, EveryVibrationIsRecordedEvenWithoutAController) {
+TEST_F(SdlDevicesTest, EveryVibrationIsRecordedEvenWithoutAController) {
   platform_->Vibrate(40, 1.5);
   platform_->Vibrate(200, 3.25);
   ASSERT_EQ(platform_->vibrations().size(), 2u);
@@ -231,7 +249,7 @@ TEST_F(SdlPlatformTest, EveryVibrationIsRecordedEvenWithoutAController) {
   EXPECT_FALSE(platform_->vibrations()[0].delivered) << "no controller in a test run";
 }
 
-TEST_F(SdlPlatformTest, DataDirOverridesThePrefPathAndIsCreated) {
+TEST_F(SdlDevicesTest, DataDirOverridesThePrefPathAndIsCreated) {
   const std::filesystem::path pref = platform_->PrefPath();
   EXPECT_EQ(pref, dir_ / "save");
   EXPECT_TRUE(std::filesystem::is_directory(pref));

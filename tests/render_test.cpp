@@ -57,7 +57,7 @@ class RenderTest : public ::testing::Test {
     platform_ = engine::SdlPlatform::Create(o, &error, &message);
     if (!platform_) {
       // Only an environment without any GL driver excuses the renderer tests.
-      if (error == engine::PlatformError::NoGlDriver) GTEST_SKIP() << "no GL driver here: " << message;
+      if (error == engine::PlatformError::NoGlDriver) HOLDOUT_SKIP_WITHOUT_GL(message);
       FAIL() << "offscreen GL ES context failed: " << message;
     }
     ASSERT_EQ(platform_->DrawableSize(), kSize);
@@ -205,6 +205,14 @@ TEST_F(RenderTest, ShowcaseScreenshotShowsSkyGroundFiguresAndText) {
 
 // Each primitive alone in front of the camera, lit head-on: its face shows the
 // material colour (a winding or culling fault shows the dark inside instead).
+// The pixel tolerances below are set on Mesa's software rasteriser, which every test
+// process asks for (test_world.cpp); a GPU driver would round differently.
+TEST_F(RenderTest, DrawsOnMesasSoftwareRasteriser) {
+  const auto* name = reinterpret_cast<const char*>(glGetString(GL_RENDERER));
+  ASSERT_NE(name, nullptr);
+  EXPECT_NE(std::string(name).find("llvmpipe"), std::string::npos) << name;
+}
+
 TEST_F(RenderTest, EveryPrimitiveShowsItsLitFrontFace) {
   struct Case {
     const char* name;

@@ -97,7 +97,7 @@ TEST_F(ResourcesTest, SelfIncludingTemplateStopsWithAnError) {
   EXPECT_NE(loop, nullptr);
   const auto log = engine::Log::Captured();
   EXPECT_TRUE(std::any_of(log.begin(), log.end(),
-                          [](const std::string& l) { return l.find("nests too deeply") != std::string::npos; }));
+                          [](const std::string& l) { return l.find("which includes it") != std::string::npos; }));
 }
 
 TEST_F(ResourcesTest, TextLoadsByPathWithoutExtension) {

@@ -20,6 +20,7 @@
 #include "data/GameDataManager.h"
 #include "data/GameSave.h"
 #include "engine/core/log.h"
+#include "failing_file_ops.h"
 #include "test_world.h"
 
 namespace {
@@ -452,6 +453,60 @@ TEST_F(SaveTest, DamagedSaveIsKeptAsideAndTheBackupIsLoaded) {
   }
 }
 
+// When the file system refuses to move a damaged save aside, nothing may write over
+// it: the session plays on unsaved and says so.
+TEST_F(SaveTest, DamagedSaveThatCannotBeMovedAsideIsNeverWrittenOver) {
+  Json good = FirstRunJson();
+  good["gold"] = 4321;
+  const std::string torn = "{\"nextResetDate\":\"2026-12-24T0";
+  struct Case {
+    const char* name;
+    bool backup;
+    int gold;  // in memory after the load
+  };
+  for (const Case& c : {Case{"no backup", false, 0}, Case{"good backup", true, 4321}}) {
+    SCOPED_TRACE(c.name);
+    for (auto& e : fs::directory_iterator(dataDir())) fs::remove_all(e.path());
+    WriteText(SavePath(), torn);
+    if (c.backup) WriteText(dataDir() / "GameSave.txt.bak", good.dump());
+    holdout::testing::FailingFileOps ops;
+    ops.Fail(holdout::testing::FailingFileOps::Op::Rename, "GameSave.txt.corrupt-20261223-101530", EROFS, 0);
+    holdout::savefile::ScopedFileOps scoped(ops);
+
+    std::string error;
+    EXPECT_FALSE(GameDataManager::LoadLocalData(&error));
+    EXPECT_NE(error.find("could not be moved aside"), std::string::npos) << error;
+    EXPECT_NE(GameDataManager::LoadNotice().find("progress will not be saved"), std::string::npos)
+        << GameDataManager::LoadNotice();
+    EXPECT_EQ(GameDataManager::Gold(), c.gold);
+    GameDataManager::AddGold(5);
+    EXPECT_EQ(GameDataManager::Gold(), c.gold + 5) << "play goes on in memory";
+    EXPECT_FALSE(GameDataManager::LastSaveError().empty());
+    EXPECT_EQ(FileText(), torn) << "the damaged bytes are still there, untouched";
+    if (c.backup) {
+      EXPECT_EQ(ReadText(dataDir() / "GameSave.txt.bak"), good.dump());
+    }
+    EXPECT_TRUE(FilesStartingWith(dataDir(), "GameSave.txt.corrupt-").empty());
+    Relaunch(kStart);
+  }
+}
+
+TEST_F(SaveTest, RepairWithoutRoomForTheOriginalSaysSoAndKeepsTheRepairedState) {
+  Json j = FirstRunJson();
+  j["myGunsID"] = Json::array({42, 130100});
+  WriteText(SavePath(), j.dump());
+  holdout::testing::FailingFileOps ops;
+  ops.Fail(holdout::testing::FailingFileOps::Op::Open, ".tmp", ENOSPC);
+  {
+    holdout::savefile::ScopedFileOps scoped(ops);
+    Load();
+  }
+  EXPECT_NE(GameDataManager::LoadNotice().find("no copy of the original could be kept"), std::string::npos)
+      << GameDataManager::LoadNotice();
+  EXPECT_TRUE(FilesStartingWith(dataDir(), "GameSave.txt.repaired-").empty());
+  EXPECT_EQ(FileJson()["myGunsID"], Json::array({130100}));
+}
+
 TEST_F(SaveTest, EveryWriteKeepsThePreviousFileAsBackup) {
   Load();
   GameDataManager::AddGold(5);
@@ -533,6 +588,41 @@ TEST_F(SaveTest, DamagedValuesAreRepairedLoggedAndTheOriginalKept) {
          EXPECT_EQ(s.currPushLevel, 1);
          EXPECT_EQ(s.resurrectionCount, 1);
          EXPECT_EQ(s.CheckInNum, 0);
+       }},
+      {"negative wallet and stock",
+       [](Json& j) {
+         j["gold"] = -50;
+         j["diamond"] = -1;
+         j["combatItemConfigArray"][2]["count"] = -3;
+       },
+       [](const holdout::GameSave& s) {
+         EXPECT_EQ(s.gold, 0);
+         EXPECT_EQ(s.diamond, 0);
+         EXPECT_EQ(s.combatItemConfigArray[2]->count, 0);
+       }},
+      {"guns in use that are not owned",
+       [](Json& j) {
+         j["myGunsID"] = Json::array({130100});
+         j["selectedGunId"] = 130101;
+         j["NowHaveGuns"] = Json::array({130100, 130101, 0});
+       },
+       [](const holdout::GameSave& s) {
+         EXPECT_EQ(s.myGunsID, (std::vector<int>{130100})) << "what the player owns is kept";
+         EXPECT_EQ(s.selectedGunId, 0);
+         EXPECT_EQ(s.NowHaveGuns, (std::array<int, 3>{130100, 0, 0}));
+       }},
+      {"missions the table lacks or in another type's place",
+       [](Json& j) {
+         j["missionArray"][0]["id"] = 999999;
+         j["missionArray"][1] = j["missionArray"][2];
+       },
+       [](const holdout::GameSave& s) {
+         ASSERT_EQ(s.missionArray.size(), 5u);
+         for (int i = 0; i < 5; ++i) {
+           ASSERT_TRUE(s.missionArray[i]);
+           EXPECT_EQ(static_cast<int>(s.missionArray[i]->type), i + 1);
+           EXPECT_NE(s.missionArray[i]->id, 999999);
+         }
        }},
       {"values of the wrong kind",
        [](Json& j) {
@@ -634,6 +724,8 @@ void MakeState(holdout::GameSave& s, const holdout::ShareConfig& slot, int n) {
   s.myShareArray.assign(static_cast<size_t>(n % 20 + 1), slot);
 }
 
+// The child reports each finished save on a pipe and is killed after k of them,
+// inside a later save: the file is one whole state holding every reported gain.
 TEST_F(SaveTest, GameKilledWhileSavingAlwaysLeavesAWholeSave) {
   Load();
   auto& s = GameDataManager::gameSave;
@@ -641,19 +733,29 @@ TEST_F(SaveTest, GameKilledWhileSavingAlwaysLeavesAWholeSave) {
   MakeState(s, slot, 0);
   ASSERT_TRUE(GameDataManager::SaveLocalData());
   std::mt19937 rng(777);
-  std::uniform_int_distribution<int> delayUs(0, 6000);
+  std::uniform_int_distribution<int> finished(0, 4);
   int last = 0;
   for (int kill = 0; kill < 150; ++kill) {
+    int pipeFds[2];
+    ASSERT_EQ(::pipe(pipeFds), 0);
     pid_t child = ::fork();
     ASSERT_GE(child, 0);
     if (child == 0) {
+      ::close(pipeFds[0]);
       for (int n = last + 1;; ++n) {
         MakeState(s, slot, n);
         if (!GameDataManager::SaveLocalData()) ::_exit(3);
+        if (::write(pipeFds[1], "s", 1) != 1) ::_exit(4);
       }
     }
-    ::usleep(static_cast<useconds_t>(delayUs(rng)));
+    ::close(pipeFds[1]);
+    const int k = finished(rng);
+    for (int got = 0; got < k; ++got) {
+      char c;
+      ASSERT_EQ(::read(pipeFds[0], &c, 1), 1) << "the writer stopped by itself";
+    }
     ::kill(child, SIGKILL);
+    ::close(pipeFds[0]);
     int status = 0;
     ASSERT_EQ(::waitpid(child, &status, 0), child);
     ASSERT_TRUE(WIFSIGNALED(status)) << "the writer stopped by itself, status " << status;
@@ -662,12 +764,11 @@ TEST_F(SaveTest, GameKilledWhileSavingAlwaysLeavesAWholeSave) {
     const Json j = Json::parse(text, nullptr, false);
     ASSERT_FALSE(j.is_discarded()) << "after kill " << kill << " the save does not parse";
     const int n = j.at("gold").get<int>();
-    ASSERT_GE(n, last);
+    ASSERT_GE(n, last + k) << "after kill " << kill << ": a save reported finished is not in the file";
     MakeState(s, slot, n);
     ASSERT_EQ(text, holdout::GameSaveToText(s)) << "after kill " << kill;
     last = n;
   }
-  EXPECT_GT(last, 5) << "the game must complete saves between kills, or the test proves nothing";
 }
 
 }  // namespace

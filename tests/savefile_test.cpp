@@ -2,7 +2,7 @@
 // child process killed mid-write.
 #include "data/SaveFile.h"
 
-#include <chrono>
+#include <cstring>
 #include <filesystem>
 #include <random>
 #include <string>
@@ -13,6 +13,8 @@
 
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
+
+#include "failing_file_ops.h"
 
 namespace {
 
@@ -74,6 +76,83 @@ TEST_F(SaveFileTest, FailedWriteIsReportedAndLeavesOldFileIntact) {
   EXPECT_EQ(Content(holdout::savefile::BackupPath(file_)), "older state");
 }
 
+// Each step of a replace failing in turn: the failure is reported naming the step,
+// and the save and its backup still hold whole earlier states.
+TEST_F(SaveFileTest, EveryFailingStepIsReportedAndLosesNoState) {
+  using Op = holdout::testing::FailingFileOps::Op;
+  struct Case {
+    const char* name;
+    Op op;
+    const char* pathEnd;
+    int err;
+    bool ok;            // the write still succeeds (a fallback took over)
+    const char* error;  // in the reason given
+    const char* file;   // the save afterwards
+    const char* backup;
+  };
+  const Case cases[] = {
+      {"temporary cannot be created", Op::Open, "GameSave.txt.tmp", EACCES, false, "create", "good", "good"},
+      {"disk full while writing", Op::Write, "GameSave.txt.tmp", ENOSPC, false, "write", "good", "good"},
+      {"temporary cannot be cut to length", Op::Ftruncate, "GameSave.txt.tmp", EIO, false, "truncate", "good", "good"},
+      {"temporary does not reach the disk", Op::Fsync, "GameSave.txt.tmp", EIO, false, "fsync", "good", "good"},
+      {"temporary does not close", Op::Close, "GameSave.txt.tmp", EIO, false, "close", "good", "good"},
+      {"rename over the save fails", Op::Rename, "/GameSave.txt", EXDEV, false, "rename over", "good", "good"},
+      // The folder is this test's own, named after it.
+      {"folder cannot be synced", Op::Fsync, "LosesNoState", EIO, false, "fsync folder", "new", "good"},
+      {"folder refuses hard links", Op::Link, "GameSave.txt.bak", EPERM, true, "", "new", "good"},
+      {"old file cannot be inspected", Op::Lstat, "/GameSave.txt", EACCES, false, "stat", "good", "older"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    for (auto& e : fs::directory_iterator(dir_)) fs::remove_all(e.path());
+    ASSERT_TRUE(holdout::savefile::WriteDurably(file_, "older"));
+    ASSERT_TRUE(holdout::savefile::WriteDurably(file_, "good"));
+    holdout::testing::FailingFileOps ops;
+    ops.Fail(c.op, c.pathEnd, c.err);
+    std::string error;
+    bool ok = false;
+    {
+      holdout::savefile::ScopedFileOps scoped(ops);
+      ok = holdout::savefile::WriteDurably(file_, "new", &error);
+    }
+    EXPECT_EQ(ops.failures(), 1) << "the chosen step was reached";
+    EXPECT_EQ(ok, c.ok) << error;
+    if (!c.ok) {
+      EXPECT_NE(error.find(c.error), std::string::npos) << error;
+      EXPECT_NE(error.find(std::strerror(c.err)), std::string::npos) << error;
+    }
+    EXPECT_EQ(Content(file_), c.file);
+    EXPECT_EQ(Content(holdout::savefile::BackupPath(file_)), c.backup);
+    EXPECT_FALSE(fs::exists(dir_ / "GameSave.txt.tmp")) << "no temporary is left behind";
+  }
+}
+
+TEST_F(SaveFileTest, FailedReadsAndRenamesAsideAreReportedAndTouchNothing) {
+  using Op = holdout::testing::FailingFileOps::Op;
+  ASSERT_TRUE(holdout::savefile::WriteDurably(file_, "damaged bytes"));
+  holdout::testing::FailingFileOps ops;
+  holdout::savefile::ScopedFileOps scoped(ops);
+
+  ops.Fail(Op::Read, "/GameSave.txt", EIO);
+  auto r = ReadAll(file_);
+  EXPECT_EQ(r.status, ReadStatus::Unreadable);
+  EXPECT_TRUE(r.text.empty()) << "no partial content passes for the file";
+  EXPECT_NE(r.error.find(std::strerror(EIO)), std::string::npos) << r.error;
+
+  ops.Fail(Op::Open, "/GameSave.txt", EACCES);
+  EXPECT_EQ(ReadAll(file_).status, ReadStatus::Unreadable) << "a file that exists but cannot be opened is not missing";
+
+  ops.Fail(Op::Rename, ".corrupt-stamp", EROFS);
+  std::string error;
+  fs::path moved;
+  EXPECT_FALSE(holdout::savefile::SetAside(file_, "corrupt-stamp", &moved, &error));
+  EXPECT_NE(error.find(std::strerror(EROFS)), std::string::npos) << error;
+  EXPECT_TRUE(moved.empty());
+  ops.Stop();
+  EXPECT_EQ(Content(file_), "damaged bytes");
+  EXPECT_FALSE(fs::exists(dir_ / "GameSave.txt.corrupt-stamp"));
+}
+
 TEST_F(SaveFileTest, BackupSharingTheSaveFileIsNeverWrittenInto) {
   ASSERT_TRUE(holdout::savefile::WriteDurably(file_, "current"));
   // What a write interrupted between linking the backup and the rename leaves.
@@ -127,23 +206,36 @@ std::string StateText(long n) {
   return j.dump();
 }
 
+// The writer reports each finished write on a pipe; the kill comes after k reports,
+// so it lands in the middle of a later write whatever the machine's speed, and the k
+// finished writes must all be in the file.
 TEST_F(SaveFileTest, KilledWriterAlwaysLeavesOneCompleteState) {
   ASSERT_TRUE(holdout::savefile::WriteDurably(file_, StateText(0)));
   std::mt19937 rng(12345);
-  std::uniform_int_distribution<int> delayUs(0, 8000);
+  std::uniform_int_distribution<int> finished(0, 6);
   long last = 0;
-  int advanced = 0;
-  const auto start = std::chrono::steady_clock::now();
   for (int kill = 0; kill < 200; ++kill) {
+    int pipeFds[2];
+    ASSERT_EQ(::pipe(pipeFds), 0);
     pid_t child = ::fork();
     ASSERT_GE(child, 0);
     if (child == 0) {
+      ::close(pipeFds[0]);
       for (long n = last + 1;; ++n) {
         if (!holdout::savefile::WriteDurably(file_, StateText(n))) ::_exit(3);
+        if (::write(pipeFds[1], "w", 1) != 1) ::_exit(4);
       }
     }
-    ::usleep(static_cast<useconds_t>(delayUs(rng)));
+    ::close(pipeFds[1]);
+    const int k = finished(rng);
+    for (int got = 0; got < k;) {
+      char c;
+      const ssize_t n = ::read(pipeFds[0], &c, 1);
+      ASSERT_EQ(n, 1) << "the writer stopped by itself";
+      ++got;
+    }
     ::kill(child, SIGKILL);
+    ::close(pipeFds[0]);
     int status = 0;
     ASSERT_EQ(::waitpid(child, &status, 0), child);
     ASSERT_TRUE(WIFSIGNALED(status)) << "writer stopped by itself, status " << status;
@@ -154,8 +246,7 @@ TEST_F(SaveFileTest, KilledWriterAlwaysLeavesOneCompleteState) {
     ASSERT_FALSE(parsed.is_discarded()) << "after kill " << kill << " the save does not parse";
     long seq = parsed.at("seq").get<long>();
     ASSERT_EQ(r.text, StateText(seq)) << "after kill " << kill;
-    ASSERT_GE(seq, last) << "the save went back in time";
-    if (seq > last) ++advanced;
+    ASSERT_GE(seq, last + k) << "after kill " << kill << ": a write reported finished is not in the file";
     last = seq;
 
     auto bak = ReadAll(holdout::savefile::BackupPath(file_));
@@ -165,8 +256,6 @@ TEST_F(SaveFileTest, KilledWriterAlwaysLeavesOneCompleteState) {
       EXPECT_EQ(bak.text, StateText(b.at("seq").get<long>()));
     }
   }
-  EXPECT_GT(advanced, 5) << "the writer must complete writes between kills, or the test proves nothing";
-  EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(30));
 }
 
 }  // namespace

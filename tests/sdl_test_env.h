@@ -7,6 +7,7 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <string_view>
 
 #include "test_world.h"
 
@@ -18,6 +19,13 @@ namespace holdout::testing {
 inline void PinGlDrivers() {
   for (const char* lib : {"libEGL_mesa.so.0", "/usr/lib/x86_64-linux-gnu/dri/swrast_dri.so", "libGLX_mesa.so.0"})
     dlopen(lib, RTLD_LAZY | RTLD_NODELETE);
+}
+
+// Whether this run must have GL: scripts/test sets HOLDOUT_REQUIRE_GL=1, so that a
+// machine without a driver fails the GL tests there instead of skipping them.
+inline bool GlRequired() {
+  const char* v = std::getenv("HOLDOUT_REQUIRE_GL");
+  return v && *v && std::string_view(v) != "0";
 }
 
 inline void UseHermeticSdl() {
@@ -42,3 +50,11 @@ inline void UseHermeticSdl() {
 }
 
 }  // namespace holdout::testing
+
+// In a fixture's SetUp when no GL driver is to be had: a skip, or a failure where GL
+// is required.
+#define HOLDOUT_SKIP_WITHOUT_GL(message)                                                   \
+  do {                                                                                     \
+    if (holdout::testing::GlRequired()) FAIL() << "GL is required here but " << (message); \
+    GTEST_SKIP() << "no GL driver here: " << (message);                                    \
+  } while (0)

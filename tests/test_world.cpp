@@ -1,11 +1,22 @@
 #include "test_world.h"
 
 #include <atomic>
+#include <cstdlib>
 #include <random>
 
 #include <unistd.h>
 
 namespace holdout::testing {
+
+namespace {
+// Mesa's software rasteriser in every test process and every game it starts, whatever
+// GPU the host has, so that pixel tolerances hold everywhere.
+const bool kSoftwareGl = [] {
+  ::setenv("LIBGL_ALWAYS_SOFTWARE", "1", 1);
+  ::setenv("GALLIUM_DRIVER", "llvmpipe", 1);
+  return true;
+}();
+}  // namespace
 
 std::filesystem::path MakeTempDir(const std::string& tag) {
   static std::atomic<int> counter{0};

@@ -168,11 +168,55 @@ INSTANTIATE_TEST_SUITE_P(
                     {"pad:down", "pad:begin", "pad:drag", "pad:drag", "pad:drag", "pad:up", "pad:end"}},
         GestureCase{
             "RaisedThresholdKeepsItAClick", 50.f, {{30.f, 0.f}, {40.f, 0.f}}, {"pad:down", "pad:up", "pad:click"}},
+        // The threshold is a distance from the press, reached or not.
+        GestureCase{"ExactlyTheThresholdDrags",
+                    10.f,
+                    {{10.f, 0.f}},
+                    {"pad:down", "pad:begin", "pad:drag", "pad:up", "pad:end"}},
+        GestureCase{"JustUnderTheThresholdClicks", 10.f, {{9.99f, 0.f}}, {"pad:down", "pad:up", "pad:click"}},
+        GestureCase{"DiagonalAtTheThresholdDrags",
+                    10.f,
+                    {{6.f, 8.f}},
+                    {"pad:down", "pad:begin", "pad:drag", "pad:up", "pad:end"}},
+        GestureCase{"DiagonalJustUnderClicks", 10.f, {{6.f, 7.99f}}, {"pad:down", "pad:up", "pad:click"}},
+        GestureCase{"CreepingPastTheThresholdDrags",
+                    10.f,
+                    {{6.f, 0.f}, {9.f, 0.f}, {11.f, 0.f}},
+                    {"pad:down", "pad:begin", "pad:drag", "pad:up", "pad:end"}},
         GestureCase{"DragOffTheWidgetStillEndsOnIt",
                     10.f,
                     {{150.f, 0.f}, {600.f, 0.f}},
                     {"pad:down", "pad:begin", "pad:drag", "pad:drag", "pad:up", "pad:end"}}),
     [](const auto& info) { return std::string(info.param.name); });
+
+// Taps close together count up (a double tap is the second); a pause, or a drag
+// between them, starts the count again.
+TEST_F(EventsTest, QuickTapsCountUpAndAPauseOrADragStartsAgain) {
+  GameObject* root = MakeCanvas();
+  auto* pad = ImageWidget("pad", root, {0.f, 0.f}, {400.f, 400.f});
+  std::vector<int> counts;
+  PointerListener* l = PointerListener::Get(pad->gameObject());
+  l->onClick = [&](PointerEventData& e) { counts.push_back(e.clickCount); };
+  l->onBeginDrag = [](PointerEventData&) {};
+  const vec2 at = ScreenCenter(pad->gameObject());
+  Tap(at);
+  Tap(at);
+  StepSeconds(0.2);
+  Tap(at);
+  StepSeconds(0.35);
+  Tap(at);
+  Tap(at);
+  EXPECT_EQ(counts, (std::vector<int>{1, 2, 3, 1, 2}));
+  // A drag in between is no click and does not count.
+  Press(at);
+  Move(at + vec2(40.f, 0.f));
+  Release(at + vec2(40.f, 0.f));
+  Step();
+  EXPECT_EQ(counts.size(), 5u);
+  StepSeconds(0.35);
+  Tap(at);
+  EXPECT_EQ(counts.back(), 1);
+}
 
 TEST_F(EventsTest, DragDeltaAndPressPositionReachTheHandler) {
   GameObject* root = MakeCanvas();

@@ -37,7 +37,7 @@ void MainLoop::SyncClock(double gameTime) {
 
 double MainLoop::NextStep() {
   if (settings_.fixedStep) return settings_.step;
-  const auto now = std::chrono::steady_clock::now();
+  const auto now = settings_.clock ? settings_.clock() : std::chrono::steady_clock::now();
   double dt = settings_.step;
   if (lastFrame_) dt = std::chrono::duration<double>(now - *lastFrame_).count();
   lastFrame_ = now;

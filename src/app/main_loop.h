@@ -6,6 +6,7 @@
 // step. The loop borrows the World and platform; both must outlive it.
 #include <chrono>
 #include <cstdint>
+#include <functional>
 #include <optional>
 
 #include "engine/core/world.h"
@@ -37,6 +38,9 @@ struct LoopSettings {
   double step = 1.0 / 60.0;                // fixed step
   double maxStep = 0.1;                    // clamp of the variable step
   std::optional<std::int64_t> frameLimit;  // the loop ends after this many frames
+  // What variable-step runs measure frames by; the steady clock when empty (tests
+  // put a clock of their own here).
+  std::function<std::chrono::steady_clock::time_point()> clock;
 };
 
 class MainLoop final : public FrameDriver {

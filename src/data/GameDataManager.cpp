@@ -194,6 +194,48 @@ void RepairAgainstTables(GameSave& s, std::vector<std::string>& repairs) {
     *f.value = f.least;
   }
 
+  // Balances and stocks below zero are no one's to spend; screens show them as counts.
+  const Floor wallet[] = {{"gold", &s.gold, 0}, {"diamond", &s.diamond, 0}};
+  for (const auto& f : wallet) {
+    if (*f.value >= f.least) continue;
+    repairs.push_back(std::string(f.name) + " held " + std::to_string(*f.value) + "; set to 0");
+    *f.value = f.least;
+  }
+  for (size_t i = 0; i < s.combatItemConfigArray.size(); ++i) {
+    const auto& row = s.combatItemConfigArray[i];
+    if (!row || row->count >= 0) continue;
+    repairs.push_back("combatItemConfigArray[" + std::to_string(i) + "].count held " + std::to_string(row->count) +
+                      "; set to 0");
+    row->count = 0;
+  }
+
+  // Guns in use must be guns the player owns.
+  const auto owned = [&](int id) { return std::find(s.myGunsID.begin(), s.myGunsID.end(), id) != s.myGunsID.end(); };
+  if (s.selectedGunId != 0 && !owned(s.selectedGunId)) {
+    repairs.push_back("selectedGunId held the unowned gun " + std::to_string(s.selectedGunId) + "; set to 0");
+    s.selectedGunId = 0;
+  }
+  for (size_t i = 0; i < s.NowHaveGuns.size(); ++i) {
+    if (s.NowHaveGuns[i] == 0 || owned(s.NowHaveGuns[i])) continue;
+    repairs.push_back("NowHaveGuns[" + std::to_string(i) + "] held the unowned gun " +
+                      std::to_string(s.NowHaveGuns[i]) + "; set to 0");
+    s.NowHaveGuns[i] = 0;
+  }
+
+  // A mission the table does not know, or in another type's place, is replaced by the
+  // table's mission of its place's type (progress lives in the save's counters).
+  for (size_t i = 0; i < s.missionArray.size() && i < static_cast<size_t>(kMissionKinds); ++i) {
+    const auto& m = s.missionArray[i];
+    if (!m) continue;
+    const auto type = static_cast<EMissionType>(i + 1);
+    bool known = false;
+    for (const auto& row : Tables().GetMissionArrayByType(type)) known = known || (row && row->id == m->id);
+    if (known && m->type == type) continue;
+    repairs.push_back("missionArray[" + std::to_string(i) + "] held mission " + std::to_string(m->id) +
+                      (known ? " of another type" : ", which the table does not have") + "; replaced");
+    s.missionArray[i] = nullptr;
+  }
+
   bool missionsShort = s.missionArray.size() < static_cast<size_t>(kMissionKinds);
   for (const auto& m : s.missionArray) missionsShort = missionsShort || !m;
   if (missionsShort) {

@@ -8,6 +8,34 @@
 #include <unistd.h>
 
 namespace holdout::savefile {
+
+int FileOps::Open(const char* path, int flags, mode_t mode) { return ::open(path, flags, mode); }
+ssize_t FileOps::Read(int fd, void* data, size_t size) { return ::read(fd, data, size); }
+ssize_t FileOps::Write(int fd, const void* data, size_t size) { return ::write(fd, data, size); }
+int FileOps::Fstat(int fd, struct stat* st) { return ::fstat(fd, st); }
+int FileOps::Lstat(const char* path, struct stat* st) { return ::lstat(path, st); }
+int FileOps::Ftruncate(int fd, off_t size) { return ::ftruncate(fd, size); }
+int FileOps::Fsync(int fd) { return ::fsync(fd); }
+int FileOps::Close(int fd) { return ::close(fd); }
+int FileOps::Rename(const char* from, const char* to) { return ::rename(from, to); }
+int FileOps::Link(const char* from, const char* to) { return ::link(from, to); }
+int FileOps::Unlink(const char* path) { return ::unlink(path); }
+
+namespace {
+
+FileOps*& Current() {
+  static FileOps system;
+  static FileOps* current = &system;
+  return current;
+}
+
+}  // namespace
+
+FileOps& Ops() { return *Current(); }
+
+ScopedFileOps::ScopedFileOps(FileOps& ops) : previous_(Current()) { Current() = &ops; }
+ScopedFileOps::~ScopedFileOps() { Current() = previous_; }
+
 namespace {
 
 namespace fs = std::filesystem;
@@ -32,7 +60,7 @@ bool WriteAllFd(int fd, std::string_view bytes) {
   const char* p = bytes.data();
   size_t left = bytes.size();
   while (left > 0) {
-    ssize_t n = ::write(fd, p, left);
+    ssize_t n = Ops().Write(fd, p, left);
     if (n < 0) {
       if (errno == EINTR) continue;
       return false;
@@ -44,46 +72,46 @@ bool WriteAllFd(int fd, std::string_view bytes) {
 }
 
 bool SyncFolder(const fs::path& dir, std::string* error) {
-  int fd = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  int fd = Ops().Open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
   if (fd < 0) return Fail(error, "open folder " + dir.string(), errno);
-  if (::fsync(fd) != 0) {
+  if (Ops().Fsync(fd) != 0) {
     int err = errno;
-    ::close(fd);
+    Ops().Close(fd);
     return Fail(error, "fsync folder " + dir.string(), err);
   }
-  ::close(fd);
+  Ops().Close(fd);
   return true;
 }
 
 // Writes bytes over path's content (creating it), cuts it to their length, fsyncs it.
 bool WriteSynced(const fs::path& path, std::string_view bytes, std::string* error) {
-  int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0600);
+  int fd = Ops().Open(path.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0600);
   if (fd < 0) return Fail(error, "create " + path.string(), errno);
   if (!WriteAllFd(fd, bytes)) {
     int err = errno;
-    ::close(fd);
+    Ops().Close(fd);
     return Fail(error, "write " + path.string(), err);
   }
-  if (::ftruncate(fd, static_cast<off_t>(bytes.size())) != 0) {
+  if (Ops().Ftruncate(fd, static_cast<off_t>(bytes.size())) != 0) {
     int err = errno;
-    ::close(fd);
+    Ops().Close(fd);
     return Fail(error, "truncate " + path.string(), err);
   }
-  if (::fsync(fd) != 0) {
+  if (Ops().Fsync(fd) != 0) {
     int err = errno;
-    ::close(fd);
+    Ops().Close(fd);
     return Fail(error, "fsync " + path.string(), err);
   }
-  if (::close(fd) != 0) return Fail(error, "close " + path.string(), errno);
+  if (Ops().Close(fd) != 0) return Fail(error, "close " + path.string(), errno);
   return true;
 }
 
 // Makes backup hold file's current content. A hard link costs no copy; folders that
 // refuse links get a synced copy instead.
 bool RefreshBackup(const fs::path& file, const fs::path& backup, std::string* error) {
-  if (::unlink(backup.c_str()) != 0 && errno != ENOENT)
+  if (Ops().Unlink(backup.c_str()) != 0 && errno != ENOENT)
     return Fail(error, "remove old backup " + backup.string(), errno);
-  if (::link(file.c_str(), backup.c_str()) == 0) return true;
+  if (Ops().Link(file.c_str(), backup.c_str()) == 0) return true;
   ReadResult old = ReadAll(file);
   if (old.status != ReadStatus::Read) {
     if (error) *error = "copy to backup: " + old.error;
@@ -91,12 +119,12 @@ bool RefreshBackup(const fs::path& file, const fs::path& backup, std::string* er
   }
   fs::path tmp = WithSuffix(backup, ".tmp");
   if (!WriteSynced(tmp, old.text, error)) {
-    ::unlink(tmp.c_str());
+    Ops().Unlink(tmp.c_str());
     return false;
   }
-  if (::rename(tmp.c_str(), backup.c_str()) != 0) {
+  if (Ops().Rename(tmp.c_str(), backup.c_str()) != 0) {
     int err = errno;
-    ::unlink(tmp.c_str());
+    Ops().Unlink(tmp.c_str());
     return Fail(error, "rename backup " + backup.string(), err);
   }
   return true;
@@ -108,7 +136,7 @@ fs::path BackupPath(const fs::path& file) { return WithSuffix(file, ".bak"); }
 
 ReadResult ReadAll(const fs::path& file) {
   ReadResult r;
-  int fd = ::open(file.c_str(), O_RDONLY | O_CLOEXEC);
+  int fd = Ops().Open(file.c_str(), O_RDONLY | O_CLOEXEC);
   if (fd < 0) {
     int err = errno;
     if (err == ENOENT) return r;
@@ -117,19 +145,19 @@ ReadResult ReadAll(const fs::path& file) {
     return r;
   }
   struct stat st {};
-  if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
-    ::close(fd);
+  if (Ops().Fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+    Ops().Close(fd);
     r.status = ReadStatus::Unreadable;
     r.error = file.string() + " is not a regular file";
     return r;
   }
   char buf[16384];
   for (;;) {
-    ssize_t n = ::read(fd, buf, sizeof buf);
+    ssize_t n = Ops().Read(fd, buf, sizeof buf);
     if (n < 0) {
       if (errno == EINTR) continue;
       int err = errno;
-      ::close(fd);
+      Ops().Close(fd);
       r.status = ReadStatus::Unreadable;
       r.text.clear();
       r.error = "read " + file.string() + ": " + std::strerror(err);
@@ -138,7 +166,7 @@ ReadResult ReadAll(const fs::path& file) {
     if (n == 0) break;
     r.text.append(buf, static_cast<size_t>(n));
   }
-  ::close(fd);
+  Ops().Close(fd);
   r.status = ReadStatus::Read;
   return r;
 }
@@ -148,7 +176,7 @@ bool WriteDurably(const fs::path& file, std::string_view bytes, std::string* err
   const fs::path backup = BackupPath(file);
   struct stat st {};
   bool haveFile = false;
-  if (::lstat(file.c_str(), &st) == 0) {
+  if (Ops().Lstat(file.c_str(), &st) == 0) {
     haveFile = true;
   } else if (errno != ENOENT) {
     return Fail(error, "stat " + file.string(), errno);
@@ -160,19 +188,19 @@ bool WriteDurably(const fs::path& file, std::string_view bytes, std::string* err
     // A backup that is another name of the current file (an interrupted earlier
     // write can leave that) must not be written into.
     struct stat b {};
-    if (::lstat(backup.c_str(), &b) == 0) {
+    if (Ops().Lstat(backup.c_str(), &b) == 0) {
       if (b.st_ino == st.st_ino && b.st_dev == st.st_dev)
-        ::unlink(backup.c_str());
+        Ops().Unlink(backup.c_str());
       else
-        ::rename(backup.c_str(), tmp.c_str());
+        Ops().Rename(backup.c_str(), tmp.c_str());
     }
     struct stat t {};
-    if (::lstat(tmp.c_str(), &t) == 0 && t.st_ino == st.st_ino && t.st_dev == st.st_dev) ::unlink(tmp.c_str());
+    if (Ops().Lstat(tmp.c_str(), &t) == 0 && t.st_ino == st.st_ino && t.st_dev == st.st_dev) Ops().Unlink(tmp.c_str());
   }
   auto undo = [&] {
-    ::unlink(tmp.c_str());
+    Ops().Unlink(tmp.c_str());
     struct stat b {};
-    if (haveFile && ::lstat(backup.c_str(), &b) != 0) RefreshBackup(file, backup, nullptr);
+    if (haveFile && Ops().Lstat(backup.c_str(), &b) != 0) RefreshBackup(file, backup, nullptr);
   };
   if (!WriteSynced(tmp, bytes, error)) {
     undo();
@@ -182,7 +210,7 @@ bool WriteDurably(const fs::path& file, std::string_view bytes, std::string* err
     undo();
     return false;
   }
-  if (::rename(tmp.c_str(), file.c_str()) != 0) {
+  if (Ops().Rename(tmp.c_str(), file.c_str()) != 0) {
     int err = errno;
     undo();
     return Fail(error, "rename over " + file.string(), err);
@@ -197,7 +225,7 @@ static bool FreeSideName(const fs::path& file, std::string_view tag, fs::path* o
   const fs::path base = WithSuffix(file, dotTag);
   fs::path target = base;
   struct stat st {};
-  for (int n = 2; ::lstat(target.c_str(), &st) == 0; ++n) {
+  for (int n = 2; Ops().Lstat(target.c_str(), &st) == 0; ++n) {
     if (n > 1000) return Fail(error, "no free name next to " + base.string(), EEXIST);
     std::string suffix(1, '-');
     suffix += std::to_string(n);
@@ -210,7 +238,7 @@ static bool FreeSideName(const fs::path& file, std::string_view tag, fs::path* o
 bool SetAside(const fs::path& file, std::string_view tag, fs::path* movedTo, std::string* error) {
   fs::path target;
   if (!FreeSideName(file, tag, &target, error)) return false;
-  if (::rename(file.c_str(), target.c_str()) != 0)
+  if (Ops().Rename(file.c_str(), target.c_str()) != 0)
     return Fail(error, "rename " + file.string() + " to " + target.string(), errno);
   if (movedTo) *movedTo = target;
   return SyncFolder(FolderOf(file), error);

@@ -8,7 +8,45 @@
 #include <string>
 #include <string_view>
 
+#include <sys/stat.h>
+#include <sys/types.h>
+
 namespace holdout::savefile {
+
+// The system calls the storage makes, each as POSIX defines it (-1 and errno on
+// failure). The default passes straight through; tests put their own in place with
+// ScopedFileOps to make any step fail on demand.
+class FileOps {
+ public:
+  virtual ~FileOps() = default;
+  virtual int Open(const char* path, int flags, mode_t mode = 0);
+  virtual ssize_t Read(int fd, void* data, size_t size);
+  virtual ssize_t Write(int fd, const void* data, size_t size);
+  virtual int Fstat(int fd, struct stat* st);
+  virtual int Lstat(const char* path, struct stat* st);
+  virtual int Ftruncate(int fd, off_t size);
+  virtual int Fsync(int fd);
+  virtual int Close(int fd);
+  virtual int Rename(const char* from, const char* to);
+  virtual int Link(const char* from, const char* to);
+  virtual int Unlink(const char* path);
+};
+
+// The operations in use: the system's, unless a ScopedFileOps is alive.
+FileOps& Ops();
+
+// Puts `ops` in place for its lifetime and restores the previous ones after. For
+// tests, on the main thread; `ops` must outlive it.
+class ScopedFileOps {
+ public:
+  explicit ScopedFileOps(FileOps& ops);
+  ~ScopedFileOps();
+  ScopedFileOps(const ScopedFileOps&) = delete;
+  ScopedFileOps& operator=(const ScopedFileOps&) = delete;
+
+ private:
+  FileOps* previous_;
+};
 
 enum class ReadStatus {
   Missing,     // no file of that name

@@ -1,6 +1,7 @@
 #include "platform/CustomFontImportor.h"
 
 #include <charconv>
+#include <climits>
 #include <cstdlib>
 #include <fstream>
 #include <sstream>
@@ -58,13 +59,22 @@ std::vector<engine::CharacterInfo> ReadChars(const pugi::xml_node& fontNode) {
     const int xoffset = IntAttr(g, "xoffset"), yoffset = IntAttr(g, "yoffset");
     const int xadvance = IntAttr(g, "xadvance");
 
+    // Extents are sums of the attributes: computed wide, and refused when a glyph's
+    // box or texture place does not fit the integers the font keeps.
+    const long long bottom = static_cast<long long>(h) - y - height;
+    const long long maxX = static_cast<long long>(xoffset) + width;
+    const long long minY = -static_cast<long long>(yoffset) - height;
+    const auto fits = [](long long v) { return v >= INT_MIN && v <= INT_MAX; };
+    if (!fits(bottom) || !fits(maxX) || !fits(minY) || !fits(-static_cast<long long>(yoffset)))
+      throw GlyphDescriptionError("glyph " + std::to_string(id) + " has a size or place out of range");
+
     engine::CharacterInfo c;
     c.index = id;
-    c.SetUvRect({static_cast<float>(x) / fw, static_cast<float>(h - y - height) / fh, static_cast<float>(width) / fw,
+    c.SetUvRect({static_cast<float>(x) / fw, static_cast<float>(bottom) / fh, static_cast<float>(width) / fw,
                  static_cast<float>(height) / fh});
     c.minX = xoffset;
-    c.maxX = xoffset + width;
-    c.minY = -yoffset - height;
+    c.maxX = static_cast<int>(maxX);
+    c.minY = static_cast<int>(minY);
     c.maxY = -yoffset;
     c.advance = xadvance;
     c.glyphWidth = width;
@@ -108,7 +118,9 @@ std::shared_ptr<engine::Font> LoadBitmapFontText(const std::string& resourcePath
   font->SetCharacterInfo(ReadChars(fontNode));
   font->name = resourcePath;
   pugi::xml_node info = fontNode.child("info");
-  font->baseSize = std::abs(info.attribute("size").as_int(0));
+  // Negative sizes mean "match the character height" in the format; the magnitude is the size.
+  const int size = info.attribute("size").as_int(0);
+  font->baseSize = size == INT_MIN ? INT_MAX : std::abs(size);
   font->distanceField = info.attribute("sdf").as_int(0) != 0;
   if (font->distanceField) {
     // The baker records the field's reach in pixels and its value on the edge (0..255).

@@ -1,5 +1,7 @@
 #include "engine/resources/instantiate.h"
 
+#include <algorithm>
+#include <string>
 #include <vector>
 
 #include "engine/core/binder.h"
@@ -11,6 +13,9 @@ namespace engine {
 namespace {
 
 constexpr int kMaxDepth = 32;
+// More objects than any screen or scene holds: a template that fans out into itself
+// through others would otherwise build until memory runs out.
+constexpr size_t kMaxObjects = 50000;
 
 struct Pending {
   Ref<Component> component;
@@ -30,18 +35,31 @@ class Builder {
       Log::Error("template \"" + from + "\" has a child that is not an object");
       return nullptr;
     }
+    if (tooMany_) return nullptr;
     if (auto ref = node.find("template"); ref != node.end()) {
       if (!ref->is_string()) {
         Log::Error("template \"" + from + "\": \"template\" must be a resource path");
         return nullptr;
       }
-      auto nested = res_.LoadTemplate(ref->get<std::string>());
+      const std::string path = ref->get<std::string>();
+      if (std::find(chain_.begin(), chain_.end(), path) != chain_.end()) {
+        Log::Error("template \"" + from + "\" includes \"" + path + "\", which includes it: not expanded");
+        return nullptr;
+      }
+      auto nested = res_.LoadTemplate(path);
       if (!nested) return nullptr;
       keep_.push_back(nested);
+      chain_.push_back(path);
       GameObject* obj = Build(nested->root, parent, depth + 1, nested->path);
+      chain_.pop_back();
       if (!obj) return nullptr;
       ApplyOverrides(*obj, node, depth, from);
       return obj;
+    }
+    if (++created_ > kMaxObjects) {
+      Log::Error("template \"" + from + "\" makes more than " + std::to_string(kMaxObjects) + " objects: not built");
+      tooMany_ = true;
+      return nullptr;
     }
     GameObject* obj = world_.CreateObject(json::String(node, "name", "GameObject"), parent);
     ApplyOverrides(*obj, node, depth, from);
@@ -59,6 +77,10 @@ class Builder {
     }
     return obj;
   }
+
+  // The template at the top, so that it counts as on the chain of references.
+  void Begin(const std::string& path) { chain_.push_back(path); }
+  bool tooMany() const { return tooMany_; }
 
   void Finish(GameObject* root) {
     for (const Pending& p : pending_)
@@ -86,6 +108,9 @@ class Builder {
   Resources& res_;
   std::vector<Pending> pending_;
   std::vector<std::shared_ptr<const Template>> keep_;  // settings point into these
+  std::vector<std::string> chain_;                     // templates being expanded, outermost first
+  size_t created_ = 0;
+  bool tooMany_ = false;
 };
 
 GameObject* InstantiateImpl(const Template& tmpl, GameObject* parent, const vec3* pos, const quat* rot) {
@@ -93,7 +118,12 @@ GameObject* InstantiateImpl(const Template& tmpl, GameObject* parent, const vec3
   if (!world) return nullptr;
   world->BeginCreationBatch();
   Builder b(*world, world->resources());
+  b.Begin(tmpl.path);
   GameObject* root = b.Build(tmpl.root, parent, 0, tmpl.path);
+  if (root && b.tooMany()) {
+    world->DestroyImmediate(root);
+    root = nullptr;
+  }
   if (root) {
     root->SetName(tmpl.name + "(Clone)");
     if (pos) root->transform().SetPosition(*pos);

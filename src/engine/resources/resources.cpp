@@ -137,7 +137,9 @@ std::shared_ptr<const Template> Resources::LoadTemplate(std::string_view path) {
   }
   const std::string leaf =
       std::string(path.substr(path.rfind('/') == std::string_view::npos ? 0 : path.rfind('/') + 1));
-  t->name = t->root.value("name", leaf);
+  // A name that is not a text falls back to the file's, as a missing one does.
+  const auto name = t->root.find("name");
+  t->name = name != t->root.end() && name->is_string() ? name->get<std::string>() : leaf;
   templates_.emplace(std::string(path), t);
   return t;
 }

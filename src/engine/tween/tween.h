@@ -163,7 +163,6 @@ class TweenSystem : public WorldSystem {
   std::vector<std::uint32_t> free_;
   std::vector<TweenId> order_;  // top-level, creation order
   std::vector<std::unique_ptr<Node>> graveyard_;
-  int depth_ = 0;
 };
 
 }  // namespace engine

@@ -19,6 +19,21 @@ void Fail(PlatformError kind, const std::string& text, PlatformError* error, std
 std::unique_ptr<SdlPlatform> SdlPlatform::Create(const SdlPlatformOptions& options, PlatformError* error,
                                                  std::string* message) {
   if (error) *error = PlatformError::None;
+  if (!options.window) {
+    if (SDL_InitSubSystem(SDL_INIT_EVENTS) != 0) {
+      Fail(PlatformError::NoVideo, std::string("SDL events could not start: ") + SDL_GetError(), error, message);
+      return nullptr;
+    }
+    std::unique_ptr<SdlPlatform> p(new SdlPlatform());
+    p->subsystems_ = SDL_INIT_EVENTS;
+    p->dataDir_ = options.dataDir;
+    if (SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER) == 0)
+      p->subsystems_ |= SDL_INIT_GAMECONTROLLER;
+    else
+      Log::Warn(std::string("no game controllers (vibration is recorded only): ") + SDL_GetError());
+    p->OpenControllers();
+    return p;
+  }
   if (!options.videoDriver.empty())
     SDL_SetHintWithPriority(SDL_HINT_VIDEODRIVER, options.videoDriver.c_str(), SDL_HINT_OVERRIDE);
   SDL_SetHint(SDL_HINT_ORIENTATIONS, "Portrait PortraitUpsideDown");
@@ -33,11 +48,14 @@ std::unique_ptr<SdlPlatform> SdlPlatform::Create(const SdlPlatformOptions& optio
     return nullptr;
   }
   std::unique_ptr<SdlPlatform> p(new SdlPlatform());
+  p->subsystems_ = SDL_INIT_VIDEO;
   p->driver_ = SDL_GetCurrentVideoDriver() ? SDL_GetCurrentVideoDriver() : "";
   if (options.videoDriver.empty() && p->driver_ == "offscreen")
     Log::Warn("no display found: SDL fell back to its offscreen driver, so nothing will be seen");
   p->dataDir_ = options.dataDir;
-  if (SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER) != 0)
+  if (SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER) == 0)
+    p->subsystems_ |= SDL_INIT_GAMECONTROLLER;
+  else
     Log::Warn(std::string("no game controllers (vibration is recorded only): ") + SDL_GetError());
 
   if (SDL_GL_LoadLibrary(nullptr) != 0) {
@@ -89,9 +107,12 @@ SdlPlatform::~SdlPlatform() {
   for (SDL_GameController* c : controllers_) SDL_GameControllerClose(c);
   if (context_) SDL_GL_DeleteContext(context_);
   if (window_) SDL_DestroyWindow(window_);
-  if (SDL_WasInit(SDL_INIT_GAMECONTROLLER)) SDL_QuitSubSystem(SDL_INIT_GAMECONTROLLER);
-  SDL_GL_UnloadLibrary();
-  SDL_QuitSubSystem(SDL_INIT_VIDEO);
+  if (subsystems_ & SDL_INIT_GAMECONTROLLER) SDL_QuitSubSystem(SDL_INIT_GAMECONTROLLER);
+  if (subsystems_ & SDL_INIT_VIDEO) {
+    SDL_GL_UnloadLibrary();
+    SDL_QuitSubSystem(SDL_INIT_VIDEO);
+  }
+  if (subsystems_ & SDL_INIT_EVENTS) SDL_QuitSubSystem(SDL_INIT_EVENTS);
 }
 
 void SdlPlatform::OpenControllers() {

@@ -24,6 +24,9 @@ struct SdlPlatformOptions {
   bool hidden = false;  // no visible window (offscreen rendering, benchmarks)
   bool vsync = true;
   std::filesystem::path dataDir;  // overrides SDL_GetPrefPath when not empty
+  // False: no window and no GL, only events, controllers and the data folder (what
+  // needs no display, e.g. tests of keys and vibration on a machine without GL).
+  bool window = true;
 };
 
 enum class PlatformError {
@@ -62,6 +65,7 @@ class SdlPlatform final : public IPlatform {
   SdlPlatform() = default;
   void OpenControllers();
 
+  Uint32 subsystems_ = 0;  // what Create started, for the destructor to stop
   SDL_Window* window_ = nullptr;
   SDL_GLContext context_ = nullptr;
   std::vector<SDL_GameController*> controllers_;

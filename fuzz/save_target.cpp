@@ -4,6 +4,7 @@
 #include <map>
 
 #include "data/ConfigManager.h"
+#include "data/DataModule.h"
 #include "data/GameDataManager.h"
 #include "data/GameSave.h"
 #include "data/SaveFile.h"
@@ -97,6 +98,8 @@ bool KeptSomewhere(const fs::path& dir, std::string_view bytes) {
 
 Result Save(std::string_view input) {
   QuietLog();
+  // The tables and the save are reset with each World only once their module registered.
+  RegisterDataModule();
   static const fs::path dir = ScratchDir("save");
   for (const auto& e : fs::directory_iterator(dir)) fs::remove_all(e.path());
 

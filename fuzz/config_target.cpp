@@ -3,7 +3,6 @@
 #include <map>
 
 #include "data/ConfigManager.h"
-#include "data/DataModule.h"
 #include "data/DataCheck.h"
 #include "engine/core/world.h"
 #include "fuzz/support.h"
@@ -33,9 +32,7 @@ bool Empty(const ConfigManager& c) {
 }  // namespace
 
 Result ConfigTable(std::string_view input) {
-  QuietLog();
-  // The tables and the save are reset with each World only once their module registered.
-  RegisterDataModule();
+  PrepareProcess();
   const size_t eol = input.find('\n');
   const std::string_view name = input.substr(0, eol);
   const std::string_view text = eol == std::string_view::npos ? std::string_view() : input.substr(eol + 1);

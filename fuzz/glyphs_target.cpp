@@ -9,7 +9,7 @@
 namespace holdout::fuzz {
 
 Result Glyphs(std::string_view input) {
-  QuietLog();
+  PrepareProcess();
   const std::string xml(input);
   std::shared_ptr<engine::Font> font;
   try {

@@ -48,7 +48,7 @@ void CheckInside(const std::optional<fs::path>& file, const Planted& p, const ch
 }  // namespace
 
 Result ResourcePath(std::string_view input) {
-  QuietLog();
+  PrepareProcess();
   const Planted& p = Plant();
   engine::Resources res(p.root);
   const bool safe = engine::Resources::IsSafePath(input);

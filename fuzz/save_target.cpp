@@ -4,7 +4,6 @@
 #include <map>
 
 #include "data/ConfigManager.h"
-#include "data/DataModule.h"
 #include "data/GameDataManager.h"
 #include "data/GameSave.h"
 #include "data/SaveFile.h"
@@ -97,9 +96,7 @@ bool KeptSomewhere(const fs::path& dir, std::string_view bytes) {
 }  // namespace
 
 Result Save(std::string_view input) {
-  QuietLog();
-  // The tables and the save are reset with each World only once their module registered.
-  RegisterDataModule();
+  PrepareProcess();
   static const fs::path dir = ScratchDir("save");
   for (const auto& e : fs::directory_iterator(dir)) fs::remove_all(e.path());
 

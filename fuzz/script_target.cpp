@@ -5,7 +5,7 @@
 namespace holdout::fuzz {
 
 Result Script(std::string_view input) {
-  QuietLog();
+  PrepareProcess();
   automation::ParseError error;
   auto script = automation::ParseScript(input, "fuzz.jsonl", &error);
   int lines = 1;

@@ -6,6 +6,9 @@
 #include <sstream>
 #include <unistd.h>
 
+#include "app/demo_widgets.h"
+#include "app/register_game.h"
+
 namespace holdout::fuzz {
 
 namespace fs = std::filesystem;
@@ -73,9 +76,13 @@ void WriteFile(const fs::path& file, std::string_view bytes) {
   out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
 }
 
-void QuietLog() {
+void PrepareProcess() {
   static const bool once = [] {
     engine::Log::Init({engine::LogLevel::Off, {}, false});
+    // The component types and the singletons' teardown resets, as the game's start-up
+    // registers them: without the resets one input's tables or save leak into the next.
+    RegisterGameComponents();
+    RegisterDemoComponents();
     return true;
   }();
   (void)once;

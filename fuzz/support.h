@@ -18,7 +18,8 @@ std::filesystem::path StagedAssets();
 std::filesystem::path ScratchDir(const std::string& tag);
 std::string ReadFile(const std::filesystem::path& file);
 void WriteFile(const std::filesystem::path& file, std::string_view bytes);
-// Log off and no capture: the targets run millions of inputs.
-void QuietLog();
+// Once per process: log off and no capture (the targets run millions of inputs), and
+// the game's registrations.
+void PrepareProcess();
 
 }  // namespace holdout::fuzz

@@ -1,7 +1,5 @@
 // A template through the resource root and engine::Instantiate (every component type
 // the game registers), then three frames of the World it was built in.
-#include "app/demo_widgets.h"
-#include "app/register_game.h"
 #include "engine/core/world.h"
 #include "engine/resources/instantiate.h"
 #include "fuzz/support.h"
@@ -43,13 +41,7 @@ fs::path Root() {
 }  // namespace
 
 Result TemplateTree(std::string_view input) {
-  QuietLog();
-  static const bool registered = [] {
-    RegisterGameComponents();
-    RegisterDemoComponents();
-    return true;
-  }();
-  (void)registered;
+  PrepareProcess();
   const fs::path root = Root();
   WriteFile(root / "Fuzz" / "Input.json", input);
 

@@ -4,6 +4,9 @@
 #include <climits>
 #include <clocale>
 #include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
 #include <set>
 #include <string>
 #include <vector>
@@ -51,18 +54,22 @@ TEST(FormatFloatTest, ShortestTextUpToSevenSignificantDigits) {
   for (const auto& c : cases) EXPECT_EQ(FormatFloat(c.value), c.text) << c.text;
 }
 
+// A decimal-comma locale is compiled for the test (glibc reads LOCPATH on every
+// setlocale), so the check runs on machines that have only the C locale installed.
 TEST(FormatFloatTest, DecimalPointIgnoresTheLocale) {
+  const std::filesystem::path dir = testing::MakeTempDir("locale");
+  const std::string command = "localedef -i de_DE -f UTF-8 -c '" + (dir / "de_DE.UTF-8").string() + "' 2>&1";
+  ASSERT_EQ(std::system(command.c_str()), 0) << "localedef could not build de_DE (package locales)";
+  ::setenv("LOCPATH", dir.c_str(), 1);
   const std::string previous = std::setlocale(LC_ALL, nullptr);
-  const char* comma = nullptr;
-  for (const char* name : {"de_DE.UTF-8", "de_DE.utf8", "fr_FR.UTF-8", "fr_FR.utf8", "ru_RU.UTF-8"})
-    if (std::setlocale(LC_ALL, name)) {
-      comma = name;
-      break;
-    }
-  if (!comma) GTEST_SKIP() << "no locale with a decimal comma is installed";
+  ASSERT_NE(std::setlocale(LC_ALL, "de_DE.UTF-8"), nullptr);
+  char printed[16];
+  std::snprintf(printed, sizeof printed, "%.1f", 1.5);
+  EXPECT_STREQ(printed, "1,5");  // the locale really is in force
   EXPECT_EQ(FormatFloat(1.5f), "1.5");
   EXPECT_EQ(Util::GetGoldText(1234), "1.23k");
   std::setlocale(LC_ALL, previous.c_str());
+  ::unsetenv("LOCPATH");
 }
 
 TEST(TrimTest, AsciiWhiteSpaceAtBothEnds) {

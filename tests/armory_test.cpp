@@ -15,6 +15,8 @@
 #include <nlohmann/json.hpp>
 
 #include "app/register_game.h"
+#include "battle/GameManager.h"
+#include "battle/GunRuntime.h"
 #include "data/ConfigManager.h"
 #include "data/GameDataManager.h"
 #include "data/Util.h"
@@ -23,9 +25,11 @@
 #include "engine/resources/instantiate.h"
 #include "engine/ui/ui.h"
 #include "meta/ArmoryView.h"
+#include "meta/CheckingView2.h"
 #include "platform/IHostApplication.h"
 #include "platform/SDKManager.h"
 #include "test_world.h"
+#include "ui/BattleView.h"
 #include "ui/CurrencyView.h"
 #include "ui/HintView.h"
 #include "ui/HomeView.h"
@@ -267,6 +271,42 @@ TEST_F(Armory, UpgradingTheEquippedGunMovesEveryReferenceToTheNewLevel) {
   EXPECT_EQ(TextOf(armory->Txt_PowerNum), "22");
   armory->GetSuperGun();
   EXPECT_EQ(armory->GunSpuer[0], kR1895 + 1);
+}
+
+TEST_F(Armory, UpgradingTheGunInHandTakesTheNewLevelIntoTheNextBattle) {
+  holdout::GameManager* battle = holdout::GameManager::Instance();
+  ASSERT_NE(battle, nullptr);
+  holdout::GunRuntime* gun = battle->gunRuntime.get();
+  ASSERT_NE(gun, nullptr);
+  ASSERT_EQ(gun->gunID, kR1895) << "the start-up puts the first owned gun in hand";
+  // Level 5 (clip 6) in hand; its next level holds 7 rounds.
+  Own(kR1895 + 4);
+  gun->gunID = kR1895 + 4;
+  save().gold = 490;
+  Open(1);
+  armory->PayWithGold();
+  EXPECT_EQ(gun->gunID, kR1895 + 5) << "the live gun follows the upgrade";
+  armory->ToHide();
+
+  battle->needCombatGuide = battle->needMolotovGuide = battle->needLandmineGuide = false;
+  battle->LoadChapterConfig();
+  battle->LoadScene(false);
+  Step();
+  ASSERT_TRUE(holdout::BattleView::Instance()->gameObject()->activeInHierarchy());
+  EXPECT_EQ(gun->gunConfig->id, kR1895 + 5);
+  EXPECT_EQ(TextOf(holdout::BattleView::Instance()->txt_CurrAmmo), "7");
+}
+
+TEST_F(Armory, TheBattleTakesItsDefaultGunsFromTheArmory) {
+  save().myGunsID = {kAK47, kR1895, kM870};
+  save().NowHaveGuns = {0, 0, kM870 + 3};
+  holdout::GameManager* battle = holdout::GameManager::Instance();
+  battle->needCombatGuide = battle->needMolotovGuide = battle->needLandmineGuide = false;
+  battle->LoadChapterConfig();
+  battle->LoadScene(false);
+  // Slot 1 keeps nothing: the handgun's 20 is no more than the rifle's before it.
+  EXPECT_EQ(save().NowHaveGuns, (std::array<int, 3>{0, kAK47, kM870 + 3})) << "only empty slots take a default";
+  EXPECT_EQ(armory->GunSpuer, (std::array<int, 3>{0, kAK47, kM870}));
 }
 
 TEST_F(Armory, UpgradingAtTheLastLevelDoesNothing) {
@@ -511,6 +551,8 @@ TEST_F(Armory, EachCardStandsAtTheSnapPointWhenTheListRestsOnIt) {
 }
 
 TEST_F(Armory, ShowcaseButtonsOpenSwitchAndCloseTheArmory) {
+  // A first start opens the day's check-in over the home screen; it is out of the way here.
+  holdout::CheckingView2::Instance()->ToHide();
   holdout::HomeView* home = holdout::HomeView::Instance();
   auto tap = [&](const engine::Component* c) {
     const engine::vec2 at = ui::ScreenCenter(c->gameObject());

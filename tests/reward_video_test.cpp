@@ -27,6 +27,9 @@
 #include "platform/RecieveSDK.h"
 #include "platform/RewardVideoManager.h"
 #include "platform/SDKManager.h"
+#include "battle/GameManager.h"
+#include "meta/CheckingView2.h"
+#include "ui/BattleView.h"
 #include "test_world.h"
 #include "ui/HomeView.h"
 #include "ui/LoadingView.h"
@@ -415,8 +418,9 @@ TEST_F(DesktopHostVideo, UnknownMethodsAreRefusedAndJavaFuncNameIsOnlyLogged) {
   EXPECT_EQ(DesktopVideo::Current(), nullptr) << "nothing shown";
 }
 
-// On the game's first scene, as the battle controller's object will carry SDKManager:
-// the real loading overlay, the home screen and the desktop host.
+// On the game's first scene, whose battle controller's object carries SDKManager: the
+// real loading overlay, the home screen and the desktop host. Today's check-in, open
+// on a first start, is put away as the player would.
 class VideoOnTheFirstScene : public holdout::testing::TestWorld {
  protected:
   void SetUp() override {
@@ -426,7 +430,8 @@ class VideoOnTheFirstScene : public holdout::testing::TestWorld {
     Step();
     GameObject* controller = world().Find("GameController");
     ASSERT_NE(controller, nullptr);
-    controller->AddComponent<SDKManager>();
+    ASSERT_EQ(SDKManager::Instance(), controller->GetComponent<SDKManager>());
+    holdout::CheckingView2::Instance()->ToHide();
     holdout::IHostApplication::Install(&desktop);
   }
   holdout::DesktopHost desktop;
@@ -443,23 +448,25 @@ TEST_F(VideoOnTheFirstScene, TheVideoPlaysOverTheLoadingOverlayWhichStaysUntilTh
   EXPECT_EQ(root->children().back(), video);
   EXPECT_EQ(loading->GetSiblingIndex() + 1, video->GetSiblingIndex());
 
-  // Skipped: no reward, the overlay goes, the home screen takes touches again.
+  // Skipped: no reward, the overlay goes, the home screen takes touches again (its
+  // start button starts the battle).
   GameObject* start = holdout::HomeView::Instance()->Btn_StartGame->gameObject();
-  int clicks = 0;
-  engine::ui::PointerListener::Get(start)->onClick = [&clicks](engine::ui::PointerEventData&) { ++clicks; };
+  GameObject* hud = holdout::BattleView::Instance()->gameObject();
   auto tap = [this](engine::vec2 at) {
     world().input().QueuePointer(engine::PointerAction::Down, at);
     world().input().QueuePointer(engine::PointerAction::Up, at);
     Step();
   };
-  tap(engine::ui::ScreenCenter(start));
-  EXPECT_EQ(clicks, 0) << "the video lies over the home screen";
+  const engine::vec2 startAt = engine::ui::ScreenCenter(start);
+  tap(startAt);
+  EXPECT_FALSE(hud->activeInHierarchy()) << "the video lies over the home screen";
   tap(engine::ui::ScreenCenter(DesktopVideo::Current()->btn_Skip->gameObject()));
   Step();
   EXPECT_FALSE(loading->activeInHierarchy());
   EXPECT_EQ(rewards, 0);
-  tap(engine::ui::ScreenCenter(start));
-  EXPECT_EQ(clicks, 1);
+  tap(startAt);
+  EXPECT_TRUE(hud->activeInHierarchy());
+  holdout::GameManager::Instance()->BackToHomeView();
 
   // Watched to the end: the reward, and the missions' red dot once the video mission is done.
   auto& mission = GameDataManager::gameSave.missionArray.at(4);

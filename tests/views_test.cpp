@@ -31,7 +31,7 @@
 #include "ui/ResurrectionView.h"
 #include "ui/SettingView.h"
 #include "ui/ShowRewardView.h"
-#include "ui/StartupController.h"
+#include "battle/GameManager.h"
 #include "ui/TryGunView.h"
 #include "ui/UIManager.h"
 #include "ui/UiModule.h"
@@ -55,12 +55,15 @@ class ViewFramework : public holdout::testing::TestWorld {
     return o;
   }
   // Builds the first scene and runs its start-up on the first frame, as the game does.
-  GameObject* StartGame() {
+  // A first start opens today's check-in over the home screen; closeCheckIn puts it
+  // away, as the player would, so the home screen takes the touches.
+  GameObject* StartGame(bool closeCheckIn = true) {
     scene = engine::Instantiate("Scenes/Main");
     EXPECT_NE(scene, nullptr);
     Step();
     UIManager* ui = UIManager::Instance();
     EXPECT_TRUE(ui && ui->initialized()) << "the first frame runs the start-up";
+    if (closeCheckIn && holdout::CheckingView2::Instance()) holdout::CheckingView2::Instance()->ToHide();
     return ui ? ui->gameObject() : nullptr;
   }
   static engine::vec2 Centre(GameObject* obj) { return engine::ui::ScreenCenter(obj); }
@@ -153,18 +156,19 @@ TEST_F(ViewFramework, InitCreatesTheViewsInOrderUnderTheUiRoot) {
 }
 
 TEST_F(ViewFramework, ViewsStartInTheirStates) {
-  StartGame();
+  StartGame(false);
   struct Expect {
     const char* view;
     bool active;
   };
-  // Shown: the currency bar, the chapter strip, the home screen and the login gift; the
-  // others are hidden, by their starting ToHide or by their saved template.
+  // Shown: the currency bar, the chapter strip, the home screen and the login gift, and
+  // on a first start today's check-in; the others are hidden, by their starting ToHide
+  // or by their saved template.
   const Expect expected[] = {
       {"CurrencyView", true}, {"PushLevelView", true},     {"HomeView", true},          {"BattleView", false},
       {"CheckinView", false}, {"TomorrowGiftView", true},  {"MilitaryRankView", false}, {"ArmoryView", false},
       {"MissionView", false}, {"ItemShopView", false},     {"WinView", false},          {"SettingView", false},
-      {"TryGunView", false},  {"GameGuideView", false},    {"CheckingView2", false},    {"ShowRewardView", false},
+      {"TryGunView", false},  {"GameGuideView", false},    {"CheckingView2", true},     {"ShowRewardView", false},
       {"HintView", false},    {"ResurrectionView", false}, {"LoadingView", false}};
   const auto& created = UIManager::Instance()->createdViews();
   ASSERT_EQ(created.size(), std::size(expected));
@@ -251,17 +255,15 @@ TEST_F(ViewFramework, LoadingCoversAVisibleHintThatStillHidesOnTime) {
 
 TEST_F(ViewFramework, ATapUnderTheLoadingOverlayDoesNotReachTheWidget) {
   StartGame();
-  GameObject* start = holdout::HomeView::Instance()->Btn_StartGame->gameObject();
-  int clicks = 0;
-  engine::ui::PointerListener::Get(start)->onClick = [&clicks](engine::ui::PointerEventData&) { ++clicks; };
-  const engine::vec2 at = Centre(start);
+  const engine::vec2 at = Centre(holdout::HomeView::Instance()->Btn_StartGame->gameObject());
+  GameObject* hud = holdout::BattleView::Instance()->gameObject();
 
   holdout::LoadingView::Instance()->ToShow();
   Tap(at);
-  EXPECT_EQ(clicks, 0);
+  EXPECT_FALSE(hud->activeInHierarchy()) << "the start button under the overlay starts nothing";
   holdout::LoadingView::Instance()->ToHide();
   Tap(at);
-  EXPECT_EQ(clicks, 1) << "the same tap reaches the button once the overlay is gone";
+  EXPECT_TRUE(hud->activeInHierarchy()) << "the same tap reaches the start button once the overlay is gone";
 }
 
 TEST_F(ViewFramework, MetaScreensOpenAndCloseTheMissionsPanelAndTheShop) {
@@ -296,18 +298,18 @@ TEST_F(ViewFramework, AFirstSceneWithoutAViewTemplateStopsTheStartWithItsName) {
   // The start-up stops when a view cannot be built, and says which.
   scene = engine::Instantiate("Scenes/Main");
   ASSERT_NE(scene, nullptr);
-  auto controllers = scene->GetComponentsInChildren<holdout::StartupController>(true);
+  auto controllers = scene->GetComponentsInChildren<holdout::GameManager>(true);
   ASSERT_EQ(controllers.size(), 1u);
   holdout::UIManager::RegisterViewCreator("WinView", []() -> engine::Component* {
     return holdout::InstantiateView<holdout::WinView>("UI/NoSuchView", holdout::UiRootObject(), "WinView");
   });
   std::string error;
-  const bool ok = controllers[0]->RunStartup(&error);
+  const bool ok = controllers[0]->RunLaunch(&error);
   holdout::RegisterUiModule();  // the real creator back, for the tests that follow
   EXPECT_FALSE(ok);
   EXPECT_NE(error.find("UI/NoSuchView"), std::string::npos) << error;
   std::string again;
-  EXPECT_FALSE(controllers[0]->RunStartup(&again)) << "the start-up runs once";
+  EXPECT_FALSE(controllers[0]->RunLaunch(&again)) << "the start-up runs once";
   EXPECT_EQ(again, error);
 }
 

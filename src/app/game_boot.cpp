@@ -5,6 +5,8 @@
 #include <vector>
 
 #include "app/app_hooks.h"
+#include "battle/GameManager.h"
+#include "data/DataStartup.h"
 #include "data/DataCheck.h"
 #include "engine/core/game_object.h"
 #include "engine/core/log.h"
@@ -12,7 +14,7 @@
 #include "platform/DesktopHost.h"
 #include "platform/IHostApplication.h"
 #include "platform/SoundManager.h"
-#include "ui/StartupController.h"
+#include "platform/Vibration.h"
 
 namespace engine {
 // The showcase viewer (bench/showcase_viewer.cpp, library holdout_showcase, which the
@@ -40,9 +42,9 @@ int RunShowcase(const AppOptions& o) {
   return engine::RunShowcaseViewer(static_cast<int>(argv.size()), argv.data());
 }
 
-// The game's start-up as far as it is built: the desktop host, the sound manager on
-// the run's audio backend, then the first scene, whose controller runs the steps in order (the
-// config tables, the player save with its resets and minute clock, the views).
+// The game's start-up: the desktop host, the sound manager on the run's audio backend
+// and the vibration on its platform, then the first scene, whose battle controller runs
+// the launch sequence (tables, save, views, gun, chapter and its map, check-in).
 bool StartGame(AppServices& services, std::string* error) {
   // Video requests go to the desktop host, which answers as --ad-result and the script say.
   static DesktopHost host;
@@ -51,6 +53,7 @@ bool StartGame(AppServices& services, std::string* error) {
   SoundManager::Hooks sound;
   sound.audio = [audio] { return audio; };
   SoundManager::Instance().SetHooks(std::move(sound));
+  Vibration::SetPlatform(&services.platform);
   auto& res = services.world.resources();
   // A resource root without config tables (an engine demo or test scene) is not a
   // game root; a game root missing one table is an error, reported by the loader.
@@ -59,23 +62,20 @@ bool StartGame(AppServices& services, std::string* error) {
     engine::Log::Info("no game data under " + res.root().string() + "; the tables and the save are not loaded");
     return true;
   }
-  // A data root without a first scene (a tools or test root) gets the controller alone.
-  if (!res.Locate("Scenes/Main", {".json"})) {
-    auto* controller = services.world.CreateObject("GameController")->AddComponent<StartupController>();
-    return controller->RunStartup(error);
-  }
+  // A data root without a first scene (a tools or test root) gets the tables and the save alone.
+  if (!res.Locate("Scenes/Main", {".json"})) return StartDataLayer(error);
   engine::GameObject* scene = engine::Instantiate("Scenes/Main");
   if (!scene) {
     *error = "the first scene Scenes/Main could not be built (see the log)";
     return false;
   }
   // Run now rather than on the first frame, so that a failure ends the run with its reason.
-  auto controllers = scene->GetComponentsInChildren<StartupController>(true);
+  auto controllers = scene->GetComponentsInChildren<GameManager>(true);
   if (controllers.empty()) {
-    *error = "the first scene Scenes/Main has no StartupController";
+    *error = "the first scene Scenes/Main has no GameManager";
     return false;
   }
-  return controllers.front()->RunStartup(error);
+  return controllers.front()->RunLaunch(error);
 }
 
 }  // namespace

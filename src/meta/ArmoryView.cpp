@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <string>
 
+#include "battle/GameManager.h"
+#include "battle/GunRuntime.h"
 #include "data/ConfigManager.h"
 #include "data/GameDataManager.h"
 #include "data/Util.h"
@@ -342,6 +344,9 @@ void ArmoryView::PayWithGold() {
         // Everything that named the old level follows the new one before the gold
         // write below, so the file never holds an equipped id that is no longer owned.
         if (HasName(save.selectedGunId, next->name)) save.selectedGunId = next->id;
+        if (GameManager* battle = GameManager::Instance())
+          if (GunRuntime* gun = battle->gunRuntime.get())
+            if (HasName(gun->gunID, next->name)) gun->gunID = next->id;
         if (GunType >= 1 && GunType <= 3) {
           int& slot = save.NowHaveGuns[static_cast<size_t>(GunType - 1)];
           if (HasName(slot, next->name)) slot = next->id;

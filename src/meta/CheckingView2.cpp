@@ -1,5 +1,6 @@
 #include "meta/CheckingView2.h"
 
+#include "engine/ui/pointer_listener.h"
 #include "ui/ViewPattern.h"
 
 namespace holdout {
@@ -9,6 +10,14 @@ CheckingView2* CheckingView2::Instance() { return ViewSlot<CheckingView2>::Get()
 void CheckingView2::Init() {
   auto* view = InstantiateView<CheckingView2>("UI/CheckingView1", UiRootObject(), "CheckingView2");
   ViewSlot<CheckingView2>::Set(view);
+  // The close button puts the screen away, so the launch's check-in never locks the
+  // home screen; the check-in itself (and the tutorial after it) comes with the screen.
+  if (engine::ui::Image* close = view->img_Close.get()) {
+    const engine::Ref<CheckingView2> self(view);
+    engine::ui::PointerListener::Get(close->gameObject())->onClick = [self](engine::ui::PointerEventData&) {
+      if (CheckingView2* v = self.get()) v->ToHide();
+    };
+  }
 }
 
 void CheckingView2::ToShow() { SetShown(true); }

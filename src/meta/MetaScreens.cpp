@@ -1,8 +1,10 @@
 #include "meta/MetaScreens.h"
 
 #include "meta/ArmoryView.h"
+#include "meta/CheckingView2.h"
 #include "meta/ItemShopView.h"
 #include "meta/MissionView.h"
+#include "meta/TomorrowGiftView.h"
 
 namespace holdout {
 
@@ -34,6 +36,25 @@ void MetaScreens::HideArmory() {
 int MetaScreens::ArmoryGunType() {
   ArmoryView* v = ArmoryView::Instance();
   return v ? v->GunType : 0;
+}
+
+void MetaScreens::ShowCheckingView2() {
+  if (CheckingView2* v = CheckingView2::Instance()) v->ToShow();
+}
+
+void MetaScreens::ShowTomorrowGiftView() {
+  if (TomorrowGiftView* v = TomorrowGiftView::Instance()) v->ToShow();
+}
+
+void MetaScreens::HideTomorrowGiftView() {
+  if (TomorrowGiftView* v = TomorrowGiftView::Instance()) v->ToHide();
+}
+
+std::array<int, 3> MetaScreens::GetSuperGun() {
+  ArmoryView* v = ArmoryView::Instance();
+  if (!v) return {0, 0, 0};
+  v->GetSuperGun();
+  return v->GunSpuer;
 }
 
 }  // namespace holdout

@@ -16,6 +16,10 @@ class MetaScreens : public IMetaScreens {
   void ShowArmory(int gunType) override;
   void HideArmory() override;
   int ArmoryGunType() override;
+  void ShowCheckingView2() override;
+  void ShowTomorrowGiftView() override;
+  void HideTomorrowGiftView() override;
+  std::array<int, 3> GetSuperGun() override;
 };
 
 }  // namespace holdout

@@ -10,6 +10,7 @@
 #include "platform/RewardVideoManager.h"
 #include "platform/SDKManager.h"
 #include "platform/SoundManager.h"
+#include "platform/Vibration.h"
 
 namespace holdout {
 
@@ -24,6 +25,7 @@ void RegisterPlatformModule() {
   engine::ResetAtTeardown("RewardVideoManager", &RewardVideoManager::ResetPauseLink);
   engine::ResetAtTeardown("IHostApplication", [] { IHostApplication::Install(nullptr); });
   engine::ResetAtTeardown("DesktopVideo", &DesktopVideo::ResetCurrent);
+  engine::ResetAtTeardown("Vibration", &Vibration::Reset);
 }
 
 }  // namespace holdout

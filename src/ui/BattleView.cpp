@@ -1,5 +1,9 @@
 #include "ui/BattleView.h"
 
+#include "battle/GameManager.h"
+#include "battle/GunRuntime.h"
+#include "data/GameDataManager.h"
+#include "ui/SettingView.h"
 #include "ui/ViewPattern.h"
 
 namespace holdout {
@@ -15,6 +19,34 @@ void BattleView::Init() {
 void BattleView::ToShow() { SetShown(true); }
 
 void BattleView::ToHide() { SetShown(false); }
+
+void BattleView::ShowZombinBlood(bool isShow) {
+  if (engine::ui::Slider* bar = ZombieBlood.get()) bar->gameObject()->SetActive(isShow);
+}
+
+void BattleView::CleanPie() {
+  for (auto* pie : {&img_Gun1, &img_Gun2, &img_power1, &img_power2})
+    if (engine::ui::Image* img = pie->get()) img->gameObject()->SetActive(false);
+}
+
+void BattleView::RefrishSwitchGun() {
+  const auto& slots = GameDataManager::gameSave.NowHaveGuns;
+  for (size_t i = 0; i < Img_SwitchGunGry.size() && i < slots.size(); ++i)
+    if (engine::ui::Image* cover = Img_SwitchGunGry[i].get()) cover->gameObject()->SetActive(slots[i] == 0);
+}
+
+void BattleView::ReloadIng() {
+  engine::Animator* indicator = Reload.get();
+  const GameManager* gm = GameManager::Instance();
+  const GunRuntime* gun = gm ? gm->gunRuntime.get() : nullptr;
+  if (indicator && gun && gun->gunConfig && gun->gunConfig->changeClip > 0.f)
+    indicator->speed = 2.f / gun->gunConfig->changeClip;
+}
+
+void BattleView::BackToHomeView() {
+  if (GameManager* gm = GameManager::Instance()) gm->PauseGame();
+  if (SettingView* settings = SettingView::Instance()) settings->ToShow();
+}
 
 void BattleView::BindWidgets(Widgets& w) {
   w("SwitchItem", SwitchItem);

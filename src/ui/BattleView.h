@@ -51,6 +51,16 @@ class BattleView : public WidgetComponent {
   static void Init();
   void ToShow();
   void ToHide();
+  // The target health bar shown or hidden.
+  void ShowZombinBlood(bool isShow);
+  // Both countdown pies hidden.
+  void CleanPie();
+  // Each gun slot's grey cover is up exactly when the slot holds no gun.
+  void RefrishSwitchGun();
+  // The reload indicator's animation (two seconds long) spread over the gun's reload.
+  void ReloadIng();
+  // The settings button: pauses the battle and opens the settings panel.
+  void BackToHomeView();
 
  protected:
   void BindWidgets(Widgets& w) override;

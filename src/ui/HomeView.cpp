@@ -1,5 +1,6 @@
 #include "ui/HomeView.h"
 
+#include "battle/GameManager.h"
 #include "data/GameDataManager.h"
 #include "platform/SoundManager.h"
 #include "ui/IMetaScreens.h"
@@ -14,7 +15,21 @@ void HomeView::Init() {
   auto* view = InstantiateView<HomeView>("UI/HomeView", UiRootObject(), "HomeView");
   ViewSlot<HomeView>::Set(view);
   view->BindShowcaseButtons();
+  if (engine::ui::Button* start = view->Btn_StartGame.get()) {
+    const engine::Ref<HomeView> self(view);
+    start->onClick.AddListener([self] {
+      if (HomeView* v = self.get()) v->OnClickStartGame();
+    });
+  }
   view->ToShow();
+}
+
+void HomeView::OnClickStartGame() {
+  SoundManager::Instance().PlaySound(SoundManager::StartGame);
+  GameManager* gm = GameManager::Instance();
+  if (!gm) return;
+  gm->LoadChapterConfig();
+  gm->LoadScene(false);
 }
 
 void HomeView::ToShow() {

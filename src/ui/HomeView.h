@@ -47,6 +47,8 @@ class HomeView : public ViewBase {
   void HandsGun();
   void ShanDanGun();
   void AKGun();
+  // The start button: the current chapter's battle on its map.
+  void OnClickStartGame();
   // The missions' red dot: shown while some mission of the day is complete and unclaimed.
   void CheckRedPoint_Mission();
 

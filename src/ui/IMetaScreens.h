@@ -3,6 +3,8 @@
 // sit on a higher floor and so cannot be included here. src/meta implements it and
 // installs it with UIManager::SetMetaScreens when its module registers; the
 // implementation forwards to the meta views' Instance and holds no state.
+#include <array>
+
 namespace holdout {
 
 class IMetaScreens {
@@ -18,6 +20,13 @@ class IMetaScreens {
   virtual void HideArmory() = 0;
   // The slot the armory shows or showed last (0 before it was first opened).
   virtual int ArmoryGunType() = 0;
+  // What the battle asks of the meta screens (through IBattleScreens): the check-in
+  // screen at launch, the login-gift box on leaving and entering a battle, and the
+  // armory's default gun per weapon slot (0 where it has none).
+  virtual void ShowCheckingView2() = 0;
+  virtual void ShowTomorrowGiftView() = 0;
+  virtual void HideTomorrowGiftView() = 0;
+  virtual std::array<int, 3> GetSuperGun() = 0;
 };
 
 }  // namespace holdout

@@ -13,8 +13,8 @@
 #include "ui/ResurrectionView.h"
 #include "ui/SettingView.h"
 #include "ui/ShowRewardView.h"
-#include "ui/StartupController.h"
 #include "ui/TryGunView.h"
+#include "ui/UiBattleScreens.h"
 #include "ui/ViewPose.h"
 #include "ui/WinView.h"
 #include "platform/RewardVideoManager.h"
@@ -25,7 +25,6 @@ void RegisterUiModule() {
   engine::ComponentRegistry::Register<UIManager>("UIManager");
   engine::ResetAtTeardown("UIManager", [] { UIManager::ResetInstance(); });
   engine::ComponentRegistry::Register<Label>("Label");
-  engine::ComponentRegistry::Register<StartupController>("StartupController");
   engine::ComponentRegistry::Register<ViewPose>("ViewPose");
 
   RegisterView<CurrencyView>("CurrencyView", true);
@@ -42,6 +41,7 @@ void RegisterUiModule() {
   RegisterView<LoadingView>("LoadingView", true);
   RegisterView<NewRecruitGiftView>("NewRecruitGiftView", false);
   engine::ComponentRegistry::Register<HPHUDRender>("HPHUDRender");
+  IBattleScreens::Install(&UiBattleScreens::Get());
 
   // What a rewarded-video request shows and refreshes; each finds its view when called.
   RewardVideoManager::SetLoadingOverlay(

@@ -257,9 +257,8 @@ def minigun(m):
         zbox("Housing", -0.2, 0.08, -0.04, 0.14, 0.12, GUNMETAL),
         zbox("HousingTop", -0.16, 0.06, 0.14, 0.16, 0.1, shade(GUNMETAL, 1.15)),
         zcyl("Motor", -0.3, -0.2, 0.05, 0.11, DARK),
-        box("CarryHandle", (0, 0.22, -0.05), (0.02, 0.02, 0.22), DARK),
-        box("HandlePostA", (0, 0.19, -0.15), (0.02, 0.06, 0.02), DARK),
-        box("HandlePostB", (0, 0.19, 0.05), (0.02, 0.06, 0.02), DARK),
+        # No carry handle: held at the hip, it would stand above the eye line and hide
+        # the right of the lane.
         grip("Grip", POLY, (0, -0.04, -0.02), 0.1, -10, 0.032, 0.045),
         box("SideGrip", (-0.09, 0.02, 0.1), (0.03, 0.1, 0.035), POLY, (0, 0, 20)),
         zcyl("ClampRear", 0.08, 0.12, m[1], 0.12, DARK),

@@ -1,0 +1,245 @@
+#include "battle/GunRuntime.h"
+
+#include <algorithm>
+#include <array>
+
+#include "battle/GameManager.h"
+#include "battle/IBattleScreens.h"
+#include "data/ConfigManager.h"
+#include "data/GameDataManager.h"
+#include "data/Util.h"
+#include "engine/core/binder.h"
+#include "engine/core/game_object.h"
+#include "engine/core/log.h"
+#include "engine/core/world.h"
+#include "engine/resources/instantiate.h"
+#include "platform/SoundManager.h"
+
+namespace holdout {
+namespace {
+
+constexpr std::array<GunFamily, 4> kFamilies{{
+    {EGunType::HandGun, "Character_Handgun_Idle", "Character_Handgun_Shoot", "Character_Handgun_Reload", 0.f, 1.6f},
+    {EGunType::Auto, "Character_Auto_Idle", "Character_Auto_SingleShot", "Character_Auto_Reload", 0.f, 2.0f},
+    {EGunType::ShotGun, "Character_Shotgun_Idle", "Character_Shotgun_Shoot", "Character_Shotgun_Reload", 20.f, 1.0f},
+    {EGunType::SubMachineGun, "Character_SubMachineGun_Idle", "Character_SubMachineGun_SingleShot",
+     "Character_SubMachineGun_Reload", 0.f, 2.0f},
+}};
+
+// The name of a gun type for the log.
+std::string GunTypeName(EGunType type) {
+  switch (type) {
+    case EGunType::HandGun: return "HandGun";
+    case EGunType::Auto: return "Auto";
+    case EGunType::ShotGun: return "ShotGun";
+    case EGunType::SubMachineGun: return "SubMachineGun";
+  }
+  return std::to_string(static_cast<int>(type));
+}
+
+BattleHudWidgets Hud() {
+  IBattleScreens* s = IBattleScreens::Current();
+  return s ? s->BattleHud() : BattleHudWidgets{};
+}
+
+}  // namespace
+
+const GunFamily* FindGunFamily(EGunType type) {
+  for (const GunFamily& f : kFamilies)
+    if (f.type == type) return &f;
+  return nullptr;
+}
+
+void GunRuntime::Bind(engine::Binder& binder) { binder.Object("gunGo", gunGo); }
+
+void GunRuntime::Init(engine::GameObject* ownerObject) {
+  owner = ownerObject;
+  GameManager* gm = GameManager::Instance();
+  engine::GameObject* rig = gm ? gm->player.get() : nullptr;
+  if (engine::GameObject* flash = engine::Instantiate("FX/MuzzleFlash", rig)) muzzleFlashSP3 = flash;
+  animator = ownerObject ? ownerObject->GetComponent<engine::Animator>() : nullptr;
+  const GameSave& save = GameDataManager::gameSave;
+  gunID = save.selectedGunId;
+  if (gunID == 0 && !save.myGunsID.empty()) gunID = save.myGunsID.front();
+}
+
+void GunRuntime::SwitchGun() {
+  RecordAmmoCount();
+  auto row = ConfigManager::Instance().GetGunConfigByID(gunID);
+  if (!row) {
+    // A data fault: keep the gun in hand rather than hold no gun at all.
+    engine::Log::Error("No gun row for gun id " + std::to_string(gunID) + "; the gun in hand is unchanged");
+    return;
+  }
+  gunConfig = row;
+  if (!gunDataDic.contains(gunID) || isFastReload) ResetAmmoNum();
+  LoadAmmoCount();
+  if (_currAmmo <= 0) needReloading = true;
+
+  if (engine::GameObject* models = gunGo.get()) {
+    engine::GameObject* shown = nullptr;
+    for (engine::GameObject* child : models->children()) {
+      const bool match = child->name() == gunConfig->modelName;
+      child->SetActive(match);
+      if (match) shown = child;
+    }
+    if (shown) gunModelSP3 = shown;
+  }
+  if (engine::GameObject* flash = muzzleFlashSP3.get()) {
+    if (engine::GameObject* model = gunModelSP3.get()) flash->SetParent(model, false);
+    flash->transform().localPosition = gunConfig->muzzleFlash_LocalPos;
+    flash->transform().localEulerAngles = {0.f, 180.f, 0.f};
+    flash->SetActive(false);
+  }
+  engine::Log::Info("換槍槍的類型" + GunTypeName(gunConfig->gunType));
+
+  if (const GunFamily* f = FindGunFamily(gunConfig->gunType)) {
+    family_ = f;
+    clipName_Idle = f->idle;
+    clipName_Fire = f->fire;
+    clipName_Reload = f->reload;
+    if (engine::Animator* a = animator.get()) a->CrossFade(clipName_Idle, 0.05f);
+    if (GameManager* gm = GameManager::Instance()) {
+      const engine::vec3* pos = nullptr;
+      switch (f->type) {
+        case EGunType::HandGun: pos = &gm->handGun_LocalPos; break;
+        case EGunType::Auto: pos = &gm->auto_LocalPos; break;
+        case EGunType::ShotGun: pos = &gm->shotgun_LocalPos; break;
+        case EGunType::SubMachineGun: pos = &gm->submachaine_LocalPos; break;
+      }
+      if (engine::GameObject* gp = gm->gunParent.get(); gp && pos) gp->transform().localPosition = *pos;
+    }
+    accuracy = f->accuracy;
+  }
+  ResetReloadTime(gunConfig->changeClip);
+  if (engine::ui::Text* t = Hud().txt_MaxAmmo.get()) t->SetText(std::to_string(gunConfig->MaxAmmo));
+  IBattleScreens* screens = IBattleScreens::Current();
+  if (screens && screens->BattleViewActive()) PlayGunSound("_Equip");
+  PauseReloading();
+}
+
+void GunRuntime::SetIsAuto(bool value) {
+  _isAuto = value;
+  if (engine::ui::Image* label = Hud().img_AUTOText.get()) label->gameObject()->SetActive(value);
+}
+
+void GunRuntime::SetCurrAmmo(int value) {
+  if (isFastReload) return;
+  _currAmmo = value;
+  if (engine::ui::Text* t = Hud().txt_CurrAmmo.get()) t->SetText(value < 0 ? "0" : std::to_string(value));
+}
+
+void GunRuntime::ResetAmmoNum() {
+  if (gunConfig) SetCurrAmmo(gunConfig->MaxAmmo);
+}
+
+void GunRuntime::RecordAmmoCount() {
+  if (!gunConfig) return;
+  gunDataDic[gunConfig->id] = std::max(_currAmmo, 0);
+}
+
+void GunRuntime::LoadAmmoCount() {
+  if (!gunConfig) return;
+  if (auto it = gunDataDic.find(gunConfig->id); it != gunDataDic.end())
+    SetCurrAmmo(it->second);
+  else
+    gunDataDic[gunID] = std::max(_currAmmo, 0);
+}
+
+void GunRuntime::ResetReloadTime(float changeClip) {
+  if (!family_ || changeClip <= 0.f) return;
+  animator_Reload_Speed = family_->reloadClipLength / changeClip;
+  animation_Reload_Time = changeClip * 1000.f;
+}
+
+void GunRuntime::ShowReloadIndicator(bool show) {
+  if (engine::GameObject* indicator = Hud().ReloadPerfab.get()) indicator->SetActive(show);
+}
+
+void GunRuntime::PlayGunSound(const char* suffix) const {
+  if (gunConfig) SoundManager::Instance().PlayGunSound(gunConfig->audioPrefix + suffix);
+}
+
+void GunRuntime::StartReload() {
+  needReloading = false;
+  ShowReloadIndicator(true);
+  if (IBattleScreens* screens = IBattleScreens::Current()) screens->ReloadIng();
+  if (engine::Animator* hudReload = Hud().Reload.get()) hudReload->Play("AmmoClip", 0.f);
+  isReloading = true;
+  engine::Animator* arms = animator.get();
+  if (isSelfReloud) {
+    if (arms) arms->speed = animator_Reload_Speed * 1.2f;
+    animation_Reload_Time /= 2.f;
+  } else if (arms) {
+    arms->speed = animator_Reload_Speed;
+  }
+  if (arms) arms->CrossFade(clipName_Reload, 0.2f);
+  PlayGunSound("_Reload");
+  engine::Log::Info("换弹时间" + FormatFloat(animation_Reload_Time));
+  engine::Ref<GunRuntime> self(this);
+  timer_ReloadingDone = engine::World::Current()->timers().Once(
+      animation_Reload_Time / 1000.0,
+      [self] {
+        if (GunRuntime* g = self.get()) g->ReloadingDone();
+      },
+      engine::TimerOwner{{}, id(), "reload"});
+  if (isSelfReloud) {
+    isSelfReloud = false;
+    animation_Reload_Time *= 2.f;
+  }
+}
+
+void GunRuntime::ReloadingDone() {
+  timer_ReloadingDone = {};
+  ResetAmmoNum();
+  ShowReloadIndicator(false);
+  isReloading = false;
+}
+
+void GunRuntime::PauseReloading() {
+  if (!isReloading) return;
+  isReloading = false;
+  ShowReloadIndicator(false);
+  if (engine::Animator* a = animator.get()) a->CrossFade(clipName_Idle, 0.05f);
+  if (timer_ReloadingDone) engine::World::Current()->timers().Cancel(timer_ReloadingDone);
+  timer_ReloadingDone = {};
+}
+
+void GunRuntime::Reload(bool isReload) {
+  if (isReload) isSelfReloud = true;
+  if (!isReloading) needReloading = true;
+}
+
+void GunRuntime::NotReload() { needReloading = false; }
+
+void GunRuntime::RandomGun(int GetgunID) {
+  GameManager* gm = GameManager::Instance();
+  if (gm) {
+    gm->isSwitchGun = true;
+    gm->NowGunId = gunID;
+  }
+  const int returnTo = gm ? gm->NowGunId : gunID;
+  gunID = GetgunID;
+  SwitchGun();
+  engine::Log::Info("换枪测试" + std::to_string(returnTo));
+  if (gm && !gm->isTryGun && returnTo != kVideoMiniGun) GameDataManager::gameSave.selectedGunId = returnTo;
+}
+
+void GunRuntime::SwitchGunBack() {
+  if (GameManager* gm = GameManager::Instance()) gunID = gm->NowGunId;
+  SwitchGun();
+}
+
+bool GunRuntime::CanFireNow() const {
+  const GameManager* gm = GameManager::Instance();
+  const bool wantsToFire = !IsAuto() || (gm && gm->IsAiming());
+  return wantsToFire && engine::World::Current()->time() > fireTimer && !isReloading;
+}
+
+void GunRuntime::AimAndFire() {
+  if (needReloading) StartReload();
+  if (!CanFireNow()) return;
+  // The aim ray through the front sight and the shot it earns join here with the combat.
+}
+
+}  // namespace holdout

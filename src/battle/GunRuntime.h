@@ -1,0 +1,107 @@
+#pragma once
+// GunRuntime: the player's gun, a component of the first scene referenced by the
+// battle controller. It holds which gun is in hand, the arms-and-gun model and its
+// animator, the clip, the clips of the other guns carried in this battle, and the
+// reload. Each of the four gun families has its animator states, gun rig position,
+// spread and reload clip length. The fire tick (AimAndFire) starts pending reloads;
+// aiming rays and shots join it with the combat.
+//
+// Template settings: none. Field bound by name or "bind": "gunGo", the parent of the
+// gun models (one child per gun table Model, named so).
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "data/ConfigRows.h"
+#include "engine/core/component.h"
+#include "engine/core/handle.h"
+#include "engine/physics/physics.h"
+#include "engine/scene3d/animator.h"
+#include "engine/time/timers.h"
+
+namespace holdout {
+
+// One gun family's animation and handling.
+struct GunFamily {
+  EGunType type;
+  const char* idle;
+  const char* fire;
+  const char* reload;
+  float accuracy;          // spread of the aim point, screen pixels
+  float reloadClipLength;  // seconds of the reload animation at speed 1
+};
+
+// The family of a gun type; nullptr for a type outside the four.
+const GunFamily* FindGunFamily(EGunType type);
+
+class GunRuntime : public engine::Component {
+ public:
+  // The gun of the first battle, and the mini-gun a video lends.
+  static constexpr int kFirstBattleGun = 130100;
+  static constexpr int kVideoMiniGun = 150400;
+
+  engine::ObjectRef owner;
+  engine::ObjectRef gunGo;
+  std::shared_ptr<GunConfig> gunConfig;
+  int gunID = 0;
+  bool isSelfReloud = false;
+  bool isFastReload = false;
+  std::string clipName_Idle;
+  std::string clipName_Fire;
+  std::string clipName_Reload;
+  float animator_Reload_Speed = 0.f;
+  float animation_Reload_Time = 0.f;  // milliseconds
+  std::vector<engine::RaycastHit> outs;
+  double fireTimer = 0;
+  float accuracy = 0.f;
+  engine::ObjectRef gunModelSP3;
+  engine::ObjectRef muzzleFlashSP3;
+  bool needReloading = false;
+  bool isReloading = false;
+  std::map<int, int> gunDataDic;
+  engine::Ref<engine::Animator> animator;
+  engine::TimerHandle timer_ReloadingDone;
+
+  // Keeps the arms-and-gun model, puts the muzzle flash under the player rig and
+  // picks the first gun (the saved selection, or the first owned gun).
+  void Init(engine::GameObject* owner);
+  // Shows and loads the gun named by gunID.
+  void SwitchGun();
+  // Cartridges in the clip (never below 0).
+  int CurrAmmo() const { return _currAmmo > 0 ? _currAmmo : 0; }
+  bool IsAuto() const { return _isAuto; }
+  void SetIsAuto(bool value);
+  void ResetAmmoNum();
+  void PauseReloading();
+  // Asks for a reload; isReload marks one the player asked for (a faster reload).
+  void Reload(bool isReload);
+  void NotReload();
+  // A temporary gun in hand, and back to the gun held before it.
+  void RandomGun(int GetgunID);
+  void SwitchGunBack();
+  // The fire tick, every unpaused battle frame: starts a pending reload, then shoots
+  // when the gun wants to fire and may.
+  void AimAndFire();
+  // Wants to fire (always, or in the hold-to-fire mode while the aiming pad is held)
+  // and may: the fire interval has passed and no reload runs.
+  bool CanFireNow() const;
+
+  void Bind(engine::Binder& binder) override;
+
+ private:
+  void SetCurrAmmo(int value);
+  void RecordAmmoCount();
+  void LoadAmmoCount();
+  void ResetReloadTime(float changeClip);
+  void StartReload();
+  void ReloadingDone();
+  void ShowReloadIndicator(bool show);
+  void PlayGunSound(const char* suffix) const;
+
+  int _currAmmo = 0;
+  bool _isAuto = false;
+  const GunFamily* family_ = nullptr;
+};
+
+}  // namespace holdout

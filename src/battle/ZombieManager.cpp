@@ -1,0 +1,167 @@
+#include "battle/ZombieManager.h"
+
+#include <algorithm>
+#include <cstdlib>
+
+#include "battle/GameManager.h"
+#include "battle/IBattleScreens.h"
+#include "battle/ZombieRuntime.h"
+#include "data/ConfigManager.h"
+#include "data/Util.h"
+#include "engine/core/game_object.h"
+#include "engine/core/log.h"
+#include "engine/core/world.h"
+#include "engine/resources/instantiate.h"
+#include "engine/resources/resources.h"
+
+namespace holdout {
+namespace {
+
+engine::Ref<ZombieManager>& Slot() {
+  static engine::Ref<ZombieManager> ins;
+  return ins;
+}
+
+std::vector<std::string> Split(const std::string& text, char sep) {
+  std::vector<std::string> out;
+  size_t start = 0;
+  for (;;) {
+    const size_t at = text.find(sep, start);
+    out.push_back(text.substr(start, at == std::string::npos ? std::string::npos : at - start));
+    if (at == std::string::npos) return out;
+    start = at + 1;
+  }
+}
+
+// The area's number at position i; 0 when it is missing or not a number (the
+// tables' checker reports such a chapter).
+float AreaValue(const std::vector<std::string>& area, size_t i) {
+  if (i >= area.size()) return 0.f;
+  const char* begin = area[i].c_str();
+  char* end = nullptr;
+  const float v = std::strtof(begin, &end);
+  return end == begin ? 0.f : v;
+}
+
+}  // namespace
+
+ZombieManager* ZombieManager::Instance() { return Slot().get(); }
+
+void ZombieManager::ResetInstance() { Slot() = {}; }
+
+void ZombieManager::Awake() { Slot() = engine::Ref<ZombieManager>(this); }
+
+void ZombieManager::OnDestroy() {
+  if (Slot().get() == this) Slot() = {};
+}
+
+int ZombieManager::TotalWave() const {
+  const GameManager* gm = GameManager::Instance();
+  return gm && gm->currChapterConfig ? gm->currChapterConfig->totalWave : 0;
+}
+
+void ZombieManager::ShowWaveText() const {
+  IBattleScreens* screens = IBattleScreens::Current();
+  if (!screens) return;
+  if (engine::ui::Text* t = screens->BattleHud().txt_Wave.get())
+    t->SetText("Wave " + std::to_string(waveCount) + "/" + std::to_string(TotalWave()));
+}
+
+void ZombieManager::GenerateZombie() {
+  const GameManager* gm = GameManager::Instance();
+  if (!gm || !gm->currChapterConfig) return;
+  const ChapterConfig& chapter = *gm->currChapterConfig;
+  waveCount = 0;
+  ShowWaveText();
+  // The chapter's horde and boss pools and their split into totalWave waves are
+  // built here with the combat; until then a battle has no waves to spawn.
+  waves.clear();
+  currMonsterAreaStrArray = Split(chapter.monsterArea.value_or(""), ',');
+  StopCor_Loop_Generate_Zombie();
+  cor_Loop_Generate_Zombie = StartCoroutine(Loop_Generate_Zombie(currMonsterAreaStrArray, kWaveDelayMilliseconds));
+}
+
+engine::Routine ZombieManager::Loop_Generate_Zombie(std::vector<std::string> area, int delay) {
+  int i = waveCount;
+  for (;;) {
+    if (i >= 0 && i < static_cast<int>(waves.size())) {
+      const std::vector<int> wave = waves[static_cast<size_t>(i)];
+      for (size_t p = 0; p < wave.size(); ++p) {
+        const int id = wave[p];
+        auto row = ConfigManager::Instance().GetZombieConfigByID(id);
+        const bool boss = row && (row->type < 1 || row->type > 16);
+        if (boss && !haveBoos) {
+          haveBoos = true;
+          Generate_Single_Zombie(static_cast<int>(p), id, area);
+          ++i;
+        }
+        if (!haveBoos) Generate_Single_Zombie(static_cast<int>(p), id, area);
+      }
+    }
+    if (haveBoos) --i;
+    ++i;
+    co_await engine::WaitForSeconds{delay / 1000.0};
+  }
+}
+
+void ZombieManager::Generate_Single_Zombie(int index, int id, const std::vector<std::string>& area) {
+  auto row = ConfigManager::Instance().GetZombieConfigByID(id);
+  if (!row) {
+    engine::Log::Error("No monster row for zombie id " + std::to_string(id));
+    return;
+  }
+  const float x = Util::GetRandomFloat(-AreaValue(area, 0), -AreaValue(area, 2));
+  const float z = Util::GetRandomFloat(AreaValue(area, 1), AreaValue(area, 3));
+  engine::GameObject* zombie = engine::Instantiate("Zombies/" + row->modelName, nullptr);
+  if (!zombie) {
+    engine::Log::Error("The zombie template Zombies/" + row->modelName + " could not be built");
+    return;
+  }
+  const GameManager* gm = GameManager::Instance();
+  zombie->transform().localPosition = {x, 0.f, z};
+  zombie->transform().localEulerAngles = {0.f, (gm ? gm->cameraParentRot_Y : 0.f) + 180.f, 0.f};
+  auto* runtime = zombie->AddComponent<ZombieRuntime>();
+  runtime->Init(zombie, row);
+  zombiesArray.push_back(engine::Ref<ZombieRuntime>(runtime));
+  if (index == 0) {
+    waveCount = std::clamp(waveCount + 1, 0, TotalWave());
+    ShowWaveText();
+  }
+}
+
+void ZombieManager::StopCor_Loop_Generate_Zombie() {
+  if (cor_Loop_Generate_Zombie) StopCoroutine(cor_Loop_Generate_Zombie);
+  cor_Loop_Generate_Zombie = {};
+}
+
+void ZombieManager::StartCor_Loop_Generate_Zombie() {
+  // Never two routines: a resume while one runs restarts it from the next wave.
+  StopCor_Loop_Generate_Zombie();
+  cor_Loop_Generate_Zombie = StartCoroutine(Loop_Generate_Zombie(currMonsterAreaStrArray, kWaveDelayMilliseconds));
+}
+
+void ZombieManager::ClearAllZombie() {
+  const std::vector<ZombieRuntime*> live = LiveZombies();
+  for (auto it = live.rbegin(); it != live.rend(); ++it) (*it)->DestroyZombieByCrossLine(false);
+  zombiesArray.clear();
+  haveBoos = false;
+  StopAllCoroutines();
+  cor_Loop_Generate_Zombie = {};
+}
+
+std::vector<ZombieRuntime*> ZombieManager::LiveZombies() const {
+  std::vector<ZombieRuntime*> out;
+  for (const auto& z : zombiesArray)
+    if (ZombieRuntime* r = z.get()) out.push_back(r);
+  return out;
+}
+
+void ZombieManager::Remove(const ZombieRuntime* zombie) {
+  std::erase_if(zombiesArray, [zombie](const engine::Ref<ZombieRuntime>& z) { return !z || z.get() == zombie; });
+}
+
+bool ZombieManager::IsSpawning() const {
+  return cor_Loop_Generate_Zombie && engine::World::Current()->routines().IsRunning(cor_Loop_Generate_Zombie);
+}
+
+}  // namespace holdout

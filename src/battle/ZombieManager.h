@@ -1,0 +1,58 @@
+#pragma once
+// ZombieManager: the wave spawner, one component on a first-scene object for the
+// whole run (Instance() is nullptr when there is none; cleared at World teardown).
+// It keeps the battle's waves (lists of zombie ids), spawns them from a routine that
+// steps every 3 seconds of game time, and keeps the live zombies in spawn order,
+// which every other battle part walks. The battle controller starts, pauses, resumes
+// and clears it; the zombies take themselves out of the live list.
+//
+// Template settings: none.
+#include <string>
+#include <vector>
+
+#include "engine/core/component.h"
+#include "engine/core/handle.h"
+#include "engine/time/routine.h"
+
+namespace holdout {
+
+class ZombieRuntime;
+
+class ZombieManager : public engine::Component {
+ public:
+  static constexpr int kWaveDelayMilliseconds = 3000;
+
+  static ZombieManager* Instance();
+  static void ResetInstance();
+
+  std::vector<engine::Ref<ZombieRuntime>> zombiesArray;
+  std::vector<std::vector<int>> waves;
+  int waveCount = 0;
+  std::vector<std::string> currMonsterAreaStrArray;
+  bool haveBoos = false;
+  engine::RoutineHandle cor_Loop_Generate_Zombie;
+
+  // The current chapter's waves, and the wave routine started (its first step at once).
+  void GenerateZombie();
+  void StopCor_Loop_Generate_Zombie();
+  // A new routine over the kept waves from wave waveCount; its first step runs at once.
+  void StartCor_Loop_Generate_Zombie();
+  // Every live zombie off the field (no pay, no animation) and every routine stopped.
+  void ClearAllZombie();
+  // The live zombies that still exist, in spawn order.
+  std::vector<ZombieRuntime*> LiveZombies() const;
+  // Takes a zombie out of the live list (it died or left the field).
+  void Remove(const ZombieRuntime* zombie);
+  bool IsSpawning() const;
+
+  void Awake() override;
+  void OnDestroy() override;
+
+ private:
+  engine::Routine Loop_Generate_Zombie(std::vector<std::string> area, int delay);
+  void Generate_Single_Zombie(int index, int id, const std::vector<std::string>& area);
+  void ShowWaveText() const;
+  int TotalWave() const;
+};
+
+}  // namespace holdout

@@ -1,0 +1,129 @@
+#include "ui/UiBattleScreens.h"
+
+#include "engine/core/log.h"
+#include "ui/BattleView.h"
+#include "ui/CurrencyView.h"
+#include "ui/GameGuideView.h"
+#include "ui/HomeView.h"
+#include "ui/IMetaScreens.h"
+#include "ui/PushLevelView.h"
+#include "ui/ResurrectionView.h"
+#include "ui/TryGunView.h"
+#include "ui/UIManager.h"
+#include "ui/WinView.h"
+
+namespace holdout {
+
+UiBattleScreens& UiBattleScreens::Get() {
+  static UiBattleScreens screens;
+  return screens;
+}
+
+BattleHudWidgets UiBattleScreens::BattleHud() {
+  BattleView* v = BattleView::Instance();
+  if (!v) return {};
+  return {v->box_Hearts, v->img_FrontSight, v->sp_JoyStick,  v->txt_CurrAmmo, v->txt_MaxAmmo,
+          v->txt_Wave,   v->img_AUTOText,   v->ReloadPerfab, v->Reload,       v->ZombieBlood};
+}
+
+void UiBattleScreens::ShowBattleView() {
+  if (BattleView* v = BattleView::Instance()) v->ToShow();
+}
+
+void UiBattleScreens::HideBattleView() {
+  if (BattleView* v = BattleView::Instance()) v->ToHide();
+}
+
+bool UiBattleScreens::BattleViewActive() {
+  BattleView* v = BattleView::Instance();
+  return v && v->gameObject()->activeInHierarchy();
+}
+
+void UiBattleScreens::ShowZombinBlood(bool show) {
+  if (BattleView* v = BattleView::Instance()) v->ShowZombinBlood(show);
+}
+
+void UiBattleScreens::CleanPie() {
+  if (BattleView* v = BattleView::Instance()) v->CleanPie();
+}
+
+void UiBattleScreens::RefrishSwitchGun() {
+  if (BattleView* v = BattleView::Instance()) v->RefrishSwitchGun();
+}
+
+void UiBattleScreens::RefrishItem() {
+  // The item icon follows the HUD's item selection, which comes with the HUD's items.
+}
+
+void UiBattleScreens::ReloadIng() {
+  if (BattleView* v = BattleView::Instance()) v->ReloadIng();
+}
+
+void UiBattleScreens::BattleBackToHomeView() {
+  if (BattleView* v = BattleView::Instance()) v->BackToHomeView();
+}
+
+void UiBattleScreens::InitViews() {
+  if (UIManager* ui = UIManager::Instance())
+    ui->Init();
+  else
+    engine::Log::Warn("no UI root (UIManager) in this World; no views are made");
+}
+
+void UiBattleScreens::ShowHomeView() {
+  if (HomeView* v = HomeView::Instance()) v->ToShow();
+}
+
+void UiBattleScreens::HideHomeView() {
+  if (HomeView* v = HomeView::Instance()) v->ToHide();
+}
+
+void UiBattleScreens::ShowTomorrowGiftView() {
+  if (IMetaScreens* meta = UIManager::MetaScreens()) meta->ShowTomorrowGiftView();
+}
+
+void UiBattleScreens::HideTomorrowGiftView() {
+  if (IMetaScreens* meta = UIManager::MetaScreens()) meta->HideTomorrowGiftView();
+}
+
+void UiBattleScreens::RefreshPushLevelView() {
+  if (PushLevelView* v = PushLevelView::Instance()) v->RefreshView();
+}
+
+void UiBattleScreens::CurrencyViewToTop() {
+  if (CurrencyView* v = CurrencyView::Instance()) v->SetTopLayer();
+}
+
+void UiBattleScreens::ShowCheckingView2() {
+  if (IMetaScreens* meta = UIManager::MetaScreens()) meta->ShowCheckingView2();
+}
+
+void UiBattleScreens::ShowWinView(int, int, int, int, bool) {
+  // The result screen's figures, title and buttons come with the result screen.
+  if (WinView* v = WinView::Instance()) v->ToShow();
+}
+
+void UiBattleScreens::ShowResurrectionView() {
+  if (ResurrectionView* v = ResurrectionView::Instance()) v->ToShow();
+}
+
+void UiBattleScreens::ShowTryGunView(int) {
+  // The offered gun's picture and name come with the offer.
+  if (TryGunView* v = TryGunView::Instance()) v->ToShow();
+}
+
+bool UiBattleScreens::GameGuideViewActive() {
+  GameGuideView* v = GameGuideView::Instance();
+  return v && v->gameObject()->activeInHierarchy();
+}
+
+void UiBattleScreens::HideGameGuideView() {
+  if (GameGuideView* v = GameGuideView::Instance()) v->ToHide();
+}
+
+std::array<int, 3> UiBattleScreens::GetSuperGun() {
+  IMetaScreens* meta = UIManager::MetaScreens();
+  return meta ? meta->GetSuperGun() : std::array<int, 3>{0, 0, 0};
+}
+
+}  // namespace holdout

@@ -1,0 +1,114 @@
+#pragma once
+// BattleWorld: the game's first scene on the staged assets, launched as the app does
+// (tables, a first-run save, views, gun, the first chapter's map at home), with the
+// sound and vibration recorded and today's check-in put away, as a player would, so
+// the home screen takes touches. Helpers start a chapter, press keys and drag the
+// aiming pad through the real event system.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "app/register_game.h"
+#include "battle/GameManager.h"
+#include "battle/GunRuntime.h"
+#include "battle/ZombieManager.h"
+#include "data/ConfigManager.h"
+#include "data/GameDataManager.h"
+#include "engine/audio/audio.h"
+#include "engine/core/game_object.h"
+#include "engine/platform/platform.h"
+#include "engine/resources/instantiate.h"
+#include "engine/ui/canvas.h"
+#include "meta/CheckingView2.h"
+#include "platform/SoundManager.h"
+#include "platform/Vibration.h"
+#include "test_world.h"
+#include "ui/BattleView.h"
+
+namespace holdout::testing {
+
+class BattleWorld : public TestWorld {
+ protected:
+  void SetUp() override {
+    RegisterGameComponents();
+    TestWorld::SetUp();
+    Launch();
+  }
+
+  // Builds the first scene and runs its launch on the first frame.
+  void Launch() {
+    engine::IAudio* a = &audio;
+    SoundManager::Hooks hooks;
+    hooks.audio = [a] { return a; };
+    SoundManager::Instance().SetHooks(std::move(hooks));
+    Vibration::SetPlatform(&platform);
+    ASSERT_NE(engine::Instantiate("Scenes/Main"), nullptr);
+    Step();
+    gm = GameManager::Instance();
+    ASSERT_NE(gm, nullptr);
+    ASSERT_TRUE(gm->launched());
+    gun = gm->gunRuntime.get();
+    ASSERT_NE(gun, nullptr);
+    if (CheckingView2* checkIn = CheckingView2::Instance()) checkIn->ToHide();
+  }
+  // The same data folder, a new World: the game started again.
+  void Relaunch() {
+    Restart();
+    RegisterGameComponents();
+    Launch();
+  }
+
+  // Plays chapter `level` as the start button does.
+  void StartChapter(int level) {
+    GameDataManager::gameSave.currPushLevel = level;
+    gm->LoadChapterConfig();
+    gm->LoadScene(false);
+  }
+  // A battle past its tutorial: the first-run flags cleared.
+  void StartPlainChapter(int level) {
+    gm->needCombatGuide = gm->needMolotovGuide = gm->needLandmineGuide = false;
+    StartChapter(level);
+  }
+
+  bool HudShown() { return BattleView::Instance()->gameObject()->activeInHierarchy(); }
+  bool Shown(engine::Component* view) { return view && view->gameObject()->activeInHierarchy(); }
+
+  void Back() {
+    world().input().QueueKey(engine::Key::Back);
+    Step();
+  }
+  void Pointer(engine::PointerAction action, engine::vec2 at) {
+    world().input().QueuePointer(action, at);
+    Step();
+  }
+  engine::vec2 PadCentre() { return engine::ui::ScreenCenter(BattleView::Instance()->sp_JoyStick->gameObject()); }
+  // Presses the aiming pad and moves far enough for the drag to begin; returns where
+  // the pointer is then (later moves measure from there).
+  engine::vec2 BeginDrag() {
+    const engine::vec2 c = PadCentre();
+    Pointer(engine::PointerAction::Down, c);
+    const engine::vec2 started = c + engine::vec2{0.f, -30.f};
+    Pointer(engine::PointerAction::Move, started);
+    return started;
+  }
+
+  int SoundsPlayed(const std::string& clip) const {
+    int n = 0;
+    for (const auto& e : audio.events)
+      if (e.kind == "oneShot" && e.path == clip) ++n;
+    return n;
+  }
+  int Logged(const std::string& text) const {
+    int n = 0;
+    for (const auto& line : engine::Log::Captured())
+      if (line.find(text) != std::string::npos) ++n;
+    return n;
+  }
+
+  engine::NullAudio audio;
+  engine::NullPlatform platform;
+  GameManager* gm = nullptr;
+  GunRuntime* gun = nullptr;
+};
+
+}  // namespace holdout::testing

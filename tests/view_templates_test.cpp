@@ -316,14 +316,24 @@ TEST_F(ViewTemplatesTest, TheMarkersClipsAndRowsOthersRelyOnAreThere) {
     EXPECT_NE(k->FindChild("img_Close"), nullptr);
   }
 
-  // One offer per combat item, each with a quantity and a price.
+  // Two pack sizes per combat item, each with a quantity and a price; the big pack
+  // never costs more per item than the small one.
   GameObject* shop = Build("UI/ItemShopView");
-  std::vector<int> items;
+  std::map<int, std::vector<const holdout::ItemShopRender*>> packs;
   for (auto* offer : shop->GetComponentsInChildren<holdout::ItemShopRender>(true)) {
-    items.push_back(offer->itemID);
+    packs[offer->itemID].push_back(offer);
     EXPECT_GT(offer->quantity, 0);
     EXPECT_GT(offer->price, 0);
     EXPECT_NE(offer->gameObject()->GetComponent<engine::ui::Graphic>(), nullptr) << "a tap on the row must land on it";
+  }
+  std::vector<int> items;
+  for (const auto& [id, offers] : packs) {
+    items.push_back(id);
+    ASSERT_EQ(offers.size(), 2u) << id;
+    const auto* small = offers[0]->quantity < offers[1]->quantity ? offers[0] : offers[1];
+    const auto* big = small == offers[0] ? offers[1] : offers[0];
+    EXPECT_LT(small->quantity, big->quantity) << id;
+    EXPECT_LE(big->price * small->quantity, small->price * big->quantity) << id;
   }
   EXPECT_EQ(items, (std::vector<int>{210100, 210200, 210300}));
 

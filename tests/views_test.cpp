@@ -128,8 +128,11 @@ TEST_F(ViewFramework, InitCreatesTheViewsInOrderUnderTheUiRoot) {
   const auto& created = UIManager::Instance()->createdViews();
   std::vector<std::string> names;
   for (const auto& v : created) names.push_back(v.name);
-  EXPECT_EQ(names, UIManager::CreationOrder());
-  ASSERT_EQ(names.size(), 19u);
+  std::vector<std::string> order = UIManager::CreationOrder();
+  ASSERT_EQ(order.size(), 19u);
+  order.insert(order.end(), UIManager::LateCreationOrder().begin(), UIManager::LateCreationOrder().end());
+  EXPECT_EQ(names, order) << "the ordered views, then the late ones";
+  ASSERT_EQ(names.size(), 21u);
 
   // Each view is its class's Instance, and all but the missions panel are the UI
   // root's children in creation order.
@@ -142,7 +145,13 @@ TEST_F(ViewFramework, InitCreatesTheViewsInOrderUnderTheUiRoot) {
   EXPECT_EQ(static_cast<void*>(holdout::LoadingView::Instance()), static_cast<void*>(created[18].view.get()));
   std::vector<GameObject*> children = root->children();
   EXPECT_EQ(children, underRoot);
-  EXPECT_EQ(children.back(), holdout::LoadingView::Instance()->gameObject()) << "the overlay lies above every view";
+  // The overlay lies above every ordered view; only the late views, hidden and
+  // brought forward when shown, come after it.
+  const size_t late = UIManager::LateCreationOrder().size();
+  ASSERT_GT(children.size(), late);
+  EXPECT_EQ(children[children.size() - late - 1], holdout::LoadingView::Instance()->gameObject());
+  for (size_t i = children.size() - late; i < children.size(); ++i)
+    EXPECT_FALSE(children[i]->activeSelf()) << children[i]->name();
 
   // The missions panel sits under the home screen, just before its quest button.
   GameObject* home = holdout::HomeView::Instance()->gameObject();
@@ -164,12 +173,13 @@ TEST_F(ViewFramework, ViewsStartInTheirStates) {
   // Shown: the currency bar, the chapter strip, the home screen and the login gift, and
   // on a first start today's check-in; the others are hidden, by their starting ToHide
   // or by their saved template.
-  const Expect expected[] = {
-      {"CurrencyView", true}, {"PushLevelView", true},     {"HomeView", true},          {"BattleView", false},
-      {"CheckinView", false}, {"TomorrowGiftView", true},  {"MilitaryRankView", false}, {"ArmoryView", false},
-      {"MissionView", false}, {"ItemShopView", false},     {"WinView", false},          {"SettingView", false},
-      {"TryGunView", false},  {"GameGuideView", false},    {"CheckingView2", true},     {"ShowRewardView", false},
-      {"HintView", false},    {"ResurrectionView", false}, {"LoadingView", false}};
+  const Expect expected[] = {{"CurrencyView", true},      {"PushLevelView", true},  {"HomeView", true},
+                             {"BattleView", false},       {"CheckinView", false},   {"TomorrowGiftView", true},
+                             {"MilitaryRankView", false}, {"ArmoryView", false},    {"MissionView", false},
+                             {"ItemShopView", false},     {"WinView", false},       {"SettingView", false},
+                             {"TryGunView", false},       {"GameGuideView", false}, {"CheckingView2", true},
+                             {"ShowRewardView", false},   {"HintView", false},      {"ResurrectionView", false},
+                             {"LoadingView", false},      {"LotteryView", false},   {"LotteryRewardView", false}};
   const auto& created = UIManager::Instance()->createdViews();
   ASSERT_EQ(created.size(), std::size(expected));
   for (size_t i = 0; i < created.size(); ++i) {
@@ -285,7 +295,9 @@ TEST_F(ViewFramework, MetaScreensOpenAndCloseTheMissionsPanelAndTheShop) {
 
   meta->ToggleItemShop();
   EXPECT_TRUE(shop->isOpen());
-  EXPECT_EQ(root->children().back(), shop->gameObject());
+  ASSERT_GE(root->children().size(), 2u);
+  EXPECT_EQ(root->children().back(), holdout::CurrencyView::Instance()->gameObject()) << "the wallet stays in sight";
+  EXPECT_EQ(root->children()[root->children().size() - 2], shop->gameObject()) << "over every other view";
   meta->ToggleItemShop();
   EXPECT_FALSE(shop->isOpen());
   EXPECT_FALSE(shop->gameObject()->activeInHierarchy());

@@ -26,9 +26,10 @@ void RegisterMetaModule() {
   RegisterView<MissionView>("MissionView", true);
   RegisterView<ItemShopView>("ItemShopView", true);
   RegisterView<CheckingView2>("CheckingView2", true);
-  RegisterView<LotteryRewardView>("LotteryRewardView", false);
+  // The wheel and its prize panel are UIManager's late views.
+  RegisterView<LotteryView>("LotteryView", true);
+  RegisterView<LotteryRewardView>("LotteryRewardView", true);
   engine::ComponentRegistry::Register<CenterOnChild>("CenterOnChild");
-  engine::ComponentRegistry::Register<LotteryView>("LotteryView");
   engine::ComponentRegistry::Register<MilitaryRankRender>("MilitaryRankRender");
   engine::ComponentRegistry::Register<MissionRender>("MissionRender");
   engine::ComponentRegistry::Register<ItemShopRender>("ItemShopRender");

@@ -3,6 +3,8 @@
 #include "meta/ArmoryView.h"
 #include "meta/CheckingView2.h"
 #include "meta/ItemShopView.h"
+#include "meta/LotteryView.h"
+#include "meta/MilitaryRankView.h"
 #include "meta/MissionView.h"
 #include "meta/TomorrowGiftView.h"
 
@@ -36,6 +38,18 @@ void MetaScreens::HideArmory() {
 int MetaScreens::ArmoryGunType() {
   ArmoryView* v = ArmoryView::Instance();
   return v ? v->GunType : 0;
+}
+
+void MetaScreens::ShowItemShopInBattle(std::function<void()> itemsChanged) {
+  if (ItemShopView* v = ItemShopView::Instance()) v->ToShowInBattle(std::move(itemsChanged));
+}
+
+void MetaScreens::ShowMilitaryRank() {
+  if (MilitaryRankView* v = MilitaryRankView::Instance()) v->ToShow();
+}
+
+void MetaScreens::ShowLottery() {
+  if (LotteryView* v = LotteryView::Instance()) v->ToShow();
 }
 
 void MetaScreens::ShowCheckingView2() {

@@ -16,6 +16,9 @@ class MetaScreens : public IMetaScreens {
   void ShowArmory(int gunType) override;
   void HideArmory() override;
   int ArmoryGunType() override;
+  void ShowItemShopInBattle(std::function<void()> itemsChanged) override;
+  void ShowMilitaryRank() override;
+  void ShowLottery() override;
   void ShowCheckingView2() override;
   void ShowTomorrowGiftView() override;
   void HideTomorrowGiftView() override;

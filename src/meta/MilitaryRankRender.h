@@ -3,6 +3,7 @@
 // needed, gold output, the two insignia and the two backgrounds (bg2 marks the
 // player's own rank).
 
+#include "data/ConfigRows.h"
 #include "engine/ui/graphic.h"
 #include "ui/WidgetComponent.h"
 
@@ -20,6 +21,8 @@ class MilitaryRankRender : public WidgetComponent {
 
   // A new row from "UI/Render/MilitaryRankRender" under `parent`.
   static MilitaryRankRender* Get(engine::GameObject* parent);
+  // Fills the row; it is highlighted when it is the rank view's player rank.
+  void SetData(const MilitaryRankConfig& data);
 
  protected:
   void BindWidgets(Widgets& w) override;

@@ -12,9 +12,9 @@ void CurrencyView::Init() {
   auto* view = InstantiateView<CurrencyView>("UI/CurrencyView", UiRootObject(), "CurrencyView");
   ViewSlot<CurrencyView>::Set(view);
   view->UpdateCurrency();
-  // Every gold or diamond change refreshes the bar (the listeners go with the World).
+  // Every change of the wallet shows at once; the listener goes with the save's state.
   GameDataManager::SubscribeCurrencyChanged([] {
-    if (CurrencyView* v = Instance()) v->UpdateCurrency();
+    if (CurrencyView* bar = Instance()) bar->UpdateCurrency();
   });
 }
 

@@ -2,6 +2,7 @@
 
 #include "battle/GameManager.h"
 #include "data/GameDataManager.h"
+#include "engine/ui/pointer_listener.h"
 #include "platform/SoundManager.h"
 #include "ui/IMetaScreens.h"
 #include "ui/UIManager.h"
@@ -21,6 +22,7 @@ void HomeView::Init() {
       if (HomeView* v = self.get()) v->OnClickStartGame();
     });
   }
+  view->InstanceInit();
   view->ToShow();
 }
 
@@ -30,6 +32,25 @@ void HomeView::OnClickStartGame() {
   if (!gm) return;
   gm->LoadChapterConfig();
   gm->LoadScene(false);
+}
+
+void HomeView::InstanceInit() {
+  auto onClick = [](engine::ui::Button* button, auto fn) {
+    if (button) engine::ui::PointerListener::Get(button->gameObject())->onClick = fn;
+  };
+  onClick(Btn_Ranking.get(), [ref = engine::Ref<HomeView>(this)](engine::ui::PointerEventData&) {
+    if (HomeView* v = ref.get()) v->Open_MilitaryRank();
+  });
+  onClick(Btn_Lottery.get(), [](engine::ui::PointerEventData&) {
+    if (IMetaScreens* meta = UIManager::MetaScreens()) meta->ShowLottery();
+  });
+  onClick(btn_ItemShop.get(), [ref = engine::Ref<HomeView>(this)](engine::ui::PointerEventData& e) {
+    if (HomeView* v = ref.get()) v->OnClickItemShop(e);
+  });
+}
+
+void HomeView::OnClickItemShop(engine::ui::PointerEventData&) {
+  if (IMetaScreens* meta = UIManager::MetaScreens()) meta->ToggleItemShop();
 }
 
 void HomeView::ToShow() {
@@ -79,6 +100,16 @@ void HomeView::LightShowcase(int highlight) {
   const engine::Ref<engine::ui::Image>* highlights[] = {&gun1, &gun2, &gun3};
   for (int i = 0; i < 3; ++i)
     if (auto* img = highlights[i]->get()) img->gameObject()->SetActive(i == highlight);
+}
+
+void HomeView::Open_MilitaryRank() {
+  if (IMetaScreens* meta = UIManager::MetaScreens()) meta->ShowMilitaryRank();
+}
+
+void HomeView::CheckRedPoint_Lottery() {
+  const GameSave& save = GameDataManager::gameSave;
+  const bool spinWaiting = save.freeLotteryCount > 0 || (save.videoLotteryCount > 0 && save.diamond >= 100);
+  if (auto* dot = img_RedPointLottery.get()) dot->SetEnabled(spinWaiting);
 }
 
 void HomeView::CheckRedPoint_Mission() {

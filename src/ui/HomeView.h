@@ -4,6 +4,7 @@
 // and the three showcase buttons that open the armory on one weapon slot each,
 // with their highlights gun1..gun3. The home music plays while it is shown.
 // Created shown; a battle hides it.
+#include "engine/ui/event_system.h"
 #include "engine/ui/graphic.h"
 #include "engine/ui/widgets.h"
 #include "ui/ViewBase.h"
@@ -38,6 +39,8 @@ class HomeView : public ViewBase {
 
   static HomeView* Instance();
   static void Init();
+  // Binds the rank, wheel and item-shop buttons.
+  void InstanceInit();
   // Shown with the home music; hidden without it.
   void ToShow();
   void ToHide();
@@ -49,6 +52,12 @@ class HomeView : public ViewBase {
   void AKGun();
   // The start button: the current chapter's battle on its map.
   void OnClickStartGame();
+  // The item-shop button: opens the shop, or closes it when open.
+  void OnClickItemShop(engine::ui::PointerEventData&);
+  // Opens the military-rank ladder (Btn_Ranking).
+  void Open_MilitaryRank();
+  // The wheel's dot: on while a free spin is left, or an extra spin and 100 diamonds.
+  void CheckRedPoint_Lottery();
   // The missions' red dot: shown while some mission of the day is complete and unclaimed.
   void CheckRedPoint_Mission();
 

@@ -3,6 +3,7 @@
 // sit on a higher floor and so cannot be included here. src/meta implements it and
 // installs it with UIManager::SetMetaScreens when its module registers; the
 // implementation forwards to the meta views' Instance and holds no state.
+#include <functional>
 #include <array>
 
 namespace holdout {
@@ -20,6 +21,13 @@ class IMetaScreens {
   virtual void HideArmory() = 0;
   // The slot the armory shows or showed last (0 before it was first opened).
   virtual int ArmoryGunType() = 0;
+  // The item shop over the battle HUD: the battle stays paused until the shop
+  // closes, and `itemsChanged` runs after every purchase so the HUD shows the count.
+  virtual void ShowItemShopInBattle(std::function<void()> itemsChanged) = 0;
+  // The military-rank ladder.
+  virtual void ShowMilitaryRank() = 0;
+  // The lucky wheel.
+  virtual void ShowLottery() = 0;
   // What the battle asks of the meta screens (through IBattleScreens): the check-in
   // screen at launch, the login-gift box on leaving and entering a battle, and the
   // armory's default gun per weapon slot (0 where it has none).

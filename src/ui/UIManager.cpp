@@ -44,6 +44,11 @@ const std::vector<std::string>& UIManager::CreationOrder() {
   return order;
 }
 
+const std::vector<std::string>& UIManager::LateCreationOrder() {
+  static const std::vector<std::string> order = {"LotteryView", "LotteryRewardView"};
+  return order;
+}
+
 void UIManager::RegisterViewCreator(std::string viewName, ViewCreator create) {
   Creators()[std::move(viewName)] = std::move(create);
 }
@@ -99,14 +104,15 @@ void UIManager::Init() {
     return;
   }
   initialized_ = true;
-  for (const std::string& name : CreationOrder()) {
-    auto it = Creators().find(name);
-    if (it == Creators().end()) {
-      engine::Log::Error("UIManager.Init: no view registered as " + name);
-      continue;
+  for (const auto* order : {&CreationOrder(), &LateCreationOrder()})
+    for (const std::string& name : *order) {
+      auto it = Creators().find(name);
+      if (it == Creators().end()) {
+        engine::Log::Error("UIManager.Init: no view registered as " + name);
+        continue;
+      }
+      created_.push_back({name, engine::Ref<engine::Component>(it->second())});
     }
-    created_.push_back({name, engine::Ref<engine::Component>(it->second())});
-  }
   gameObject()->world().RegisterDumpSection("views", [root = engine::ObjectRef(gameObject())] {
     nlohmann::ordered_json out = nlohmann::ordered_json::array();
     UIManager* self = Instance();

@@ -5,7 +5,9 @@
 // "scaleRatio: <value>"; the root's Canvas maps layout units by the same rule.
 // Init() creates every view once, in a fixed order, from the creators the ui and
 // meta modules registered by view name (meta sits above ui, so ui cannot name its
-// classes). Views live until the World goes; Instance is cleared at teardown.
+// classes), and then the late views (screens outside the start-up order that must
+// still exist before anything opens them). Views live until the World goes;
+// Instance is cleared at teardown.
 //
 // Template settings: "designWidth" (640), "designHeight" (1136); the field
 // eventSystem binds to the scene object that dispatches pointer events.
@@ -36,6 +38,10 @@ class UIManager : public WidgetComponent {
 
   // The views Init creates, first to last. Later views draw over earlier ones.
   static const std::vector<std::string>& CreationOrder();
+  // Made after CreationOrder(), each hidden by its own Init: the lucky wheel and its
+  // prize panel. They lie above the loading overlay in the tree, so each brings
+  // itself to the front when shown, and the overlay does the same when it shows.
+  static const std::vector<std::string>& LateCreationOrder();
   // A view's static Init, returning the view it made (its Instance).
   using ViewCreator = std::function<engine::Component*()>;
   // Process-wide, like component registration; a second creator for a name replaces the first.
@@ -49,7 +55,8 @@ class UIManager : public WidgetComponent {
   // Screen pixels per layout unit for a design size on a screen.
   static float ComputeScaleRatio(float designWidth, float designHeight, glm::ivec2 screen);
 
-  // Creates the views in CreationOrder(). Runs once; a second call only logs.
+  // Creates the views in CreationOrder(), then LateCreationOrder(). Runs once; a
+  // second call only logs.
   void Init();
   bool initialized() const { return initialized_; }
 

@@ -290,8 +290,11 @@ TEST_F(ViewFramework, MetaScreensOpenAndCloseTheMissionsPanelAndTheShop) {
   EXPECT_EQ(root->children().back(), holdout::HomeView::Instance()->gameObject())
       << "the panel brings its parent, the home screen, to the front";
   meta->ToggleMissions();
-  EXPECT_FALSE(missions->gameObject()->activeInHierarchy());
   EXPECT_TRUE(missions->isOutside);
+  StepSeconds(0.6);
+  EXPECT_LE(engine::ui::ScreenRect(missions->gameObject()).x + engine::ui::ScreenRect(missions->gameObject()).width,
+            0.f)
+      << "slid out of view to the left";
 
   meta->ToggleItemShop();
   EXPECT_TRUE(shop->isOpen());

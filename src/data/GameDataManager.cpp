@@ -53,6 +53,9 @@ engine::DateTime Now() {
 
 ConfigManager& Tables() { return ConfigManager::Instance(); }
 
+// Midnight of the Monday that begins the calendar week of `day`.
+engine::DateTime WeekStart(const engine::DateTime& day) { return day.Date().AddDays(-((day.DayOfWeek() + 6) % 7)); }
+
 std::shared_ptr<GunConfig> GunById(int id) { return Tables().GetGunConfigByID(id); }
 
 int SaturatingAdd(int a, int b) {
@@ -442,7 +445,15 @@ void GameDataManager::RandomGetMilitaryRankAwardTime() {
 }
 
 void GameDataManager::DailyReset() {
-  gameSave.nextResetDate = Now().Date().AddDays(1);
+  const engine::DateTime today = Now().Date();
+  // The weekly sign-in board shows one calendar week: the first reset after the last
+  // day played (the day before the stored reset) in an earlier week clears it.
+  if (gameSave.nextResetDate.ticks > engine::DateTime::kTicksPerDay &&
+      WeekStart(gameSave.nextResetDate.AddDays(-1)) < WeekStart(today)) {
+    gameSave.SignInArray = {};
+    gameSave.SingInGoldArray = {};
+  }
+  gameSave.nextResetDate = today.AddDays(1);
   engine::Log::Info("每_日_重置时间：" + engine::FormatDateTime(gameSave.nextResetDate));
   RandomizeMissions();
   gameSave.freeLotteryCount = 1;
@@ -461,9 +472,12 @@ void GameDataManager::WeeklyReset() {
 }
 
 void GameDataManager::RandomizeMissions() {
-  if (auto chapter = CurrentChapter())
+  if (auto chapter = CurrentChapter()) {
     gameSave.missionArray = Tables().GetMissionArrayByLevel(chapter->level);
-  else
+    // The rows are the table's own: one claimed on an earlier day of this session is a new mission today.
+    for (const auto& m : gameSave.missionArray)
+      if (m) m->isGetReward = false;
+  } else
     engine::Log::Error("RandomizeMissions: no chapter to take the day's missions from");
   SaveLocalData();
 }

@@ -2,6 +2,7 @@
 
 #include "battle/GameManager.h"
 #include "data/GameDataManager.h"
+#include "engine/time/device_clock.h"
 #include "engine/ui/pointer_listener.h"
 #include "platform/SoundManager.h"
 #include "ui/IMetaScreens.h"
@@ -15,6 +16,7 @@ HomeView* HomeView::Instance() { return ViewSlot<HomeView>::Get(); }
 void HomeView::Init() {
   auto* view = InstantiateView<HomeView>("UI/HomeView", UiRootObject(), "HomeView");
   ViewSlot<HomeView>::Set(view);
+  view->InstanceInit();
   view->BindShowcaseButtons();
   if (engine::ui::Button* start = view->Btn_StartGame.get()) {
     const engine::Ref<HomeView> self(view);
@@ -44,6 +46,12 @@ void HomeView::InstanceInit() {
   onClick(Btn_Lottery.get(), [](engine::ui::PointerEventData&) {
     if (IMetaScreens* meta = UIManager::MetaScreens()) meta->ShowLottery();
   });
+  onClick(Btn_Quest.get(), [ref = engine::Ref<HomeView>(this)](engine::ui::PointerEventData&) {
+    if (HomeView* v = ref.get()) v->OnClickQuest();
+  });
+  onClick(Btn_Checkin.get(), [ref = engine::Ref<HomeView>(this)](engine::ui::PointerEventData&) {
+    if (HomeView* v = ref.get()) v->Open_Checking();
+  });
   onClick(btn_ItemShop.get(), [ref = engine::Ref<HomeView>(this)](engine::ui::PointerEventData& e) {
     if (HomeView* v = ref.get()) v->OnClickItemShop(e);
   });
@@ -51,6 +59,14 @@ void HomeView::InstanceInit() {
 
 void HomeView::OnClickItemShop(engine::ui::PointerEventData&) {
   if (IMetaScreens* meta = UIManager::MetaScreens()) meta->ToggleItemShop();
+}
+
+void HomeView::OnClickQuest() {
+  if (IMetaScreens* meta = UIManager::MetaScreens()) meta->ToggleMissions();
+}
+
+void HomeView::Open_Checking() {
+  if (IMetaScreens* meta = UIManager::MetaScreens()) meta->ShowCheckingView2();
 }
 
 void HomeView::ToShow() {
@@ -122,6 +138,15 @@ void HomeView::CheckRedPoint_Mission() {
       return;
     }
   }
+}
+
+void HomeView::CheckRedPoint_CheckIn() {
+  auto* dot = img_RedPointCheckIn.get();
+  if (!dot) return;
+  dot->SetEnabled(false);
+  const auto* clock = engine::DeviceClock::Current();
+  const int today = clock ? (clock->Now().DayOfWeek() + 6) % 7 : 0;  // Monday 0 .. Sunday 6
+  if (!GameDataManager::gameSave.SignInArray[static_cast<size_t>(today)]) dot->SetEnabled(true);
 }
 
 void HomeView::BindWidgets(Widgets& w) {

@@ -39,8 +39,12 @@ class HomeView : public ViewBase {
 
   static HomeView* Instance();
   static void Init();
-  // Binds the rank, wheel and item-shop buttons.
+  // Binds the buttons to the screens they open.
   void InstanceInit();
+  // The quest button: slides the daily-missions panel in or out.
+  void OnClickQuest();
+  // The check-in button: opens the check-in screen.
+  void Open_Checking();
   // Shown with the home music; hidden without it.
   void ToShow();
   void ToHide();
@@ -60,6 +64,8 @@ class HomeView : public ViewBase {
   void CheckRedPoint_Lottery();
   // The missions' red dot: shown while some mission of the day is complete and unclaimed.
   void CheckRedPoint_Mission();
+  // The check-in's red dot: on while today's weekday is not signed on the weekly board.
+  void CheckRedPoint_CheckIn();
 
  protected:
   void BindWidgets(Widgets& w) override;

@@ -29,8 +29,9 @@ class IMetaScreens {
   // The lucky wheel.
   virtual void ShowLottery() = 0;
   // What the battle asks of the meta screens (through IBattleScreens): the check-in
-  // screen at launch, the login-gift box on leaving and entering a battle, and the
-  // armory's default gun per weapon slot (0 where it has none).
+  // screen at launch (also opened by the home screen's check-in button; the weekly
+  // board is its second tab), the login-gift box on leaving and entering a battle,
+  // and the armory's default gun per weapon slot (0 where it has none).
   virtual void ShowCheckingView2() = 0;
   virtual void ShowTomorrowGiftView() = 0;
   virtual void HideTomorrowGiftView() = 0;

@@ -1,5 +1,7 @@
 #include "ui/ShowRewardView.h"
 
+#include "engine/core/game_object.h"
+#include "engine/ui/pointer_listener.h"
 #include "ui/ViewPattern.h"
 
 namespace holdout {
@@ -9,12 +11,25 @@ ShowRewardView* ShowRewardView::Instance() { return ViewSlot<ShowRewardView>::Ge
 void ShowRewardView::Init() {
   auto* view = InstantiateView<ShowRewardView>("UI/ShowRewardView", UiRootObject(), "ShowRewardView");
   ViewSlot<ShowRewardView>::Set(view);
+  view->InstanceInit();
   view->ToHide();
 }
 
-void ShowRewardView::ToShow() {
-  SetTopLayer();
+void ShowRewardView::InstanceInit() {
+  if (auto* close = img_Close.get())
+    engine::ui::PointerListener::Get(close->gameObject())->onClick = [this](engine::ui::PointerEventData&) {
+      ToHide();
+    };
+}
+
+void ShowRewardView::ToShow(const std::string& sprite, const std::string& description) {
   SetShown(true);
+  SetTopLayer();
+  if (auto* img = img_Reward.get()) {
+    img->SetSprite(sprite);
+    img->SetNativeSize();
+  }
+  if (auto* t = txt_Des.get()) t->SetText(description);
 }
 
 void ShowRewardView::ToHide() { SetShown(false); }

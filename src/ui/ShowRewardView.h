@@ -1,5 +1,6 @@
 #pragma once
 // The reward pop-up: a picture, a line of text and a close control. Created hidden.
+#include <string>
 
 #include "engine/ui/graphic.h"
 #include "ui/ViewBase.h"
@@ -14,7 +15,10 @@ class ShowRewardView : public ViewBase {
 
   static ShowRewardView* Instance();
   static void Init();
-  void ToShow();
+  // Binds the close control.
+  void InstanceInit();
+  // Shows the picture `sprite` at its own size with `description` under it, in front.
+  void ToShow(const std::string& sprite, const std::string& description);
   void ToHide();
 
  protected:

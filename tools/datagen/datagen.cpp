@@ -673,12 +673,15 @@ std::vector<Row> SignInTable() {
     rows.push_back(r);
   }
   // Rows 7-9: the guns for 2, 4 and 7 check-ins, then rows 10-13 complete the weekly board's seven streak rewards.
+  // The board pays row k + 6's Num in gold for streak reward k, so the gun rows' Num (which the gun awards do
+  // not read) is the gold of streak rewards 1-3.
   const int totals[3] = {2, 4, 7};
   const int gunIds[3] = {160100, 160200, 160300};
+  const int streakGold[3] = {500, 1000, 1500};
   for (int k = 0; k < 3; ++k) {
     Row r;
     r.Str("Day", "Total " + std::to_string(totals[k]))
-        .Int("Num", 1)
+        .Int("Num", streakGold[k])
         .Int("Total", totals[k])
         .Str("Icon", "gun")
         .Int("RewardID", gunIds[k]);

@@ -861,6 +861,9 @@ TEST(AutomationEndToEnd, EveryScriptInE2ePassesAndItsDumpHoldsWhatItExpects) {
     ++scripts;
     SCOPED_TRACE(entry.path().filename().string());
     const auto dir = holdout::testing::MakeTempDir("e2e");
+    // A script may start from a data folder of its own: NAME.data/ beside NAME.jsonl.
+    const auto seed = std::filesystem::path(entry.path()).replace_extension(".data");
+    if (std::filesystem::is_directory(seed)) std::filesystem::copy(seed, dir / "data");
     const auto r = RunGame({"--headless", "--script", entry.path().string(), "--data-dir", (dir / "data").string(),
                             "--screenshot-dir", (dir / "out").string(), "--frames", "216000"});
     EXPECT_EQ(r.exitCode, 0) << r.err;

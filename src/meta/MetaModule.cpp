@@ -1,6 +1,7 @@
 #include "meta/MetaModule.h"
 
 #include "meta/ArmoryView.h"
+#include "meta/CenterOnChild.h"
 #include "meta/CheckinView.h"
 #include "meta/CheckingView2.h"
 #include "meta/ItemShopRender.h"
@@ -28,6 +29,7 @@ void RegisterMetaModule() {
   // The wheel and its prize panel are UIManager's late views.
   RegisterView<LotteryView>("LotteryView", true);
   RegisterView<LotteryRewardView>("LotteryRewardView", true);
+  engine::ComponentRegistry::Register<CenterOnChild>("CenterOnChild");
   engine::ComponentRegistry::Register<MilitaryRankRender>("MilitaryRankRender");
   engine::ComponentRegistry::Register<MissionRender>("MissionRender");
   engine::ComponentRegistry::Register<ItemShopRender>("ItemShopRender");

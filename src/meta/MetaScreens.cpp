@@ -1,5 +1,6 @@
 #include "meta/MetaScreens.h"
 
+#include "meta/ArmoryView.h"
 #include "meta/CheckingView2.h"
 #include "meta/ItemShopView.h"
 #include "meta/LotteryView.h"
@@ -24,6 +25,19 @@ void MetaScreens::ToggleItemShop() {
 
 void MetaScreens::ShowItemShop() {
   if (ItemShopView* v = ItemShopView::Instance()) v->ToShow();
+}
+
+void MetaScreens::ShowArmory(int gunType) {
+  if (ArmoryView* v = ArmoryView::Instance()) v->ToShow(gunType);
+}
+
+void MetaScreens::HideArmory() {
+  if (ArmoryView* v = ArmoryView::Instance()) v->ToHide();
+}
+
+int MetaScreens::ArmoryGunType() {
+  ArmoryView* v = ArmoryView::Instance();
+  return v ? v->GunType : 0;
 }
 
 void MetaScreens::ShowItemShopInBattle(std::function<void()> itemsChanged) {
@@ -51,9 +65,10 @@ void MetaScreens::HideTomorrowGiftView() {
 }
 
 std::array<int, 3> MetaScreens::GetSuperGun() {
-  // The armory works its default guns out from the owned guns (GetSuperGun); until
-  // the armory has that, no empty slot gets a default.
-  return {0, 0, 0};
+  ArmoryView* v = ArmoryView::Instance();
+  if (!v) return {0, 0, 0};
+  v->GetSuperGun();
+  return v->GunSpuer;
 }
 
 }  // namespace holdout

@@ -13,6 +13,9 @@ class MetaScreens : public IMetaScreens {
   void ToggleMissions() override;
   void ToggleItemShop() override;
   void ShowItemShop() override;
+  void ShowArmory(int gunType) override;
+  void HideArmory() override;
+  int ArmoryGunType() override;
   void ShowItemShopInBattle(std::function<void()> itemsChanged) override;
   void ShowMilitaryRank() override;
   void ShowLottery() override;

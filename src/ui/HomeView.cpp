@@ -17,6 +17,7 @@ void HomeView::Init() {
   auto* view = InstantiateView<HomeView>("UI/HomeView", UiRootObject(), "HomeView");
   ViewSlot<HomeView>::Set(view);
   view->InstanceInit();
+  view->BindShowcaseButtons();
   if (engine::ui::Button* start = view->Btn_StartGame.get()) {
     const engine::Ref<HomeView> self(view);
     start->onClick.AddListener([self] {
@@ -76,6 +77,45 @@ void HomeView::ToShow() {
 void HomeView::ToHide() {
   SetShown(false);
   SoundManager::Instance().StopBGM();
+  // The armory opened from here goes with the home screen (a battle is starting).
+  if (ArmoryViewIsOpen) {
+    if (IMetaScreens* meta = UIManager::MetaScreens()) meta->HideArmory();
+    ArmoryViewIsOpen = false;
+    LightShowcase(-1);
+  }
+}
+
+void HomeView::BindShowcaseButtons() {
+  if (auto* b = Btn_HandsGun.get()) b->onClick.AddListener([this] { HandsGun(); });
+  if (auto* b = Btn_ShanDanGun.get()) b->onClick.AddListener([this] { ShanDanGun(); });
+  if (auto* b = Btn_AKGun.get()) b->onClick.AddListener([this] { AKGun(); });
+}
+
+void HomeView::HandsGun() { ShowcaseButton(3, 0); }
+void HomeView::ShanDanGun() { ShowcaseButton(2, 1); }
+void HomeView::AKGun() { ShowcaseButton(1, 2); }
+
+void HomeView::ShowcaseButton(int list, int highlight) {
+  IMetaScreens* meta = UIManager::MetaScreens();
+  if (!meta) return;
+  if (ArmoryViewIsOpen) {
+    const int open = meta->ArmoryGunType();
+    meta->HideArmory();
+    if (open == list) {
+      ArmoryViewIsOpen = false;
+      LightShowcase(-1);
+      return;
+    }
+  }
+  meta->ShowArmory(list);
+  ArmoryViewIsOpen = true;
+  LightShowcase(highlight);
+}
+
+void HomeView::LightShowcase(int highlight) {
+  const engine::Ref<engine::ui::Image>* highlights[] = {&gun1, &gun2, &gun3};
+  for (int i = 0; i < 3; ++i)
+    if (auto* img = highlights[i]->get()) img->gameObject()->SetActive(i == highlight);
 }
 
 void HomeView::Open_MilitaryRank() {

@@ -48,6 +48,12 @@ class HomeView : public ViewBase {
   // Shown with the home music; hidden without it.
   void ToShow();
   void ToHide();
+  // The showcase buttons: open the armory on their list (3, 2, 1), switch to it when
+  // another list is open, close it when their own is. Hiding the home screen closes
+  // the armory opened from it.
+  void HandsGun();
+  void ShanDanGun();
+  void AKGun();
   // The start button: the current chapter's battle on its map.
   void OnClickStartGame();
   // The item-shop button: opens the shop, or closes it when open.
@@ -63,6 +69,12 @@ class HomeView : public ViewBase {
 
  protected:
   void BindWidgets(Widgets& w) override;
+
+ private:
+  void BindShowcaseButtons();
+  void ShowcaseButton(int list, int highlight);
+  // Highlight 0..2 (gun1..gun3) on and the others off; -1 all off.
+  void LightShowcase(int highlight);
 };
 
 }  // namespace holdout

@@ -16,6 +16,11 @@ class IMetaScreens {
   // The item shop: opened from the home screen (toggled) and from the battle HUD.
   virtual void ToggleItemShop() = 0;
   virtual void ShowItemShop() = 0;
+  // The armory on weapon slot 1..3, and closing it (its cards go with it).
+  virtual void ShowArmory(int gunType) = 0;
+  virtual void HideArmory() = 0;
+  // The slot the armory shows or showed last (0 before it was first opened).
+  virtual int ArmoryGunType() = 0;
   // The item shop over the battle HUD: the battle stays paused until the shop
   // closes, and `itemsChanged` runs after every purchase so the HUD shows the count.
   virtual void ShowItemShopInBattle(std::function<void()> itemsChanged) = 0;

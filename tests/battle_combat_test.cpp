@@ -152,6 +152,42 @@ TEST_F(Combat, AHeartDropStaysWhileNoHeartIsLostAndTakingItFiresNoShot) {
   EXPECT_EQ(Shots(), 0);
 }
 
+TEST_F(Combat, AGrenadeDropAndALentGunDropAreTakenByShootingThemWithoutAShot) {
+  QuietBattle();
+  GiveGun(EGunType::Auto, 10, 0.1f);
+  const int grenades = GameDataManager::GetCombatItem(holdout::ECombatItemType::Grenade)->count;
+  engine::GameObject* box = engine::Instantiate("FX/DropGrenade", nullptr);
+  ASSERT_EQ(box->name(), "DropGrenade(Clone)");
+  box->transform().localPosition = SightPointAtHeight(1.2f);
+  box->AddComponent<holdout::AddBoom>();
+  AimAt(box->transform().position());
+  const engine::ObjectRef grenadeDrop = box;
+  Step(2);
+  EXPECT_FALSE(grenadeDrop);
+  EXPECT_TRUE(gm->ReduceOneBoom) << "taken back unless one is thrown in this battle";
+  EXPECT_EQ(GameDataManager::GetCombatItem(holdout::ECombatItemType::Grenade)->count, grenades + 1);
+  EXPECT_EQ(Shots(), 0);
+
+  // The chapter's lent gun, in hand for 10 seconds.
+  const auto lent = ConfigManager::Instance().GetGunBuffConfig(GameDataManager::gameSave.currPushLevel);
+  ASSERT_TRUE(lent);
+  const int own = gun->gunID;
+  engine::GameObject* pickup = engine::Instantiate("FX/" + lent->Model, nullptr);
+  pickup->transform().localPosition = SightPointAtHeight(1.2f);
+  pickup->AddComponent<holdout::AddGun>();
+  AimAt(pickup->transform().position());
+  const engine::ObjectRef gunDrop = pickup;
+  Step(2);
+  EXPECT_FALSE(gunDrop);
+  EXPECT_EQ(gun->gunID, lent->GunID);
+  EXPECT_TRUE(gm->isSwitchGun);
+  Sight()->rectTransform()->SetAnchoredPosition({0, 0});
+  StepSeconds(9.8);
+  EXPECT_EQ(gun->gunID, lent->GunID);
+  StepSeconds(0.3);
+  EXPECT_EQ(gun->gunID, own) << "given back 10 s after the pickup";
+}
+
 TEST_F(Combat, TheClipEmptiesShotByShotAndReloadsAtZero) {
   QuietBattle();
   GiveGun(EGunType::HandGun, 1, 0.1f, 3);

@@ -107,6 +107,9 @@ std::vector<std::vector<int>> ZombieManager::BuildWaves(const ChapterConfig& cha
       bossWaves.erase(bossWaves.begin());
       if (!bosses.empty())
         wave.push_back(bosses[static_cast<size_t>(Util::GetRandomInt(0, static_cast<int>(bosses.size()) - 1))]->id);
+      else
+        engine::Log::Error("Chapter " + std::to_string(chapter.id) + " has a boss wave " + std::to_string(w + 1) +
+                           " but no boss in its monsters");
     }
     for (int k = 0; k < b && !horde.empty(); ++k) {
       const size_t at = static_cast<size_t>(Util::GetRandomInt(0, static_cast<int>(horde.size()) - 1));

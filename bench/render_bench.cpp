@@ -11,6 +11,7 @@
 #include <filesystem>
 #include <memory>
 
+#include <time.h>
 #include <unistd.h>
 
 #include "bench/showcase.h"
@@ -99,6 +100,50 @@ void BM_ShowcaseFrame(benchmark::State& state) {
   state.counters["ui_draws"] = stage.renderer->stats().uiDraws;
 }
 
+// Battery saver: the showcase frame with its 3D scene drawn at half the screen's
+// resolution and stretched (UI at full resolution) against the same frame at full
+// resolution, alternating frame by frame; medians of the wall time and of the CPU
+// time of the whole process (software GL rasterises on threads of its own), the
+// nearest thing to energy this machine can measure.
+double ProcessCpuMs() {
+  timespec t{};
+  clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+  return double(t.tv_sec) * 1e3 + double(t.tv_nsec) / 1e6;
+}
+
+void BM_ShowcaseSceneScale(benchmark::State& state) {
+  Stage stage(SizeOf(state));
+  if (!stage.platform) return state.SkipWithError("no GL ES context");
+  std::vector<double> full, saver, fullCpu, saverCpu;
+  for (auto _ : state) {
+    for (int i = 0; i < 10; ++i) {
+      stage.renderer->SetSceneScale(1.f);
+      const double c0 = ProcessCpuMs();
+      const auto t0 = Clock::now();
+      stage.world->Frame(1.0 / 60.0);
+      const auto t1 = Clock::now();
+      const double c1 = ProcessCpuMs();
+      stage.renderer->SetSceneScale(0.5f);
+      stage.world->Frame(1.0 / 60.0);
+      const auto t2 = Clock::now();
+      const double c2 = ProcessCpuMs();
+      full.push_back(std::chrono::duration<double, std::milli>(t1 - t0).count());
+      saver.push_back(std::chrono::duration<double, std::milli>(t2 - t1).count());
+      fullCpu.push_back(c1 - c0);
+      saverCpu.push_back(c2 - c1);
+    }
+  }
+  auto median = [](std::vector<double>& v) {
+    std::nth_element(v.begin(), v.begin() + long(v.size() / 2), v.end());
+    return v[v.size() / 2];
+  };
+  const double f = median(full), s = median(saver);
+  state.counters["full_ms"] = f;
+  state.counters["half_ms"] = s;
+  state.counters["full_cpu_ms"] = median(fullCpu);
+  state.counters["half_cpu_ms"] = median(saverCpu);
+}
+
 // Both frames in one run, alternating frame by frame so machine load hits them
 // alike; medians, because other jobs on a shared machine make the means jumpy.
 void BM_ShowcaseOverClear(benchmark::State& state) {
@@ -183,6 +228,12 @@ void BM_ShowcaseCollect(benchmark::State& state) {
 
 BENCHMARK(BM_ClearAndSwap)->Args({640, 1136})->Args({1080, 1920})->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_ShowcaseFrame)->Args({640, 1136})->Args({1080, 1920})->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_ShowcaseSceneScale)
+    ->Args({640, 1136})
+    ->Args({1080, 1920})
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime()
+    ->MinTime(3.0);
 BENCHMARK(BM_ShowcaseOverClear)
     ->Args({640, 1136})
     ->Args({1080, 1920})

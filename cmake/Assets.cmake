@@ -42,4 +42,3 @@ add_custom_command(TARGET holdout_assets POST_BUILD
   COMMAND ${CMAKE_COMMAND} -DROOT=${HOLDOUT_STAGED_ASSETS} -DKEEP=${CMAKE_BINARY_DIR}/assets.keep
           -P ${CMAKE_SOURCE_DIR}/tools/PruneStaged.cmake
   VERBATIM)
-install(DIRECTORY ${HOLDOUT_STAGED_ASSETS}/ DESTINATION share/holdout/assets)

@@ -202,7 +202,7 @@ TEST_F(Armory, TooLittleMoneyShowsTheHintAndChangesNothing) {
   const Case cases[] = {
       {1, 2, 2999, 0, false, "Not Enough gold"},    // M1911 costs 3000 gold
       {1, 0, 199, 0, false, "Not Enough gold"},     // R1895 level 2 costs 200
-      {1, 4, 0, 299, true, "Not Enough Diamonds"},  // Python costs 300 diamonds
+      {1, 4, 0, 299, true, "Not Enough diamonds"},  // Python costs 300 diamonds
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.hint);

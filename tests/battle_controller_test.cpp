@@ -314,6 +314,12 @@ TEST_F(BattleController, TheFirstChapterSelectsTheFirstGunAfterSwitching) {
   gm->BackToHomeView();
   StartPlainChapter(2);
   EXPECT_EQ(GameDataManager::gameSave.selectedGunId, Gun("AK47"));
+
+  // A player who upgraded the first gun keeps the upgraded level selected.
+  gm->BackToHomeView();
+  GameDataManager::UpgradeGun(130100, 130101);
+  StartChapter(1);
+  EXPECT_EQ(GameDataManager::gameSave.selectedGunId, 130101);
 }
 
 TEST_F(BattleController, ATrialRowWithAGunStartsPausedUnderTheOfferAndOneWithoutRunning) {

@@ -461,6 +461,69 @@ TEST_F(RenderUiTest, MissingTextureDrawsWhiteAndIsReportedOnce) {
   EXPECT_EQ(reports, 1);
 }
 
+// Battery saver: the 3D scene at a lower resolution stretched over the screen, the
+// UI drawn on top at full resolution, into whatever framebuffer was bound.
+TEST_F(RenderTest, ScaledSceneIsStretchedUnderAFullResolutionUi) {
+  FrameData f = Frontal();
+  f.meshes.push_back({PrimitiveKind::Box, glm::translate(glm::mat4(1.f), vec3(0, 0, 3)), {1.f, 0.f, 0.f, 1.f}, false});
+  engine::ui::DrawBatch line;
+  const vec4 white(1.f);
+  line.vertices = {
+      {{321, 0}, {0, 0}, white}, {{322, 0}, {1, 0}, white}, {{322, 1136}, {1, 1}, white}, {{321, 1136}, {0, 1}, white}};
+  line.indices = {0, 1, 2, 0, 2, 3};
+  f.ui.batches.push_back(line);
+  const auto full = DrawAndRead(f);
+  renderer_->SetSceneScale(0.5f);
+  EXPECT_FLOAT_EQ(renderer_->sceneScale(), 0.5f);
+  const auto half = DrawAndRead(f);
+
+  EXPECT_LT(Distance(At(half, kSize, {320, 700}), {1, 0, 0}), 0.02f) << "the box where it was";
+  EXPECT_LT(Distance(At(half, kSize, {5, 5}), {0, 0, 1}), 0.02f) << "the sky around it";
+  // A one-pixel UI line stays one pixel wide.
+  EXPECT_LT(Distance(At(half, kSize, {321, 100}), {1, 1, 1}), 0.02f);
+  EXPECT_LT(Distance(At(half, kSize, {320, 100}), {0, 0, 1}), 0.02f);
+  EXPECT_LT(Distance(At(half, kSize, {322, 100}), {0, 0, 1}), 0.02f);
+  // The box's edge: one hard step at full resolution, a stretched blend at half.
+  auto blended = [](const std::vector<unsigned char>& rows) {
+    int n = 0;
+    for (int x = 0; x < 300; ++x) {
+      const Rgb p = At(rows, kSize, {float(x), 700});
+      if (Distance(p, {0, 0, 1}) > 0.1f && Distance(p, {1, 0, 0}) > 0.1f) ++n;
+    }
+    return n;
+  };
+  EXPECT_EQ(blended(full), 0);
+  EXPECT_GE(blended(half), 1);
+
+  renderer_->SetSceneScale(1.f);
+  EXPECT_EQ(DrawAndRead(f), full) << "back at full size the frame is the same as before";
+  renderer_->SetSceneScale(0.01f);
+  EXPECT_FLOAT_EQ(renderer_->sceneScale(), GlesRenderer::kMinSceneScale);
+  renderer_->SetSceneScale(NAN);
+  EXPECT_FLOAT_EQ(renderer_->sceneScale(), 1.f);
+
+  // Into a framebuffer of the caller's: the stretched scene lands there, and the
+  // binding is left as it was.
+  renderer_->SetSceneScale(0.5f);
+  GLuint fbo = 0, color = 0;
+  glGenFramebuffers(1, &fbo);
+  glGenRenderbuffers(1, &color);
+  glBindRenderbuffer(GL_RENDERBUFFER, color);
+  glRenderbufferStorage(GL_RENDERBUFFER, GL_RGBA8, kSize.x, kSize.y);
+  glBindFramebuffer(GL_FRAMEBUFFER, fbo);
+  glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, color);
+  ASSERT_EQ(glCheckFramebufferStatus(GL_FRAMEBUFFER), GLenum(GL_FRAMEBUFFER_COMPLETE));
+  const auto own = DrawAndRead(f);
+  GLint bound = -1;
+  glGetIntegerv(GL_FRAMEBUFFER_BINDING, &bound);
+  EXPECT_EQ(GLuint(bound), fbo);
+  EXPECT_EQ(own, half);
+  glBindFramebuffer(GL_FRAMEBUFFER, 0);
+  glDeleteRenderbuffers(1, &color);
+  glDeleteFramebuffers(1, &fbo);
+  EXPECT_EQ(glGetError(), GLenum(GL_NO_ERROR));
+}
+
 TEST_F(RenderTest, LeavesTheGlStateAsItFoundIt) {
   glEnable(GL_BLEND);
   glBlendFunc(GL_ONE, GL_ZERO);

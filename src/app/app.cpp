@@ -16,6 +16,7 @@
 #include "app/demo_widgets.h"
 #include "app/frontend.h"
 #include "app/main_loop.h"
+#include "app/options_applier.h"
 #include "app/register_game.h"
 #include "engine/core/log.h"
 #include "engine/render/renderer.h"
@@ -23,6 +24,7 @@
 #include "engine/resources/resources.h"
 #include "engine/ui/event_system.h"
 #include "platform/DesktopHostAnswers.h"
+#include "platform/PlayerOptions.h"
 
 namespace holdout {
 namespace {
@@ -45,16 +47,27 @@ std::uint64_t PickSeed(const AppOptions& o) {
 
 }  // namespace
 
-std::filesystem::path DefaultAssetRoot() {
+std::filesystem::path ExecutableDir() {
+  // The real file, symbolic links resolved: a link in ~/bin still finds the install.
+  std::error_code ec;
+  const std::filesystem::path exe = std::filesystem::canonical("/proc/self/exe", ec);
+  if (!ec) return exe.parent_path();
   std::filesystem::path dir;
   if (char* base = SDL_GetBasePath()) {
     dir = base;
     SDL_free(base);
-  } else {
-    std::error_code ec;
-    dir = std::filesystem::read_symlink("/proc/self/exe", ec).parent_path();
   }
-  return dir / "assets";
+  return dir;
+}
+
+std::filesystem::path DefaultAssetRoot() {
+  const std::filesystem::path dir = ExecutableDir();
+  const std::filesystem::path installed = (dir / HOLDOUT_INSTALLED_ASSETS).lexically_normal();
+  std::error_code ec;
+  if (std::filesystem::is_directory(installed, ec)) return installed;
+  const std::filesystem::path staged = dir / "assets";
+  if (std::filesystem::is_directory(staged, ec)) return staged;
+  return installed;
 }
 
 std::filesystem::path DefaultHeadlessDataDir() {
@@ -138,6 +151,10 @@ int RunApp(const AppOptions& options, const AppHooks& hooks, std::ostream& out, 
   // The capture feeds the scripts' log checks; other runs do not keep it.
   engine::Log::Init({options.logLevel, dataDir / "holdout.log", script.has_value()});
   engine::Log::ClearCapture();
+  // The player's options: the aim reads them, a free windowed run also applies the
+  // frame cap and full screen (scripted runs keep their fixed screen).
+  PlayerOptions::Instance().Load(dataDir);
+  const bool freeWindow = !options.headless && !script;
 
   const bool wantsPixels =
       script && std::any_of(script->commands.begin(), script->commands.end(), [](const automation::Command& c) {
@@ -148,6 +165,7 @@ int RunApp(const AppOptions& options, const AppHooks& hooks, std::ostream& out, 
   request.offscreenPixels = options.headless && wantsPixels;
   request.screen = options.screen;
   request.windowScale = options.windowScale;
+  request.fullscreen = freeWindow && PlayerOptions::Instance().fullScreen();
   request.dataDir = dataDir;
   std::string note;
   const std::unique_ptr<Frontend> frontend = Frontend::Create(request, &note);
@@ -163,7 +181,7 @@ int RunApp(const AppOptions& options, const AppHooks& hooks, std::ostream& out, 
     engine::ui::EventSystem::Get(world);
     DesktopHostAnswers::Instance().SetDefaultAnswer(AdAnswerFor(options.adResult));
     engine::Log::Info("holdout " + std::string(kVersion) + ": seed " + std::to_string(seed) + ", data " +
-                      dataDir.string());
+                      dataDir.string() + ", resources " + assetRoot.string());
 
     std::optional<DemoScene> demo;
     // Headless and scripted runs are replayable from the very first frame: the
@@ -203,6 +221,10 @@ int RunApp(const AppOptions& options, const AppHooks& hooks, std::ostream& out, 
     loop.frameLimit = options.frames;
     // Without a window nobody can close the run, so a free headless run ends by itself.
     if (!script && !loop.frameLimit && !frontend->hasVisibleWindow()) loop.frameLimit = DemoScene::kHeadlessFrames;
+    const bool paced = freeWindow && frontend->hasVisibleWindow();
+    OptionsApplier applier(PlayerOptions::Instance(), frontend->platform(), world, {paced, paced});
+    loop.afterPump = [&applier] { applier.BeforeFrame(); };
+    loop.afterFrame = [&applier] { applier.AfterFrame(); };
     MainLoop mainLoop(world, frontend->platform(), loop);
 
     if (script) {
@@ -215,6 +237,7 @@ int RunApp(const AppOptions& options, const AppHooks& hooks, std::ostream& out, 
       exitCode = result.exitCode;
     } else {
       mainLoop.Run();
+      if (paced) engine::Log::Info(applier.Summary());
       if (demo) {
         out << demo->Summary() << "\n";
       } else if (!frontend->hasVisibleWindow()) {

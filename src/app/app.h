@@ -15,7 +15,10 @@ namespace holdout {
 // `out` (summaries) and `err` (failures).
 int RunApp(const AppOptions& options, const AppHooks& hooks, std::ostream& out, std::ostream& err);
 
-// <exe dir>/assets.
+// The folder of the running executable's real file (symbolic links resolved).
+std::filesystem::path ExecutableDir();
+// The installed resource root (<exe dir>/../share/holdout, as laid out by
+// `cmake --install`) when there is one, else the build's staged <exe dir>/assets.
 std::filesystem::path DefaultAssetRoot();
 // The private data folder of headless runs: $XDG_DATA_HOME/Holdout/headless, else
 // ~/.local/share/Holdout/headless.

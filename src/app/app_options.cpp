@@ -2,6 +2,7 @@
 
 #include <charconv>
 #include <cmath>
+#include <memory>
 #include <ostream>
 
 #include <CLI/CLI.hpp>
@@ -15,6 +16,37 @@ bool ParseSide(std::string_view text, int* out) {
   auto [ptr, ec] = std::from_chars(text.data(), end, *out);
   return ec == std::errc() && ptr == end && *out >= 1 && *out <= 16384;
 }
+
+// --help in the GNU form: the usage line, what the program does, then one line per
+// option ("  -h, --help", "      --data-dir=DIR") with its description.
+class GnuHelp final : public CLI::Formatter {
+ public:
+  GnuHelp() { column_width(28); }
+  std::string make_help(const CLI::App* app, std::string name, CLI::AppFormatMode mode) const override {
+    return make_usage(app, name) + app->get_description() + "\n\n" + make_groups(app, mode) + make_footer(app);
+  }
+  std::string make_usage(const CLI::App*, std::string name) const override {
+    return "Usage: " + name + " [OPTION]...\n";
+  }
+  std::string make_group(std::string, bool, std::vector<const CLI::Option*> opts) const override {
+    std::string out;
+    for (const CLI::Option* opt : opts) out += make_option(opt, false);
+    return out;
+  }
+  std::string make_option_name(const CLI::Option* opt, bool) const override {
+    std::string names;
+    for (const std::string& s : opt->get_snames()) names += "-" + s + ", ";
+    if (names.empty()) names = "    ";
+    for (const std::string& l : opt->get_lnames()) names += "--" + l;
+    return names;
+  }
+  // The value's name alone: CLI11 appends each check's own description after a colon.
+  std::string make_option_opts(const CLI::Option* opt) const override {
+    const std::string name = opt->get_type_name();
+    return name.empty() ? std::string() : "=" + name.substr(0, name.find(':'));
+  }
+  std::string make_option_desc(const CLI::Option* opt) const override { return opt->get_description(); }
+};
 
 }  // namespace
 
@@ -31,8 +63,11 @@ std::optional<glm::ivec2> ParseScreenSize(const std::string& text) {
 std::optional<int> ParseCommandLine(int argc, const char* const* argv, AppOptions* options, std::ostream& out,
                                     std::ostream& err) {
   AppOptions o;
-  CLI::App app{"Holdout: hold the line against the waves.", "holdout"};
-  app.set_help_flag("-h,--help", "Print this help and exit");
+  CLI::App app{
+      "Holdout: hold the line against the waves. Opens the game in a window, or\n"
+      "runs it headless for tests and scripted runs.",
+      "holdout"};
+  app.formatter(std::make_shared<GnuHelp>());
 
   std::string dataDir, assetRoot, script, screenshotDir, screen, adResult = "succ", logLevel = "info";
   std::uint64_t seed = 0;
@@ -41,44 +76,56 @@ std::optional<int> ParseCommandLine(int argc, const char* const* argv, AppOption
   float windowScale = 0;
   bool version = false;
 
-  app.add_flag("--headless", o.headless, "Run without a window, renderer or sound (fixed step)");
-  app.add_option("--data-dir", dataDir, "Private data folder (save, log); default: the platform's");
-  app.add_option("--assets", assetRoot, "Resource root; default: the assets folder next to the executable")
-      ->check(CLI::ExistingDirectory);
+  app.add_flag("--headless", o.headless, "run without a window, renderer or sound");
+  app.add_option("--data-dir", dataDir, "private data folder (save, options, log)")->type_name("DIR");
+  app.add_option("--assets", assetRoot,
+                 "resource root; default: ../share/holdout from the\n"
+                 "executable's folder, else assets/ next to it")
+      ->check(CLI::ExistingDirectory)
+      ->type_name("DIR");
   auto* seedOpt =
-      app.add_option("--seed", seed, "Seed of the random source (default 1 when headless or scripted)")
+      app.add_option("--seed", seed, "random seed (default: 1 headless or scripted)")
           ->check([](const std::string& s) {
             std::uint64_t v = 0;
             const auto [end, ec] = std::from_chars(s.data(), s.data() + s.size(), v);
             const bool whole = !s.empty() && s.front() != '-' && ec == std::errc() && end == s.data() + s.size();
             return whole ? std::string() : "expected a whole number from 0 to 18446744073709551615, not \"" + s + "\"";
-          });
-  auto* dtOpt = app.add_option("--fixed-dt", fixedDt, "Fixed frame step in seconds, 0 < S <= 0.1 (default 1/60)")
+          })
+          ->type_name("N");
+  auto* dtOpt = app.add_option("--fixed-dt", fixedDt, "fixed frame step in seconds, 0 < S <= 0.1")
                     ->check([](const std::string& s) {
                       double v = 0;
                       const bool number = CLI::detail::lexical_cast(s, v);
                       return number && v > 0 && v <= 0.1
                                  ? std::string()
                                  : "the step must be a number above 0 and at most 0.1, not \"" + s + "\"";
-                    });
-  auto* framesOpt = app.add_option("--frames", frames, "Stop after N frames")->check(CLI::NonNegativeNumber);
-  app.add_option("--script", script, "Run an automation script (JSON Lines, see docs/automation.md)")
-      ->check(CLI::ExistingFile);
-  app.add_option("--screenshot-dir", screenshotDir, "Folder for the script's relative dump and screenshot files");
-  app.add_option("--screen", screen, "Screen size in pixels, WxH (default 640x1136)")->check([](const std::string& s) {
-    return ParseScreenSize(s) ? std::string() : "expected WxH, e.g. 640x1136, not \"" + s + "\"";
-  });
-  auto* scaleOpt = app.add_option("--window-scale", windowScale, "Window size as a factor of the screen size")
-                       ->check(CLI::Range(0.05f, 8.0f));
-  app.add_option("--ad-result", adResult, "The desktop host's answer to video requests")
-      ->check(CLI::IsMember({"succ", "fail", "never"}));
-  app.add_option("--log-level", logLevel, "Log level on stderr")
-      ->check(CLI::IsMember({"debug", "info", "warn", "error", "off"}));
-  app.add_flag("--check-data", o.checkData, "Check the config tables and exit (0 when sound)");
-  app.add_flag("--resources", o.resources, "With --check-data: also check every resource the tables name")
-      ->needs("--check-data");
-  app.add_flag("--showcase", o.showcase, "Open the asset showcase viewer");
-  app.add_flag("--version", version, "Print the version and exit");
+                    })
+                    ->type_name("S");
+  auto* framesOpt =
+      app.add_option("--frames", frames, "stop after N frames")->check(CLI::NonNegativeNumber)->type_name("N");
+  app.add_option("--script", script, "run an automation script (JSON Lines)")
+      ->check(CLI::ExistingFile)
+      ->type_name("FILE");
+  app.add_option("--screenshot-dir", screenshotDir, "folder for a script's dumps and screenshots")->type_name("DIR");
+  app.add_option("--screen", screen, "screen size in pixels (default 640x1136)")
+      ->check([](const std::string& s) {
+        return ParseScreenSize(s) ? std::string() : "expected WxH, e.g. 640x1136, not \"" + s + "\"";
+      })
+      ->type_name("WxH");
+  auto* scaleOpt = app.add_option("--window-scale", windowScale, "window size as a factor of the screen size")
+                       ->check(CLI::Range(0.05f, 8.0f))
+                       ->type_name("F");
+  app.add_option("--ad-result", adResult, "simulated video answer: succ, fail or never")
+      ->check(CLI::IsMember({"succ", "fail", "never"}))
+      ->type_name("ANSWER");
+  app.add_option("--log-level", logLevel, "stderr log level: debug, info, warn, error, off")
+      ->check(CLI::IsMember({"debug", "info", "warn", "error", "off"}))
+      ->type_name("LEVEL");
+  app.add_flag("--check-data", o.checkData, "check the config tables and exit (0 when sound)");
+  app.add_flag("--resources", o.resources, "with --check-data, check every resource named too")->needs("--check-data");
+  app.add_flag("--showcase", o.showcase, "open the asset showcase viewer");
+  app.set_help_flag("-h,--help", "display this help and exit");
+  app.add_flag("--version", version, "output version information and exit");
 
   try {
     app.parse(argc, argv);
@@ -86,7 +133,7 @@ std::optional<int> ParseCommandLine(int argc, const char* const* argv, AppOption
     out << app.help();
     return 0;
   } catch (const CLI::ParseError& e) {
-    err << "holdout: " << e.what() << "\nRun with --help for the options.\n";
+    err << "holdout: " << e.what() << "\nTry 'holdout --help' for more information.\n";
     return kExitBadArguments;
   }
   if (version) {

@@ -59,6 +59,7 @@ std::unique_ptr<Frontend> Frontend::Create(const FrontendRequest& request, std::
                 std::max(1, static_cast<int>(std::lround(request.screen.y * *request.windowScale)))};
     o.dataDir = request.dataDir;
     o.vsync = request.window;
+    o.fullscreen = request.window && request.fullscreen;
     if (request.offscreenPixels) {
       o.videoDriver = "offscreen";
       o.hidden = true;

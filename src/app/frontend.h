@@ -20,6 +20,7 @@ struct FrontendRequest {
   bool offscreenPixels = false;  // headless, but with a renderer that draws (screenshots)
   glm::ivec2 screen{640, 1136};
   std::optional<float> windowScale;
+  bool fullscreen = false;  // a visible window opens in desktop full screen
   std::filesystem::path dataDir;
 };
 

@@ -47,9 +47,11 @@ double MainLoop::NextStep() {
 bool MainLoop::Step() {
   if (!platform_.PumpEvents(world_.input())) quit_ = true;
   world_.input().SetScreenSize(platform_.DrawableSize());
+  if (settings_.afterPump) settings_.afterPump();
   const double dt = NextStep();
   if (settings_.simulatedClock) SyncClock(world_.time() + dt);
   world_.Frame(dt);
+  if (settings_.afterFrame) settings_.afterFrame();
   ++frames_;
   if (world_.quitRequested()) quit_ = true;
   return !quit_;

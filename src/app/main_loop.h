@@ -41,6 +41,9 @@ struct LoopSettings {
   // What variable-step runs measure frames by; the steady clock when empty (tests
   // put a clock of their own here).
   std::function<std::chrono::steady_clock::time_point()> clock;
+  // Run after the platform's pump, before the frame (options applied), and after the
+  // frame was shown (the frame cap's wait).
+  std::function<void()> afterPump, afterFrame;
 };
 
 class MainLoop final : public FrameDriver {

@@ -27,6 +27,20 @@
 namespace holdout {
 namespace {
 
+// The first chapter hands the player the first gun. A player who already upgraded it
+// owns a later level of the same gun only; selecting the first level would select a
+// gun no longer owned and lose the upgrade at the next launch.
+int FirstBattleGunOwned(const GameSave& save) {
+  const int first = GunRuntime::kFirstBattleGun;
+  const auto& owned = save.myGunsID;
+  if (std::find(owned.begin(), owned.end(), first) != owned.end()) return first;
+  const auto firstRow = ConfigManager::Instance().GetGunConfigByID(first);
+  if (!firstRow) return first;
+  for (int id : owned)
+    if (const auto row = ConfigManager::Instance().GetGunConfigByID(id); row && row->name == firstRow->name) return id;
+  return first;
+}
+
 engine::Ref<GameManager>& Slot() {
   static engine::Ref<GameManager> ins;
   return ins;
@@ -355,7 +369,7 @@ void GameManager::StartGame() {
   screens.CurrencyViewToTop();
   allCombatItemArray.clear();
   GameSave& save = GameDataManager::gameSave;
-  if (save.currPushLevel == 1) save.selectedGunId = GunRuntime::kFirstBattleGun;
+  if (save.currPushLevel == 1) save.selectedGunId = FirstBattleGunOwned(save);
   const auto& trials = ConfigManager::Instance().TryGunconfigs;
   const long long trialIndex = static_cast<long long>(save.currPushLevel) - 1;
   if (trialIndex >= 0 && trialIndex < static_cast<long long>(trials.size())) {

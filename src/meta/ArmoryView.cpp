@@ -362,7 +362,7 @@ void ArmoryView::PayWithDiamon() {
   if (const std::shared_ptr<GunConfig> row = CurrentRow()) {
     const GunConfig g = *row;
     if (GameDataManager::gameSave.diamond < g.price) {
-      if (HintView* hint = HintView::Instance()) hint->ToShow("Not Enough Diamonds");
+      if (HintView* hint = HintView::Instance()) hint->ToShow("Not Enough diamonds");
     } else {
       GameDataManager::UnlockGun(g.name);
       GameDataManager::AddDiamond(-g.price);

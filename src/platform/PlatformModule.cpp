@@ -6,6 +6,7 @@
 #include "platform/DesktopHostAnswers.h"
 #include "platform/DesktopVideo.h"
 #include "platform/IHostApplication.h"
+#include "platform/PlayerOptions.h"
 #include "platform/RecieveSDK.h"
 #include "platform/RewardVideoManager.h"
 #include "platform/SDKManager.h"
@@ -26,6 +27,7 @@ void RegisterPlatformModule() {
   engine::ResetAtTeardown("IHostApplication", [] { IHostApplication::Install(nullptr); });
   engine::ResetAtTeardown("DesktopVideo", &DesktopVideo::ResetCurrent);
   engine::ResetAtTeardown("Vibration", &Vibration::Reset);
+  engine::ResetAtTeardown("PlayerOptions", &PlayerOptions::ResetInstance);
 }
 
 }  // namespace holdout

@@ -169,7 +169,7 @@ void World::Frame(double dt) {
   ++frame_;
 
   // 1. input and queued messages
-  input_.BeginFrame();
+  input_.BeginFrame(dt);
   for (size_t i = 0; i < systems_.size(); ++i) systems_[i].system->ProcessInput();
   DeliverMessages();
   // 2. Start

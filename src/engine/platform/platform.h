@@ -1,6 +1,6 @@
 #pragma once
-// The platform seam: window and input pump, drawable size, vibration, the private
-// data folder and quit. Backends: SDL2 (desktop, later Android) and null (headless).
+// The platform seam: window and input pump, drawable size, full screen, refresh rate
+// and swap interval, vibration, the private data folder and quit. Backends: SDL2 (desktop, later Android) and null (headless).
 // The main loop owns the platform for the whole run and pumps it once per frame,
 // before World::Frame; nothing else may pump events.
 #include <filesystem>
@@ -31,6 +31,14 @@ class IPlatform {
   // The private data folder (created if missing); empty when none can be had.
   virtual std::filesystem::path PrefPath() = 0;
   virtual bool hasWindow() const { return false; }
+  // Desktop full screen; nothing where there is no window.
+  virtual void SetFullscreen(bool) {}
+  virtual bool fullscreen() const { return false; }
+  // The refresh rate of the display showing the window, in Hz; 0 when not known.
+  virtual int DisplayRefreshRate() const { return 0; }
+  // Display refreshes the swap waits for per frame (0: none). False when the driver
+  // refuses; the swap then does not wait.
+  virtual bool SetSwapInterval(int) { return false; }
 
  protected:
   std::vector<VibrationRequest> vibrations_;

@@ -14,6 +14,10 @@ class Renderer : public WorldSystem {
   // Writes the most recently drawn frame; false (and a logged reason) on failure.
   virtual bool SaveScreenshot(const std::filesystem::path& file) = 0;
   virtual bool drawsPixels() const = 0;
+  // The 3D scene's resolution as a share of the screen's (battery saver); a renderer
+  // that draws no pixels ignores it.
+  virtual void SetSceneScale(float) {}
+  virtual float sceneScale() const { return 1.f; }
 };
 
 class NullRenderer final : public Renderer {

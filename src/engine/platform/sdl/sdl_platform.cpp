@@ -31,7 +31,7 @@ std::unique_ptr<SdlPlatform> SdlPlatform::Create(const SdlPlatformOptions& optio
       p->subsystems_ |= SDL_INIT_GAMECONTROLLER;
     else
       Log::Warn(std::string("no game controllers (vibration is recorded only): ") + SDL_GetError());
-    p->OpenControllers();
+    p->OpenControllers(nullptr);
     return p;
   }
   if (!options.videoDriver.empty())
@@ -82,6 +82,7 @@ std::unique_ptr<SdlPlatform> SdlPlatform::Create(const SdlPlatformOptions& optio
   }
   Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
   flags |= options.hidden ? SDL_WINDOW_HIDDEN : SDL_WINDOW_SHOWN;
+  if (options.fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
   p->window_ =
       SDL_CreateWindow(options.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, size.x, size.y, flags);
   if (!p->window_) {
@@ -96,7 +97,8 @@ std::unique_ptr<SdlPlatform> SdlPlatform::Create(const SdlPlatformOptions& optio
   }
   if (SDL_GL_SetSwapInterval(options.vsync ? 1 : 0) != 0 && options.vsync)
     Log::Info(std::string("vsync unavailable: ") + SDL_GetError());
-  p->OpenControllers();
+  p->fullscreen_ = (SDL_GetWindowFlags(p->window_) & SDL_WINDOW_FULLSCREEN_DESKTOP) == SDL_WINDOW_FULLSCREEN_DESKTOP;
+  p->OpenControllers(nullptr);
   const glm::ivec2 drawable = p->DrawableSize();
   Log::Info("window " + std::to_string(drawable.x) + "x" + std::to_string(drawable.y) + " on video driver \"" +
             p->driver_ + "\"");
@@ -115,7 +117,7 @@ SdlPlatform::~SdlPlatform() {
   if (subsystems_ & SDL_INIT_EVENTS) SDL_QuitSubSystem(SDL_INIT_EVENTS);
 }
 
-void SdlPlatform::OpenControllers() {
+void SdlPlatform::OpenControllers(Input* input) {
   if (!SDL_WasInit(SDL_INIT_GAMECONTROLLER)) return;
   for (int i = 0; i < SDL_NumJoysticks(); ++i) {
     if (!SDL_IsGameController(i)) continue;
@@ -124,8 +126,27 @@ void SdlPlatform::OpenControllers() {
     for (SDL_GameController* c : controllers_)
       if (SDL_JoystickInstanceID(SDL_GameControllerGetJoystick(c)) == id) open = true;
     if (open) continue;
-    if (SDL_GameController* c = SDL_GameControllerOpen(i)) controllers_.push_back(c);
+    SDL_GameController* c = SDL_GameControllerOpen(i);
+    if (!c) {
+      Log::Warn(std::string("game controller could not be opened: ") + SDL_GetError());
+      continue;
+    }
+    controllers_.push_back(c);
+    const char* name = SDL_GameControllerName(c);
+    Log::Info(std::string("game controller connected: ") + (name ? name : "unnamed"));
+    if (input)
+      SyncController(c, *input);
+    else
+      unsynced_.push_back(id);
   }
+  if (input) input->SetControllerCount(controllerCount());
+}
+
+void SdlPlatform::SyncController(SDL_GameController* c, Input& input) {
+  const SDL_JoystickID id = SDL_JoystickInstanceID(SDL_GameControllerGetJoystick(c));
+  for (SDL_GameControllerAxis axis : {SDL_CONTROLLER_AXIS_LEFTX, SDL_CONTROLLER_AXIS_LEFTY,
+                                      SDL_CONTROLLER_AXIS_TRIGGERLEFT, SDL_CONTROLLER_AXIS_TRIGGERRIGHT})
+    actions_.SetAxis(id, axis, SDL_GameControllerGetAxis(c, axis), input);
 }
 
 glm::ivec2 SdlPlatform::DrawableSize() const {
@@ -147,17 +168,31 @@ void SdlPlatform::SetFullscreen(bool on) {
     Log::Warn(std::string("fullscreen toggle failed: ") + SDL_GetError());
 }
 
+int SdlPlatform::DisplayRefreshRate() const {
+  if (!window_) return 0;
+  const int display = SDL_GetWindowDisplayIndex(window_);
+  SDL_DisplayMode mode{};
+  if (display < 0 || SDL_GetCurrentDisplayMode(display, &mode) != 0) return 0;
+  return mode.refresh_rate > 0 ? mode.refresh_rate : 0;
+}
+
+bool SdlPlatform::SetSwapInterval(int frames) {
+  if (!context_) return false;
+  return SDL_GL_SetSwapInterval(frames > 0 ? frames : 0) == 0;
+}
+
 bool SdlPlatform::HandleEvent(const SDL_Event& e, Input& input) {
   int ww = 0, wh = 0;
   if (window_) SDL_GetWindowSize(window_, &ww, &wh);
   if (pointer_.Translate(e, {ww, wh}, DrawableSize(), input)) return true;
+  if (actions_.Translate(e, input)) return true;
   switch (e.type) {
     case SDL_QUIT:
     case SDL_APP_TERMINATING: quit_ = true; return true;
     case SDL_KEYDOWN:
       if (e.key.repeat) return false;
-      if (e.key.keysym.sym == SDLK_ESCAPE || e.key.keysym.sym == SDLK_AC_BACK ||
-          e.key.keysym.scancode == SDL_SCANCODE_AC_BACK) {
+      if (e.key.keysym.sym == SDLK_ESCAPE || e.key.keysym.scancode == SDL_SCANCODE_ESCAPE ||
+          e.key.keysym.sym == SDLK_AC_BACK || e.key.keysym.scancode == SDL_SCANCODE_AC_BACK) {
         input.QueueKey(Key::Back);
         return true;
       }
@@ -169,6 +204,8 @@ bool SdlPlatform::HandleEvent(const SDL_Event& e, Input& input) {
       return false;
     case SDL_WINDOWEVENT:
       if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST) {
+        // Keys let go while another window has the keyboard send no key-up here.
+        actions_.ReleaseKeys(input);
         input.QueueAppEvent(AppEvent::FocusLost);
         return true;
       }
@@ -179,21 +216,29 @@ bool SdlPlatform::HandleEvent(const SDL_Event& e, Input& input) {
       return false;
     case SDL_APP_WILLENTERBACKGROUND: input.QueueAppEvent(AppEvent::Background); return true;
     case SDL_APP_DIDENTERFOREGROUND: input.QueueAppEvent(AppEvent::Foreground); return true;
-    case SDL_CONTROLLERDEVICEADDED: OpenControllers(); return true;
+    case SDL_CONTROLLERDEVICEADDED: OpenControllers(&input); return true;
     case SDL_CONTROLLERDEVICEREMOVED:
       for (auto it = controllers_.begin(); it != controllers_.end(); ++it) {
         if (SDL_JoystickInstanceID(SDL_GameControllerGetJoystick(*it)) == e.cdevice.which) {
           SDL_GameControllerClose(*it);
           controllers_.erase(it);
+          Log::Info("game controller disconnected");
           break;
         }
       }
+      // Whatever it held (a trigger pulled to fire) is let go, and its stick is at rest.
+      actions_.RemoveController(e.cdevice.which, input);
+      input.SetControllerCount(controllerCount());
       return true;
     default: return false;
   }
 }
 
 bool SdlPlatform::PumpEvents(Input& input) {
+  for (SDL_JoystickID id : unsynced_)
+    if (SDL_GameController* c = SDL_GameControllerFromInstanceID(id)) SyncController(c, input);
+  unsynced_.clear();
+  input.SetControllerCount(controllerCount());
   SDL_Event e;
   while (SDL_PollEvent(&e)) HandleEvent(e, input);
   input.SetScreenSize(DrawableSize());

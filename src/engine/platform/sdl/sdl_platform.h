@@ -1,7 +1,7 @@
 #pragma once
 // The desktop platform on SDL2: one portrait window with an OpenGL ES 3.0 context,
-// the event pump (pointer, back key, focus and background), controller rumble and
-// the private data folder. Create one per process, before the renderer, and keep it
+// the event pump (pointer, back key, game actions from keys and hot-plugged game
+// controllers, focus and background), controller rumble and the private data folder. Create one per process, before the renderer, and keep it
 // alive until the renderer and the World are gone; only the main loop pumps it.
 #include <filesystem>
 #include <memory>
@@ -11,6 +11,7 @@
 #include <SDL.h>
 
 #include "engine/platform/platform.h"
+#include "engine/platform/sdl/action_mapping.h"
 #include "engine/platform/sdl/pointer_mapping.h"
 
 namespace engine {
@@ -23,6 +24,7 @@ struct SdlPlatformOptions {
   std::string videoDriver;
   bool hidden = false;  // no visible window (offscreen rendering, benchmarks)
   bool vsync = true;
+  bool fullscreen = false;        // desktop full screen from the start
   std::filesystem::path dataDir;  // overrides SDL_GetPrefPath when not empty
   // False: no window and no GL, only events, controllers and the data folder (what
   // needs no display, e.g. tests of keys and vibration on a machine without GL).
@@ -54,22 +56,30 @@ class SdlPlatform final : public IPlatform {
 
   // Shows the back buffer (the renderer calls this once per frame).
   void SwapBuffers();
-  void SetFullscreen(bool on);
-  bool fullscreen() const { return fullscreen_; }
+  void SetFullscreen(bool on) override;
+  bool fullscreen() const override { return fullscreen_; }
+  int DisplayRefreshRate() const override;
+  bool SetSwapInterval(int frames) override;
   SDL_Window* window() const { return window_; }
   const std::string& videoDriver() const { return driver_; }
   // Handles one event as PumpEvents would (tests feed synthetic events).
   bool HandleEvent(const SDL_Event& e, Input& input);
+  int controllerCount() const { return int(controllers_.size()); }
 
  private:
   SdlPlatform() = default;
-  void OpenControllers();
+  // Opens every attached controller not yet open; their current stick and trigger
+  // positions reach `input` now, or at the next pump when there is none yet.
+  void OpenControllers(Input* input);
+  void SyncController(SDL_GameController* controller, Input& input);
 
   Uint32 subsystems_ = 0;  // what Create started, for the destructor to stop
   SDL_Window* window_ = nullptr;
   SDL_GLContext context_ = nullptr;
   std::vector<SDL_GameController*> controllers_;
+  std::vector<SDL_JoystickID> unsynced_;  // opened before any input existed
   PointerTranslator pointer_;
+  ActionMapper actions_;
   std::filesystem::path dataDir_;
   std::filesystem::path prefPath_;
   std::string driver_;

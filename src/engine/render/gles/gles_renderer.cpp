@@ -56,6 +56,9 @@ class GlStateGuard {
     glGetIntegerv(GL_TEXTURE_BINDING_2D, &texture_);
     glGetFloatv(GL_COLOR_CLEAR_VALUE, clearColor_);
     glGetFloatv(GL_DEPTH_CLEAR_VALUE, &clearDepth_);
+    glGetIntegerv(GL_DRAW_FRAMEBUFFER_BINDING, &drawFramebuffer_);
+    glGetIntegerv(GL_READ_FRAMEBUFFER_BINDING, &readFramebuffer_);
+    glGetIntegerv(GL_RENDERBUFFER_BINDING, &renderbuffer_);
   }
   ~GlStateGuard() {
     Set(GL_BLEND, blend_);
@@ -79,13 +82,17 @@ class GlStateGuard {
     glActiveTexture(GLenum(activeTexture_));
     glClearColor(clearColor_[0], clearColor_[1], clearColor_[2], clearColor_[3]);
     glClearDepthf(clearDepth_);
+    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, GLuint(drawFramebuffer_));
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, GLuint(readFramebuffer_));
+    glBindRenderbuffer(GL_RENDERBUFFER, GLuint(renderbuffer_));
   }
 
  private:
   static void Set(GLenum cap, GLboolean on) { on ? glEnable(cap) : glDisable(cap); }
   GLboolean blend_, depthTest_, cull_, scissor_, depthMask_;
   GLint srcRgb_, dstRgb_, srcA_, dstA_, eqRgb_, eqA_, depthFunc_, cullMode_, frontFace_;
-  GLint viewport_[4], program_, vao_, arrayBuffer_, activeTexture_, texture_, texture1_;
+  GLint viewport_[4], program_, vao_, arrayBuffer_, activeTexture_, texture_, texture1_, drawFramebuffer_,
+      readFramebuffer_, renderbuffer_;
   GLfloat clearColor_[4], clearDepth_;
 };
 
@@ -162,8 +169,8 @@ GlesRenderer::GlesRenderer(World& world, Presenter present) : world_(world), pre
 }
 
 GlesRenderer::~GlesRenderer() {
-  for (Program* p : {&meshProgram_, &skyProgram_, &spriteSoft_, &spriteFlash_, &spriteSolid_, &spriteTextured_,
-                     &uiFlat_, &uiSprite_, &uiText_, &uiHole_, &uiField_, &uiFieldMeasured_})
+  for (Program* p : {&meshProgram_, &skyProgram_, &stretchProgram_, &spriteSoft_, &spriteFlash_, &spriteSolid_,
+                     &spriteTextured_, &uiFlat_, &uiSprite_, &uiText_, &uiHole_, &uiField_, &uiFieldMeasured_})
     if (p->id) glDeleteProgram(p->id);
   for (MeshBuffer& m : meshes_) {
     glDeleteBuffers(1, &m.vbo);
@@ -175,6 +182,50 @@ GlesRenderer::~GlesRenderer() {
   for (auto& [path, t] : textures_)
     if (t.id != white_.id) glDeleteTextures(1, &t.id);
   glDeleteTextures(1, &white_.id);
+  ReleaseSceneTarget();
+}
+
+void GlesRenderer::SetSceneScale(float scale) {
+  scale = std::isfinite(scale) ? std::clamp(scale, kMinSceneScale, 1.f) : 1.f;
+  sceneScale_ = scale;
+}
+
+void GlesRenderer::ReleaseSceneTarget() {
+  if (sceneFbo_) glDeleteFramebuffers(1, &sceneFbo_);
+  if (sceneColor_) glDeleteTextures(1, &sceneColor_);
+  if (sceneDepth_) glDeleteRenderbuffers(1, &sceneDepth_);
+  sceneFbo_ = sceneColor_ = sceneDepth_ = 0;
+  sceneTargetSize_ = {0, 0};
+}
+
+bool GlesRenderer::BindSceneTarget(glm::ivec2 size) {
+  if (!sceneFbo_ || sceneTargetSize_ != size) {
+    ReleaseSceneTarget();
+    glGenFramebuffers(1, &sceneFbo_);
+    glGenTextures(1, &sceneColor_);
+    glGenRenderbuffers(1, &sceneDepth_);
+    glBindTexture(GL_TEXTURE_2D, sceneColor_);
+    glTexStorage2D(GL_TEXTURE_2D, 1, GL_RGBA8, size.x, size.y);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+    glBindRenderbuffer(GL_RENDERBUFFER, sceneDepth_);
+    glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH_COMPONENT24, size.x, size.y);
+    glBindRenderbuffer(GL_RENDERBUFFER, 0);
+    glBindFramebuffer(GL_FRAMEBUFFER, sceneFbo_);
+    glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, sceneColor_, 0);
+    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, sceneDepth_);
+    if (glCheckFramebufferStatus(GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE) {
+      ReleaseSceneTarget();
+      if (!reportedSceneTarget_) Log::Error("renderer: no framebuffer for the scaled scene; drawing it at full size");
+      reportedSceneTarget_ = true;
+      return false;
+    }
+    sceneTargetSize_ = size;
+  }
+  glBindFramebuffer(GL_FRAMEBUFFER, sceneFbo_);
+  return true;
 }
 
 bool GlesRenderer::BuildProgram(Program& p, const char* name, const char* vs, const char* fs) {
@@ -223,6 +274,7 @@ bool GlesRenderer::BuildProgram(Program& p, const char* name, const char* vs, co
 bool GlesRenderer::Build() {
   bool ok = BuildProgram(meshProgram_, "mesh", shaders::kMeshVs, shaders::kMeshFs);
   ok = BuildProgram(skyProgram_, "sky", shaders::kSkyVs, shaders::kSkyFs) && ok;
+  ok = BuildProgram(stretchProgram_, "scene stretch", shaders::kStretchVs, shaders::kStretchFs) && ok;
   ok = BuildProgram(spriteSoft_, "soft sprite", shaders::kSpriteVs, shaders::kSpriteSoftFs) && ok;
   ok = BuildProgram(spriteFlash_, "flash sprite", shaders::kSpriteVs, shaders::kSpriteFlashFs) && ok;
   ok = BuildProgram(spriteSolid_, "solid sprite", shaders::kSpriteVs, shaders::kSpriteSolidFs) && ok;
@@ -381,10 +433,21 @@ void GlesRenderer::Draw(const FrameData& frame, glm::ivec2 size) {
   // Errors left by other code are named as theirs, not blamed on the frame.
   CheckGlErrors("GL calls made before the frame");
   GlStateGuard guard;
-  glViewport(0, 0, size.x, size.y);
+  GLint target = 0;
+  glGetIntegerv(GL_DRAW_FRAMEBUFFER_BINDING, &target);
+  const SceneView& view = frame.scene;
+  // A lower scene scale draws the 3D view into a smaller target and stretches it
+  // over the screen; the UI keeps full resolution on top.
+  glm::ivec2 sceneSize = size;
+  bool scaled = false;
+  if (ready_ && view.hasCamera && sceneScale_ < 1.f) {
+    sceneSize = glm::max(glm::ivec2(1), glm::ivec2(glm::round(glm::vec2(size) * sceneScale_)));
+    scaled = BindSceneTarget(sceneSize);
+    if (!scaled) sceneSize = size;
+  }
+  glViewport(0, 0, sceneSize.x, sceneSize.y);
   glDisable(GL_SCISSOR_TEST);
   glDepthMask(GL_TRUE);
-  const SceneView& view = frame.scene;
   const glm::vec3 clear = view.hasCamera ? view.skyBottom : view.clearColor;
   glClearColor(clear.x, clear.y, clear.z, 1.f);
   glClearDepthf(1.f);
@@ -396,9 +459,25 @@ void GlesRenderer::Draw(const FrameData& frame, glm::ivec2 size) {
     glDisable(GL_BLEND);
     glEnable(GL_DEPTH_TEST);
     glDepthFunc(GL_LEQUAL);
-    DrawMeshes(frame, viewProj, size);
+    DrawMeshes(frame, viewProj, sceneSize);
     DrawSky(view, viewProj);
-    DrawSprites(frame, viewProj, size);
+    DrawSprites(frame, viewProj, sceneSize);
+  }
+  if (scaled) {
+    // Stretched with a textured triangle rather than a blit: software GL blits
+    // pixel by pixel, and its rasteriser is many times faster. The UI draws
+    // without depth, so the target's depth buffer needs no clear.
+    glBindFramebuffer(GL_FRAMEBUFFER, GLuint(target));
+    glViewport(0, 0, size.x, size.y);
+    glDisable(GL_DEPTH_TEST);
+    glDisable(GL_BLEND);
+    glDisable(GL_CULL_FACE);
+    glUseProgram(stretchProgram_.id);
+    glActiveTexture(GL_TEXTURE0);
+    glBindTexture(GL_TEXTURE_2D, sceneColor_);
+    glUniform1i(stretchProgram_.U("uScene"), 0);
+    glBindVertexArray(emptyVao_);
+    glDrawArrays(GL_TRIANGLES, 0, 3);
   }
   DrawUi(frame.ui, size);
   CheckGlErrors("drawing");

@@ -52,6 +52,12 @@ class GlesRenderer final : public Renderer {
   // draws use it instead of a file. `distanceInAlpha` picks the SDF channel.
   void SetTexture(const std::string& path, int width, int height, const unsigned char* rgba, bool distanceInAlpha);
 
+  // The 3D scene's resolution as a share of the screen's (kMinSceneScale to 1): below
+  // 1 the scene is drawn smaller and stretched to the screen, the UI stays sharp.
+  static constexpr float kMinSceneScale = 0.25f;
+  void SetSceneScale(float scale) override;
+  float sceneScale() const override { return sceneScale_; }
+
   // False when a shader failed to build (already reported); drawing is then skipped.
   bool ready() const { return ready_; }
   const FrameData& lastFrame() const { return last_; }
@@ -89,6 +95,10 @@ class GlesRenderer final : public Renderer {
   void DrawSprites(const FrameData& frame, const glm::mat4& viewProj, glm::ivec2 size);
   void DrawUi(const ui::DrawList& ui, glm::ivec2 size);
   void CheckGlErrors(const char* where);
+  // Binds (making or resizing) the offscreen target of a scaled scene; false if the
+  // driver cannot make one (reported once), then the scene draws at full size.
+  bool BindSceneTarget(glm::ivec2 size);
+  void ReleaseSceneTarget();
 
   World& world_;
   Presenter present_;
@@ -100,8 +110,8 @@ class GlesRenderer final : public Renderer {
   bool ready_ = false;
   Stats stats_;
 
-  Program meshProgram_, skyProgram_, spriteSoft_, spriteFlash_, spriteSolid_, spriteTextured_, uiFlat_, uiSprite_,
-      uiText_, uiHole_, uiField_, uiFieldMeasured_;
+  Program meshProgram_, skyProgram_, stretchProgram_, spriteSoft_, spriteFlash_, spriteSolid_, spriteTextured_, uiFlat_,
+      uiSprite_, uiText_, uiHole_, uiField_, uiFieldMeasured_;
   std::array<MeshBuffer, 2 * kPrimitiveKindCount> meshes_{};  // per kind: full, coarse
   unsigned instanceVbo_ = 0;
   unsigned emptyVao_ = 0;
@@ -119,6 +129,10 @@ class GlesRenderer final : public Renderer {
   std::vector<std::uint32_t> uiIndices_;
   std::set<std::string> reportedMaterials_;
   bool reportedSpriteLimit_ = false;
+  float sceneScale_ = 1.f;
+  unsigned sceneFbo_ = 0, sceneColor_ = 0, sceneDepth_ = 0;
+  glm::ivec2 sceneTargetSize_{0};
+  bool reportedSceneTarget_ = false;
 };
 
 }  // namespace engine

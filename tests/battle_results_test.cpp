@@ -102,10 +102,18 @@ TEST_F(BattleResults, VictoryAndDefeatHaveTheirTitlesColoursAndOnlyTheirOwnWayOn
     ASSERT_TRUE(Tap(c.win ? result()->Btn_again : result()->Btn_next));
     EXPECT_TRUE(Shown(result()));
     EXPECT_TRUE(Paused());
+    EXPECT_TRUE(result()->Btn_SeeMovie->interactable());
     ASSERT_TRUE(Tap(result()->Btn_GoHome));
     EXPECT_FALSE(Shown(result()));
     EXPECT_FALSE(HudShown());
   }
+  // A battle that earned nothing offers no video to double it.
+  StartPlainChapter(4);
+  gm->PauseGame();
+  result()->ToShow(0, 0, 0, 0, false);
+  EXPECT_FALSE(result()->Btn_SeeMovie->interactable());
+  ASSERT_TRUE(Tap(result()->Btn_SeeMovie));
+  EXPECT_EQ(host.requests, 0);
 }
 
 TEST_F(BattleResults, AVictoryInChapterFourLeadsIntoChapterFiveWhoseStripShowsFourFiveSix) {

@@ -69,6 +69,13 @@ void WinView::ToShow(int KilHeadNum, int KilNum, int earnedGold, int earnedDiamo
   }
   SetButtonEnabled(Btn_again.get(), !iswin);
   SetButtonEnabled(Btn_next.get(), iswin);
+  // Twice nothing is nothing: no video is offered for a battle that earned nothing.
+  if (engine::ui::Button* video = Btn_SeeMovie.get()) {
+    const bool earned = earnedGold > 0 || earnedDiamond > 0;
+    video->SetInteractable(earned);
+    if (auto* look = video->gameObject()->GetComponent<engine::ui::Image>())
+      look->SetSprite(earned ? "UI_Image/Common/btn_orange" : "UI_Image/Common/btn_disabled");
+  }
   GameManager* gm = GameManager::Instance();
   GameGuideView* guide = GameGuideView::Instance();
   const bool guideUp = guide && guide->gameObject()->activeInHierarchy();

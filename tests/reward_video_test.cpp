@@ -176,6 +176,22 @@ TEST_F(RewardVideo, ASecondSuccessAnswerRunsTheActionAndCountsAgain) {
                                   "continue", "action:1", "redpoint:2", "hide:2"}));
 }
 
+// A screen over a paused battle hands in what a failed video does (pause again): it
+// runs after the resume, for the latest request only, and never on success.
+TEST_F(RewardVideo, OnlyAFailedAnswerRunsTheLatestRequestsFailureActionAfterTheResume) {
+  RewardVideoManager::ShowVideo([this] { events.push_back("won"); }, [this] { events.push_back("first failed"); });
+  RewardVideoManager::ShowVideo([this] { events.push_back("won"); }, [this] { events.push_back("second failed"); });
+  TakeEvents();
+  Answer("AdsSkip");
+  EXPECT_EQ(TakeEvents(), (Events{"continue", "second failed", "hide:0"}));
+  Answer("AdsSucc");
+  EXPECT_EQ(TakeEvents(), (Events{"continue", "won", "redpoint:1", "hide:1"}));
+  Request("plain");  // a request without one forgets the earlier failure action
+  TakeEvents();
+  Answer("AdsTimeout");
+  EXPECT_EQ(TakeEvents(), (Events{"continue", "hide:1"}));
+}
+
 TEST_F(RewardVideo, SuccessWithNoActionEverStoredStillCountsAndHides) {
   Answer("AdsSucc");
   EXPECT_EQ(TakeEvents(), (Events{"continue", "redpoint:1", "hide:1"}));

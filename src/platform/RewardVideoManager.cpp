@@ -22,7 +22,7 @@ Registrations& R() {
 
 }  // namespace
 
-void RewardVideoManager::ShowVideo(std::function<void()> successFunc) {
+void RewardVideoManager::ShowVideo(std::function<void()> successFunc, std::function<void()> failFunc) {
   SDKManager* sdk = SDKManager::Instance();
   if (!sdk) {
     // Nobody would receive the host's answer: pausing now would never end.
@@ -30,7 +30,7 @@ void RewardVideoManager::ShowVideo(std::function<void()> successFunc) {
     return;
   }
   PauseGame();
-  sdk->excutePlayAds(std::move(successFunc));
+  sdk->excutePlayAds(std::move(successFunc), std::move(failFunc));
   ShowLoadingOverlay();
 }
 

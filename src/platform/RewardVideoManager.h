@@ -2,7 +2,8 @@
 // The one entry point for every "watch a video for a reward" button: ShowVideo pauses
 // the battle, asks the host for a video through the scene's SDKManager and covers the
 // screen with the loading overlay; the host's answer (SDKManager::adsCallback) resumes,
-// hides the overlay and, on success only, runs the reward.
+// hides the overlay and, on success only, runs the reward; on any other answer the
+// request's failure action runs instead (a screen over a paused battle pauses it again).
 //
 // The floors above reach in through registrations: the battle controller sets the
 // pause link while it lives; ui registers the loading overlay and the home screen's
@@ -23,9 +24,10 @@ class IVideoPauseLink {
 
 class RewardVideoManager {
  public:
-  // Requests a rewarded video; `successFunc` runs when the host answers "AdsSucc".
-  // Returns at once, before any answer. Only the latest request's action is kept.
-  static void ShowVideo(std::function<void()> successFunc);
+  // Requests a rewarded video; `successFunc` runs when the host answers "AdsSucc",
+  // `failFunc` (if any) after any other answer, both after the battle was resumed.
+  // Returns at once, before any answer. Only the latest request's actions are kept.
+  static void ShowVideo(std::function<void()> successFunc, std::function<void()> failFunc = {});
 
   static void SetPauseLink(IVideoPauseLink* link);
   static IVideoPauseLink* PauseLink();

@@ -39,8 +39,9 @@ bool SDKManager::OnMessage(std::string_view method, std::string_view text) {
   return true;
 }
 
-void SDKManager::excutePlayAds(std::function<void()> act) {
+void SDKManager::excutePlayAds(std::function<void()> act, std::function<void()> fail) {
   m_Action = std::move(act);
+  m_FailAction = std::move(fail);
   engine::Log::Info("播放广告");
   CancelInvoke(kTimeoutTimer);
   if (!showAndroidAds()) {
@@ -66,6 +67,8 @@ void SDKManager::adsCallback(const std::string& resultStr) {
     if (std::function<void()> action = m_Action) action();
     GameDataManager::MissionAddProgress(EMissionType::_5_SeeVideo, 1);
     RewardVideoManager::RefreshMissionRedPoint();
+  } else if (std::function<void()> fail = m_FailAction) {
+    fail();
   }
   RewardVideoManager::HideLoadingOverlay();
 }

@@ -33,9 +33,11 @@ class SDKManager : public engine::Component {
   // The success action of the latest request; each request replaces it and nothing
   // clears it, so a second success answer runs it again.
   std::function<void()> m_Action;
+  // The latest request's action for any other answer, kept the same way (may be empty).
+  std::function<void()> m_FailAction;
 
-  // Keeps `act` as the pending success action and asks the host for a video.
-  void excutePlayAds(std::function<void()> act);
+  // Keeps `act` (and `fail`) as the pending actions and asks the host for a video.
+  void excutePlayAds(std::function<void()> act, std::function<void()> fail = {});
   // The host's answer to a video request.
   void adsCallback(const std::string& resultStr);
   // Tells the host "JavaFuncName" with the argument 1; the game itself never does.

@@ -1,5 +1,8 @@
 #include "ui/PushLevelView.h"
 
+#include <string>
+
+#include "data/GameDataManager.h"
 #include "engine/core/game_object.h"
 #include "ui/ViewPattern.h"
 
@@ -13,7 +16,13 @@ void PushLevelView::Init() {
   view->ToShow();
 }
 
-void PushLevelView::ToShow() { SetShown(true); }
+void PushLevelView::ToShow() {
+  SetShown(true);
+  const int level = GameDataManager::gameSave.currPushLevel;
+  if (auto* t = txt_MidLvl.get()) t->SetText(std::to_string(level));
+  if (auto* t = txt_PreLvl.get()) t->SetText(std::to_string(level - 1));
+  if (auto* t = txt_NextLvl.get()) t->SetText(std::to_string(level + 1));
+}
 
 void PushLevelView::ToHide() { SetShown(false); }
 

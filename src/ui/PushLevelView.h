@@ -15,6 +15,7 @@ class PushLevelView : public WidgetComponent {
 
   static PushLevelView* Instance();
   static void Init();
+  // Shown with the previous, current and next chapter numbers.
   void ToShow();
   void ToHide();
   // ToShow, then to the front of the UI root.

@@ -1,9 +1,9 @@
 #pragma once
-// The settings panel: the sound and vibration switches and the quit button. Each
-// switch image holds the sliding knob as its first child and the on and off looks
-// "img_Open" and "img_Close", so the template binds the panel's own img_Close by its
-// path. Created hidden.
-
+// The settings panel: the sound and vibration switches and the quit button, which
+// ends the game at home and leaves the battle in a battle. Each switch image holds
+// the sliding knob as its first child and the on and off looks "img_Open" and
+// "img_Close", so the template binds the panel's own img_Close by its path. Closing
+// it over a battle resumes the battle. Created hidden.
 #include "engine/ui/graphic.h"
 #include "engine/ui/widgets.h"
 #include "ui/ViewBase.h"
@@ -12,6 +12,9 @@ namespace holdout {
 
 class SettingView : public ViewBase {
  public:
+  // The knob's anchored x when its switch is on (0 when off).
+  static constexpr float kKnobOnX = 62.f;
+
   engine::Ref<engine::ui::Image> img_Close;
   engine::Ref<engine::ui::Image> knob_Sound;
   engine::Ref<engine::ui::Image> knob_Vibrate;
@@ -19,11 +22,21 @@ class SettingView : public ViewBase {
 
   static SettingView* Instance();
   static void Init();
+  // Binds the close control, the two switches and the quit button.
+  void InstanceInit();
+  // Opens in front with both switches drawn from the save.
   void ToShow();
+  // Closes; over a battle the battle goes on.
   void ToHide();
+  void OnClickSound();
+  void OnClickVibrate();
+  void OnClickQuitGame();
 
  protected:
   void BindWidgets(Widgets& w) override;
+
+ private:
+  static void ClickKnob(engine::ui::Image* knob, bool open);
 };
 
 }  // namespace holdout

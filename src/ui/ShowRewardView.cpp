@@ -17,9 +17,10 @@ void ShowRewardView::Init() {
 
 void ShowRewardView::InstanceInit() {
   if (auto* close = img_Close.get())
-    engine::ui::PointerListener::Get(close->gameObject())->onClick = [this](engine::ui::PointerEventData&) {
-      ToHide();
-    };
+    engine::ui::PointerListener::Get(close->gameObject())->onClick =
+        [self = engine::Ref<ShowRewardView>(this)](engine::ui::PointerEventData&) {
+          if (ShowRewardView* v = self.get()) v->ToHide();
+        };
 }
 
 void ShowRewardView::ToShow(const std::string& sprite, const std::string& description) {

@@ -53,7 +53,7 @@ void UiBattleScreens::RefrishSwitchGun() {
 }
 
 void UiBattleScreens::RefrishItem() {
-  // The item icon follows the HUD's item selection, which comes with the HUD's items.
+  if (BattleView* v = BattleView::Instance()) v->RefrishItem();
 }
 
 void UiBattleScreens::ReloadIng() {
@@ -114,18 +114,16 @@ void UiBattleScreens::ShowCheckingView2() {
   if (IMetaScreens* meta = UIManager::MetaScreens()) meta->ShowCheckingView2();
 }
 
-void UiBattleScreens::ShowWinView(int, int, int, int, bool) {
-  // The result screen's figures, title and buttons come with the result screen.
-  if (WinView* v = WinView::Instance()) v->ToShow();
+void UiBattleScreens::ShowWinView(int kilHeadNum, int kilNum, int earnedGold, int earnedDiamond, bool isWin) {
+  if (WinView* v = WinView::Instance()) v->ToShow(kilHeadNum, kilNum, earnedGold, earnedDiamond, isWin);
 }
 
 void UiBattleScreens::ShowResurrectionView() {
   if (ResurrectionView* v = ResurrectionView::Instance()) v->ToShow();
 }
 
-void UiBattleScreens::ShowTryGunView(int) {
-  // The offered gun's picture and name come with the offer.
-  if (TryGunView* v = TryGunView::Instance()) v->ToShow();
+void UiBattleScreens::ShowTryGunView(int gunId) {
+  if (TryGunView* v = TryGunView::Instance()) v->ToShow(gunId);
 }
 
 bool UiBattleScreens::GameGuideViewActive() {

@@ -33,6 +33,7 @@
 #include "ui/CurrencyView.h"
 #include "ui/HintView.h"
 #include "ui/HomeView.h"
+#include "ui/GameGuideView.h"
 #include "ui/UIManager.h"
 
 namespace {
@@ -551,8 +552,10 @@ TEST_F(Armory, EachCardStandsAtTheSnapPointWhenTheListRestsOnIt) {
 }
 
 TEST_F(Armory, ShowcaseButtonsOpenSwitchAndCloseTheArmory) {
-  // A first start opens the day's check-in over the home screen; it is out of the way here.
+  // A first start opens the day's check-in over the home screen, and closing it the
+  // tutorial; both are out of the way here.
   holdout::CheckingView2::Instance()->ToHide();
+  holdout::GameGuideView::Instance()->ToHide();
   holdout::HomeView* home = holdout::HomeView::Instance();
   auto tap = [&](const engine::Component* c) {
     const engine::vec2 at = ui::ScreenCenter(c->gameObject());

@@ -24,6 +24,7 @@
 #include "platform/Vibration.h"
 #include "test_world.h"
 #include "ui/BattleView.h"
+#include "ui/GameGuideView.h"
 
 namespace holdout::testing {
 
@@ -50,6 +51,9 @@ class BattleWorld : public TestWorld {
     gun = gm->gunRuntime.get();
     ASSERT_NE(gun, nullptr);
     if (CheckingView2* checkIn = CheckingView2::Instance()) checkIn->ToHide();
+    // Closing a first run's check-in opens the tutorial's hole over the start button;
+    // these tests start their chapters themselves, so it is put away (its step kept).
+    if (GameGuideView* guide = GameGuideView::Instance()) guide->ToHide();
   }
   // The same data folder, a new World: the game started again.
   void Relaunch() {
@@ -64,9 +68,11 @@ class BattleWorld : public TestWorld {
     gm->LoadChapterConfig();
     gm->LoadScene(false);
   }
-  // A battle past its tutorial: the first-run flags cleared.
+  // A battle past its tutorial: the first-run flags cleared and the overlay that
+  // closing the first check-in opened put away.
   void StartPlainChapter(int level) {
     gm->needCombatGuide = gm->needMolotovGuide = gm->needLandmineGuide = false;
+    if (GameGuideView* guide = GameGuideView::Instance()) guide->ToHide();
     StartChapter(level);
   }
 

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "app/register_game.h"
+#include "battle/GameManager.h"
 #include "engine/core/game_object.h"
 #include "engine/core/world.h"
 #include "engine/resources/instantiate.h"
@@ -14,6 +15,7 @@
 #include "engine/ui/ui.h"
 #include "meta/CheckingView2.h"
 #include "test_world.h"
+#include "ui/GameGuideView.h"
 #include "ui/UIManager.h"
 
 namespace holdout::testing {
@@ -37,7 +39,14 @@ class MetaScreenTest : public TestWorld {
     if (!keepCheckIn && checkIn->gameObject()->activeInHierarchy()) {
       ASSERT_TRUE(Tap(checkIn->img_Close));
       ASSERT_FALSE(checkIn->gameObject()->activeInHierarchy());
+      SkipTutorial();
     }
+  }
+  // The first battle's tutorial, which closing the first check-in opens over the home
+  // screen, put away as by a player who has been through it; the chapter guides stay due.
+  static void SkipTutorial() {
+    if (GameGuideView* guide = GameGuideView::Instance()) guide->ToHide();
+    if (GameManager* gm = GameManager::Instance()) gm->needCombatGuide = false;
   }
   // Quits and starts again on the same data folder.
   void Relaunch(const engine::DateTime& now) {

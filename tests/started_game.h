@@ -13,6 +13,7 @@
 #include <nlohmann/json.hpp>
 
 #include "app/register_game.h"
+#include "battle/GameManager.h"
 #include "data/GameDataManager.h"
 #include "meta/CheckingView2.h"
 #include "engine/core/game_object.h"
@@ -23,6 +24,7 @@
 #include "platform/DesktopHostAnswers.h"
 #include "platform/SDKManager.h"
 #include "ui/CurrencyView.h"
+#include "ui/GameGuideView.h"
 #include "ui/UIManager.h"
 
 namespace holdout::testing {
@@ -43,6 +45,13 @@ class StartedGame : public TestWorld {
     ASSERT_TRUE(UIManager::Instance() && UIManager::Instance()->initialized()) << "the first frame runs the start-up";
     // A first day opens with today's check-in over the home screen; put it away.
     if (CheckingView2* checkin = CheckingView2::Instance(); checkin && Shown(checkin)) Tap(checkin->img_Close);
+    SkipTutorial();
+  }
+  // The first battle's tutorial, which closing the first check-in opens over the home
+  // screen, put away as by a player who has been through it; the chapter guides stay due.
+  static void SkipTutorial() {
+    if (GameGuideView* guide = GameGuideView::Instance()) guide->ToHide();
+    if (GameManager* gm = GameManager::Instance()) gm->needCombatGuide = false;
   }
 
   // A tap at the centre of the object as the layout places it now.

@@ -4,6 +4,7 @@
 #include <functional>
 #include <string>
 
+#include "battle/GameManager.h"
 #include "data/ConfigManager.h"
 #include "data/GameDataManager.h"
 #include "engine/core/game_object.h"
@@ -11,6 +12,7 @@
 #include "engine/ui/pointer_listener.h"
 #include "meta/CheckinView.h"
 #include "platform/RewardVideoManager.h"
+#include "ui/GameGuideView.h"
 #include "ui/HintView.h"
 #include "ui/HomeView.h"
 #include "ui/ViewPattern.h"
@@ -84,12 +86,18 @@ void CheckingView2::ToShow() {
 }
 
 void CheckingView2::ToHide() {
+  const bool closing = gameObject()->activeSelf();
   SetShown(false);
   if (HomeView* home = HomeView::Instance()) home->CheckRedPoint_CheckIn();
-  // On a first run (GameManager::needCombatGuide) the tutorial is meant to begin here:
-  // GameGuideView::ToShow, then NextStep, which opens the mask's hole over the start
-  // button. Until the overlay has its steps it stays hidden: shown without them, its
-  // full-screen mask would take every touch and the player could not start a battle.
+  // A first run's tutorial begins once today's check-in is put away: the hole opens
+  // over the start button. Hiding the screen when it is not up (a new day's
+  // refresh) is no closing.
+  const GameManager* gm = GameManager::Instance();
+  if (closing && gm && gm->needCombatGuide)
+    if (GameGuideView* guide = GameGuideView::Instance()) {
+      guide->ToShow();
+      guide->NextStep();
+    }
 }
 
 void CheckingView2::Update() {

@@ -100,9 +100,14 @@ void BattleView::ToShow() {
   if (const GameManager* gm = GameManager::Instance()) {
     // Each tutorial starts one item before the one it teaches, so that its press of
     // the arrow reaches it.
-    if (gm->needCombatGuide)
+    if (gm->needCombatGuide) {
+      if (GameGuideView* guide = GameGuideView::Instance()) {
+        guide->ToShow();
+        guide->ShowFingers(true);
+        guide->NextStep();
+      }
       NowUse = 3;
-    else if (gm->needMolotovGuide)
+    } else if (gm->needMolotovGuide)
       NowUse = 1;
     else if (gm->needLandmineGuide)
       NowUse = 2;
@@ -194,6 +199,8 @@ void BattleView::Btn_SwitchItem() {
   NowUse = NowUse == 3 ? 1 : NowUse + 1;
   RefrishItem();
   UpdateGrenadeCount();
+  if (GameGuideView* guide = GameGuideView::Instance(); guide && guide->gameObject()->activeInHierarchy())
+    guide->NextStep();
   if (GameManager* gm = GameManager::Instance()) {
     const int chapter = GameDataManager::gameSave.currPushLevel;
     if (chapter == 2 && gm->needMolotovGuide)

@@ -1,24 +1,178 @@
 #include "ui/GameGuideView.h"
 
+#include <cmath>
+
+#include "engine/core/game_object.h"
+#include "engine/core/log.h"
+#include "engine/ui/canvas.h"
+#include "ui/BattleView.h"
+#include "ui/HomeView.h"
+#include "ui/UIManager.h"
 #include "ui/ViewPattern.h"
 
 namespace holdout {
+namespace {
+
+constexpr float kStartRadius = 90.f;
+constexpr float kArrowRadius = 40.f;
+constexpr float kItemRadius = 60.f;
+constexpr float kFingerStepSeconds = 0.5f;
+constexpr engine::vec2 kFingerPath[] = {{463.f, -540.f}, {270.f, -540.f}, {61.f, -540.f}, {270.f, -540.f}};
+
+// Moves the marker `name` from wherever it sits under `root` to be the root's direct
+// child at the same place on the screen; its anchored position is then the hole centre.
+engine::GameObject* LiftMarker(engine::Component* view, const char* name) {
+  if (!view) return nullptr;
+  engine::GameObject* root = view->gameObject();
+  engine::GameObject* marker = root->FindInDescendants(name);
+  if (!marker) {
+    engine::Log::Warn(std::string("tutorial marker \"") + name + "\" not found under " + root->name());
+    return nullptr;
+  }
+  if (marker->parent() != root) {
+    engine::ui::SetParentKeepLayout(marker, root);
+    // It draws nothing; first among the root's children it leaves the draw order alone.
+    marker->SetAsFirstSibling();
+  }
+  return marker;
+}
+
+engine::vec2 MarkerPosition(engine::Component* view, const char* name) {
+  engine::GameObject* marker = LiftMarker(view, name);
+  const engine::RectTransform* rt = marker ? marker->rectTransform() : nullptr;
+  return rt ? rt->anchoredPosition : engine::vec2(0.f);
+}
+
+GuideStep Hole(engine::vec2 at, float radius, std::string text, bool last = false) {
+  return GuideStep{true, last, at.x, at.y, radius, std::move(text)};
+}
+
+void SetActive(engine::Component* c, bool on) {
+  if (c) c->gameObject()->SetActive(on);
+}
+
+}  // namespace
 
 GameGuideView* GameGuideView::Instance() { return ViewSlot<GameGuideView>::Get(); }
 
 void GameGuideView::Init() {
   auto* view = InstantiateView<GameGuideView>("UI/GameGuideView", UiRootObject(), "GameGuideView");
   ViewSlot<GameGuideView>::Set(view);
+  view->InstanceInit();
   view->ToHide();
+}
+
+void GameGuideView::InstanceInit() {
+  if (engine::ui::Material* m = img_mask ? img_mask->material() : nullptr) m->SetVector("_Center", engine::vec4(0.f));
+
+  if (engine::GameObject* finger = img_2 ? img_2->gameObject() : nullptr) {
+    seq_FingerMove.Kill();
+    seq_FingerMove = engine::Sequence::Create(gameObject());
+    for (const engine::vec2 to : kFingerPath)
+      seq_FingerMove.Append(engine::Tween::AnchorPos(finger, to, kFingerStepSeconds, true));
+    seq_FingerMove.SetLoops(-1).SetAutoKill(false);
+    seq_FingerMove.Pause();
+  }
+
+  const engine::vec2 start = MarkerPosition(HomeView::Instance(), "RP");
+  const engine::vec2 arrow = MarkerPosition(BattleView::Instance(), "RP_SI");
+  const engine::vec2 item = MarkerPosition(BattleView::Instance(), "RP_CI");
+  guideStepsArray = {
+      Hole(start, kStartRadius, ""),
+      GuideStep{},
+      GuideStep{false, false, 0.f, 0.f, 0.f, "Move the reticle to aim at the zombies"},
+      Hole(arrow, kArrowRadius, "Click the arrow to switch to Grenade"),
+      Hole(item, kItemRadius, "Tap on the Grenade in the corner", true),
+  };
+  guideStep = 0;
 }
 
 void GameGuideView::ToShow() { SetShown(true); }
 
 void GameGuideView::ToHide() { SetShown(false); }
 
+void GameGuideView::NextStep() {
+  engine::Log::Info("执行新手引导 " + std::to_string(guideStep));
+  if (guideStep < 0 || static_cast<size_t>(guideStep) >= guideStepsArray.size()) {
+    engine::Log::Info("step超出它的数组长度");
+    return;
+  }
+  const GuideStep& step = guideStepsArray[static_cast<size_t>(guideStep)];
+  SetActive(img_mask.get(), step.isShow);
+  if (engine::ui::Text* t = txt_Guide.get()) t->SetText(step.desText);
+  SetActive(img_GuideBar.get(), !step.desText.empty());
+  if (engine::ui::Material* m = img_mask ? img_mask->material() : nullptr) {
+    m->SetVector("_Center", engine::vec4(step.x, step.y, 0.f, 0.f));
+    m->SetFloat("_Radius", step.radius);
+  }
+  ++guideStep;
+}
+
+void GameGuideView::PlayFingerMove() { seq_FingerMove.PlayForward(); }
+
+void GameGuideView::StopFingerMove() { seq_FingerMove.Pause(); }
+
+void GameGuideView::ShowFingers(bool on) {
+  SetActive(img_1.get(), on);
+  SetActive(img_2.get(), on);
+  if (on)
+    PlayFingerMove();
+  else
+    StopFingerMove();
+}
+
+void GameGuideView::LoadMolotovGuide() {
+  ShowFingers(false);
+  LoadItemGuide("Molotov");
+}
+
+void GameGuideView::LoadLandmineGuide() { LoadItemGuide("Landmine"); }
+
+void GameGuideView::LoadItemGuide(const char* item) {
+  guideStep = 0;
+  const engine::vec2 arrow = MarkerPosition(BattleView::Instance(), "RP_SI");
+  const engine::vec2 button = MarkerPosition(BattleView::Instance(), "RP_CI");
+  guideStepsArray = {
+      Hole(arrow, kArrowRadius, std::string("Click the arrow to switch to ") + item),
+      Hole(button, kItemRadius, std::string("Tap on the ") + item + " in the corner", true),
+  };
+}
+
 void GameGuideView::FirstHit() {
-  for (auto* finger : {&img_1, &img_2})
-    if (engine::ui::Image* img = finger->get()) img->gameObject()->SetActive(false);
+  ToShow();
+  ShowFingers(false);
+  NextStep();
+}
+
+const GuideStep* GameGuideView::StepOnScreen() const {
+  const int onScreen = guideStep - 1;
+  if (onScreen < 0 || static_cast<size_t>(onScreen) >= guideStepsArray.size()) return nullptr;
+  return &guideStepsArray[static_cast<size_t>(onScreen)];
+}
+
+engine::vec2 GameGuideView::HoleCenterPixels() const {
+  const GuideStep* step = StepOnScreen();
+  const engine::ui::CanvasSpace space = engine::ui::SpaceOf(gameObject());
+  const UIManager* ui = UIManager::Instance();
+  const float scale = ui ? ui->scaleRatio : space.scale;
+  const engine::vec2 half{static_cast<float>(space.screen.x / 2), static_cast<float>(space.screen.y / 2)};
+  return step ? engine::vec2(step->x, step->y) * scale + half : half;
+}
+
+float GameGuideView::HoleRadiusPixels() const {
+  const GuideStep* step = StepOnScreen();
+  const UIManager* ui = UIManager::Instance();
+  // The mask draws its hole in layout units, so the touch filter scales the radius
+  // with the screen too; taken as pixels it would shrink the hole's touch area on
+  // every screen larger than the design size.
+  const float scale = ui ? ui->scaleRatio : 1.f;
+  return step ? step->radius * scale : 0.f;
+}
+
+bool GameGuideView::IsRaycastLocationValid(engine::vec2 screenPoint) {
+  if (!StepOnScreen()) return true;
+  const engine::vec2 d = screenPoint - HoleCenterPixels();
+  return std::sqrt(d.x * d.x + d.y * d.y) > HoleRadiusPixels();
 }
 
 void GameGuideView::BindWidgets(Widgets& w) {
@@ -26,6 +180,7 @@ void GameGuideView::BindWidgets(Widgets& w) {
   w("txt_Guide", txt_Guide);
   w("img_1", img_1);
   w("img_2", img_2);
+  w("img_GuideBar", img_GuideBar);
 }
 
 }  // namespace holdout

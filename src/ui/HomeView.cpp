@@ -5,7 +5,10 @@
 #include "engine/time/device_clock.h"
 #include "engine/ui/pointer_listener.h"
 #include "platform/SoundManager.h"
+#include "ui/BattleView.h"
+#include "ui/GameGuideView.h"
 #include "ui/IMetaScreens.h"
+#include "ui/SettingView.h"
 #include "ui/UIManager.h"
 #include "ui/ViewPattern.h"
 
@@ -17,14 +20,6 @@ void HomeView::Init() {
   auto* view = InstantiateView<HomeView>("UI/HomeView", UiRootObject(), "HomeView");
   ViewSlot<HomeView>::Set(view);
   view->InstanceInit();
-  view->BindShowcaseButtons();
-  if (engine::ui::Button* start = view->Btn_StartGame.get()) {
-    const engine::Ref<HomeView> self(view);
-    start->onClick.AddListener([self] {
-      if (HomeView* v = self.get()) v->OnClickStartGame();
-    });
-  }
-  view->InstanceInit();
   view->ToShow();
 }
 
@@ -34,9 +29,36 @@ void HomeView::OnClickStartGame() {
   if (!gm) return;
   gm->LoadChapterConfig();
   gm->LoadScene(false);
+  GameGuideView* guide = GameGuideView::Instance();
+  if (!guide) return;
+  const int chapter = GameDataManager::gameSave.currPushLevel;
+  if (gm->needCombatGuide) {
+    // The HUD has just opened the aiming lesson; this takes it to its text.
+    guide->NextStep();
+  } else if (gm->needMolotovGuide && chapter == 2) {
+    GameDataManager::AddCombatItem(ECombatItemType::Molotov, 1);
+    guide->LoadMolotovGuide();
+    guide->ToShow();
+    guide->NextStep();
+  } else if (gm->needLandmineGuide && chapter == 3) {
+    GameDataManager::AddCombatItem(ECombatItemType::Landmine, 1);
+    guide->LoadLandmineGuide();
+    guide->ToShow();
+    guide->NextStep();
+  } else {
+    return;
+  }
+  if (BattleView* hud = BattleView::Instance()) hud->UpdateGrenadeCount();
 }
 
 void HomeView::InstanceInit() {
+  if (engine::ui::Button* start = Btn_StartGame.get()) {
+    const engine::Ref<HomeView> self(this);
+    engine::ui::PointerListener::Get(start->gameObject())->onClick = [self](engine::ui::PointerEventData&) {
+      if (HomeView* v = self.get()) v->OnClickStartGame();
+    };
+  }
+  BindShowcaseButtons();
   auto onClick = [](engine::ui::Button* button, auto fn) {
     if (button) engine::ui::PointerListener::Get(button->gameObject())->onClick = fn;
   };
@@ -55,6 +77,16 @@ void HomeView::InstanceInit() {
   onClick(btn_ItemShop.get(), [ref = engine::Ref<HomeView>(this)](engine::ui::PointerEventData& e) {
     if (HomeView* v = ref.get()) v->OnClickItemShop(e);
   });
+  onClick(btn_Setting.get(), [ref = engine::Ref<HomeView>(this)](engine::ui::PointerEventData&) {
+    if (HomeView* v = ref.get()) v->OnClickSetting();
+  });
+  // Sharing and the test console have no place in this build.
+  for (engine::ui::Button* unused : {Btn_Share.get(), Btn_GM.get()})
+    if (unused) unused->gameObject()->SetActive(false);
+}
+
+void HomeView::OnClickSetting() {
+  if (SettingView* settings = SettingView::Instance()) settings->ToShow();
 }
 
 void HomeView::OnClickItemShop(engine::ui::PointerEventData&) {
@@ -72,6 +104,7 @@ void HomeView::Open_Checking() {
 void HomeView::ToShow() {
   SetShown(true);
   SoundManager::Instance().PlayBGM(SoundManager::clip_Bgm_HomeView);
+  CheckRedPoint_Mission();
 }
 
 void HomeView::ToHide() {

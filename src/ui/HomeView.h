@@ -39,13 +39,14 @@ class HomeView : public ViewBase {
 
   static HomeView* Instance();
   static void Init();
-  // Binds the buttons to the screens they open.
+  // Binds the buttons to the screens they open; the share and test buttons stay hidden.
   void InstanceInit();
   // The quest button: slides the daily-missions panel in or out.
   void OnClickQuest();
   // The check-in button: opens the check-in screen.
   void Open_Checking();
-  // Shown with the home music; hidden without it.
+  // Shown with the home music and the missions' dot brought up to date; hidden
+  // without the music.
   void ToShow();
   void ToHide();
   // The showcase buttons: open the armory on their list (3, 2, 1), switch to it when
@@ -54,8 +55,12 @@ class HomeView : public ViewBase {
   void HandsGun();
   void ShanDanGun();
   void AKGun();
-  // The start button: the current chapter's battle on its map.
+  // The start button: the current chapter's battle on its map, and the tutorial's
+  // step for it (the aiming lesson, or the molotov or landmine guide of chapters 2, 3
+  // with the one item it teaches).
   void OnClickStartGame();
+  // The settings button: the sound and vibration switches.
+  void OnClickSetting();
   // The item-shop button: opens the shop, or closes it when open.
   void OnClickItemShop(engine::ui::PointerEventData&);
   // Opens the military-rank ladder (Btn_Ranking).

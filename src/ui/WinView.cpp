@@ -135,15 +135,22 @@ void WinView::nextChanlenge() {
   gm->ResetData_SingleBattle();
   gm->LoadChapterConfig();
   gm->LoadScene(false);
-  // The item a guide teaches is given before its chapter starts; the guide itself is
-  // the tutorial's.
+  // The item a guide teaches is given before its chapter starts.
   const int chapter = GameDataManager::gameSave.currPushLevel;
-  if (gm->needMolotovGuide && chapter == 2)
+  GameGuideView* guide = GameGuideView::Instance();
+  if (gm->needMolotovGuide && chapter == 2) {
     GameDataManager::AddCombatItem(ECombatItemType::Molotov, 1);
-  else if (gm->needLandmineGuide && chapter == 3)
+    if (guide) guide->LoadMolotovGuide();
+  } else if (gm->needLandmineGuide && chapter == 3) {
     GameDataManager::AddCombatItem(ECombatItemType::Landmine, 1);
-  else
+    if (guide) guide->LoadLandmineGuide();
+  } else {
     return;
+  }
+  if (guide) {
+    guide->ToShow();
+    guide->NextStep();
+  }
   if (BattleView* hud = BattleView::Instance()) hud->UpdateGrenadeCount();
 }
 

@@ -52,8 +52,8 @@ class BattleWorld : public TestWorld {
     ASSERT_NE(gun, nullptr);
     if (CheckingView2* checkIn = CheckingView2::Instance()) checkIn->ToHide();
     // Closing a first run's check-in opens the tutorial's hole over the start button;
-    // these tests start their chapters themselves, so it is put away (its step kept).
-    if (GameGuideView* guide = GameGuideView::Instance()) guide->ToHide();
+    // tests that start their chapters themselves have it put away (its step kept).
+    if (GameGuideView* guide = GameGuideView::Instance(); guide && !keepTutorial) guide->ToHide();
   }
   // The same data folder, a new World: the game started again.
   void Relaunch() {
@@ -111,6 +111,8 @@ class BattleWorld : public TestWorld {
     return n;
   }
 
+  // Set before SetUp to leave the tutorial overlay up after the first check-in closes.
+  bool keepTutorial = false;
   engine::NullAudio audio;
   engine::NullPlatform platform;
   GameManager* gm = nullptr;

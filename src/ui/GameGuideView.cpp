@@ -2,8 +2,11 @@
 
 #include <cmath>
 
+#include <nlohmann/json.hpp>
+
 #include "engine/core/game_object.h"
 #include "engine/core/log.h"
+#include "engine/core/world.h"
 #include "engine/ui/canvas.h"
 #include "ui/BattleView.h"
 #include "ui/HomeView.h"
@@ -85,6 +88,20 @@ void GameGuideView::InstanceInit() {
       Hole(item, kItemRadius, "Tap on the Grenade in the corner", true),
   };
   guideStep = 0;
+
+  // Scripts check the step and its hole against what the mask draws.
+  gameObject()->world().RegisterDumpSection("guide", [ref = engine::Ref<GameGuideView>(this)] {
+    nlohmann::ordered_json j;
+    const GameGuideView* v = ref.get();
+    if (!v) return j;
+    const engine::vec2 c = v->HoleCenterPixels();
+    j["shown"] = v->gameObject()->activeInHierarchy();
+    j["guideStep"] = v->guideStep;
+    j["steps"] = v->guideStepsArray.size();
+    j["holeCenter"] = {c.x, c.y};
+    j["holeRadius"] = v->HoleRadiusPixels();
+    return j;
+  });
 }
 
 void GameGuideView::ToShow() { SetShown(true); }

@@ -12,8 +12,8 @@ bool SameState(const DrawBatch& a, const DrawBatch& b) {
   return a.material == b.material && a.materialName == b.materialName && a.texture == b.texture &&
          a.distanceField == b.distanceField && a.distanceSpread == b.distanceSpread &&
          a.distanceEdge == b.distanceEdge && a.outlineColor == b.outlineColor && a.outlineWidth == b.outlineWidth &&
-         a.holeCenter == b.holeCenter && a.holeRadius == b.holeRadius && a.clip == b.clip &&
-         (!a.clip || a.clipRect == b.clipRect);
+         a.holeCenter == b.holeCenter && a.holeRadius == b.holeRadius && a.holeSoftness == b.holeSoftness &&
+         a.clip == b.clip && (!a.clip || a.clipRect == b.clipRect);
 }
 
 void Append(GameObject* root, DrawList& out) {

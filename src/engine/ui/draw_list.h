@@ -44,9 +44,11 @@ struct DrawBatch {
   vec4 outlineColor{0.f};
   float outlineWidth = 0.f;  // screen pixels; 0 = no outline
 
-  // CircleHoleMask: the hole, already converted to screen pixels.
+  // CircleHoleMask: the hole, already converted to screen pixels. The darkening
+  // fades in over holeSoftness pixels each side of the rim (at least one).
   vec2 holeCenter{0.f};
   float holeRadius = 0.f;
+  float holeSoftness = 1.f;
 
   // Scissor from an enclosing RectMask2D (screen pixels).
   bool clip = false;

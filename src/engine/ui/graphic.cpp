@@ -339,6 +339,7 @@ void Image::Emit(DrawBatch& out, const NodeFrame& frame, const CanvasSpace& spac
       const vec4 centre = material_->GetVector("_Center");
       out.holeCenter = vec2(space.screen) * 0.5f + vec2(centre.x, centre.y) * space.scale;
       out.holeRadius = material_->GetFloat("_Radius") * space.scale;
+      out.holeSoftness = std::max(material_->GetFloat("_Softness", 1.f) * space.scale, 1.f);
     }
   }
   if (preserveAspect && s && s->loaded && s->size().x > 0 && s->size().y > 0) {

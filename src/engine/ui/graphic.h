@@ -42,7 +42,9 @@ class Material {
   const std::map<std::string, float, std::less<>>& floats() const { return floats_; }
   const std::map<std::string, vec4, std::less<>>& vectors() const { return vectors_; }
 
-  // {"shader": "UI/CircleHoleMask", "floats": {"_Radius": 90}, "vectors": {"_Center": [0, 0, 0, 0]}}
+  // {"shader": "UI/CircleHoleMask", "floats": {"_Radius": 90, "_Softness": 4}, "vectors": {"_Center": [0, 0, 0, 0]}}
+  // CircleHoleMask: centre (layout units from the screen centre), radius and the
+  // half-width of the soft rim, all in layout units.
   static std::shared_ptr<Material> FromJson(const nlohmann::json& j);
 
  private:

@@ -801,6 +801,7 @@ void GlesRenderer::DrawUi(const ui::DrawList& ui, glm::ivec2 size) {
     } else if (step.program == kUiMask) {
       glUniform2fv(p->U("uHoleCenter"), 1, glm::value_ptr(b.holeCenter));
       glUniform1f(p->U("uHoleRadius"), b.holeRadius);
+      glUniform1f(p->U("uHoleSoftness"), std::max(b.holeSoftness, 1.f));
     }
     if (b.clip) {
       if (!scissor) glEnable(GL_SCISSOR_TEST);

@@ -289,11 +289,12 @@ in vec4 vColor;
 uniform sampler2D uTexture;
 uniform vec2 uHoleCenter;
 uniform float uHoleRadius;
+uniform float uHoleSoftness;
 out vec4 fragColor;
 void main() {
   vec4 c = texture(uTexture, vUv) * vColor;
   float d = distance(gl_FragCoord.xy, uHoleCenter);
-  c.a *= smoothstep(uHoleRadius - 1.0, uHoleRadius + 1.0, d);
+  c.a *= smoothstep(uHoleRadius - uHoleSoftness, uHoleRadius + uHoleSoftness, d);
   fragColor = c;
 }
 )";

@@ -1,0 +1,276 @@
+// The tutorial overlay on a first run, driven by the finger through the real event
+// system: the hole over the start button, the aiming lesson, the first hit, the
+// switch arrow and the grenade; the molotov and landmine guides of chapters 2 and 3;
+// and the hole's touch filter against the hole the mask draws, on several screens.
+#include <cmath>
+#include <string>
+
+#include "battle/ZombieRuntime.h"
+#include "engine/scene3d/camera.h"
+#include "engine/ui/draw_list.h"
+#include "hud_fixture.h"
+#include "ui/GameGuideView.h"
+#include "ui/HomeView.h"
+#include "ui/SettingView.h"
+#include "ui/TryGunView.h"
+#include "ui/WinView.h"
+
+namespace {
+
+using engine::vec2;
+using holdout::BattleView;
+using holdout::ECombatItemType;
+using holdout::GameDataManager;
+using holdout::GameGuideView;
+using holdout::HomeView;
+
+constexpr const char* kAimText = "Move the reticle to aim at the zombies";
+
+class Tutorial : public holdout::testing::HudWorld {
+ protected:
+  void SetUp() override {
+    keepTutorial = true;
+    HudWorld::SetUp();
+  }
+  engine::WorldOptions Options() override {
+    auto o = HudWorld::Options();
+    o.screenSize = screen;
+    return o;
+  }
+
+  static GameGuideView* guide() { return GameGuideView::Instance(); }
+  static HomeView* home() { return HomeView::Instance(); }
+  static BattleView* hud() { return BattleView::Instance(); }
+  static bool MaskShown() { return Shown(guide()->img_mask); }
+  static std::string GuideText() { return TextOf(guide()->txt_Guide); }
+  static int SavedItems(ECombatItemType type) { return GameDataManager::GetCombatItem(type)->count; }
+
+  struct DrawnHole {
+    vec2 centre;
+    float radius;
+  };
+  // The hole as the mask hands it to the renderer now, in screen pixels.
+  static DrawnHole Drawn() {
+    engine::GameObject* mask = guide()->img_mask->gameObject();
+    engine::ui::NodeFrame frame;
+    EXPECT_TRUE(engine::ui::FrameOf(mask, &frame));
+    engine::ui::DrawBatch batch;
+    guide()->img_mask->Emit(batch, frame, engine::ui::SpaceOf(mask));
+    EXPECT_EQ(batch.material, engine::ui::DrawMaterial::CircleHoleMask);
+    return {batch.holeCenter, batch.holeRadius};
+  }
+  static float Distance(vec2 a, vec2 b) { return std::hypot(a.x - b.x, a.y - b.y); }
+  static vec2 Centre(engine::Component* c) { return engine::ui::ScreenCenter(c->gameObject()); }
+
+  void TapAt(vec2 at) {
+    world().input().QueuePointer(engine::PointerAction::Down, at);
+    world().input().QueuePointer(engine::PointerAction::Up, at);
+    Step();
+  }
+  // The front sight held over the first zombie that is up, until the gun's own fire
+  // lands a shot on it.
+  void HitAZombie() {
+    engine::GameObject* sight = hud()->img_FrontSight->gameObject();
+    for (int i = 0; i < 1200 && gm->needCombatGuide; ++i) {
+      const auto zombies = holdout::ZombieManager::Instance()->LiveZombies();
+      if (!zombies.empty()) {
+        const auto& body = zombies.front()->transform();
+        const engine::vec3 s =
+            gm->mainCamera->WorldToScreenPoint(body.position() + engine::vec3{0.f, body.lossyScale().y, 0.f});
+        sight->rectTransform()->SetAnchoredPosition(engine::ui::ScreenToLocal(sight->parent(), {s.x, s.y}));
+      }
+      Step();
+    }
+    ASSERT_FALSE(gm->needCombatGuide) << "no zombie was hit within 20 s";
+  }
+  void CloseTrialOffer() {
+    if (holdout::TryGunView* offer = holdout::TryGunView::Instance(); offer && Shown(offer)) {
+      offer->ToHide();
+      gm->GameContinue();
+    }
+  }
+
+  glm::ivec2 screen{640, 1136};
+};
+
+TEST_F(Tutorial, TheFirstBattleIsWalkedThroughFromTheStartButtonToTheGrenade) {
+  // Closing the first check-in opened step 0: everything dark but the start button.
+  ASSERT_TRUE(Shown(guide()));
+  EXPECT_TRUE(MaskShown());
+  EXPECT_EQ(GuideText(), "");
+  EXPECT_LE(Distance(Drawn().centre, Centre(home()->Btn_StartGame.get())), 1.f);
+  EXPECT_FLOAT_EQ(Drawn().radius, 90.f);
+
+  ASSERT_TRUE(Tap(home()->btn_Setting));
+  EXPECT_FALSE(Shown(holdout::SettingView::Instance())) << "the mask swallows taps outside the hole";
+  EXPECT_FALSE(HudShown());
+
+  ASSERT_TRUE(Tap(home()->Btn_StartGame));
+  ASSERT_TRUE(HudShown());
+  EXPECT_EQ(guide()->currentStep(), 3) << "the HUD and the start button each advanced once";
+  EXPECT_FALSE(MaskShown());
+  EXPECT_EQ(GuideText(), kAimText);
+  EXPECT_TRUE(Shown(guide()->img_1));
+  EXPECT_TRUE(Shown(guide()->img_2));
+  EXPECT_EQ(hud()->nowUse(), 3) << "one item before the grenade, for the arrow to reach it";
+
+  // The finger sweeps, and the aiming pad still drags under the overlay.
+  const vec2 fingerAt = guide()->img_2->gameObject()->rectTransform()->anchoredPosition;
+  StepSeconds(0.3);
+  EXPECT_NE(guide()->img_2->gameObject()->rectTransform()->anchoredPosition, fingerAt);
+  const vec2 dragged = BeginDrag();
+  Pointer(engine::PointerAction::Move, dragged + vec2{100.f, 0.f});
+  EXPECT_GT(hud()->img_FrontSight->gameObject()->rectTransform()->anchoredPosition.x, 0.f);
+  Pointer(engine::PointerAction::Up, dragged + vec2{100.f, 0.f});
+
+  ASSERT_NO_FATAL_FAILURE(HitAZombie());
+  EXPECT_FALSE(gm->needCombatGuide);
+  EXPECT_TRUE(MaskShown());
+  EXPECT_EQ(GuideText(), "Click the arrow to switch to Grenade");
+  EXPECT_FALSE(Shown(guide()->img_1));
+  EXPECT_FALSE(Shown(guide()->img_2));
+  EXPECT_LE(Distance(Drawn().centre, Centre(hud()->SwitchItem.get())), 1.f);
+
+  const bool autoFire = gun->IsAuto();
+  ASSERT_TRUE(Tap(hud()->img_Reload));
+  EXPECT_EQ(gun->IsAuto(), autoFire) << "the fire-mode button lies outside the hole";
+
+  ASSERT_TRUE(Tap(hud()->SwitchItem));
+  EXPECT_EQ(hud()->nowUse(), 1);
+  EXPECT_EQ(GuideText(), "Tap on the Grenade in the corner");
+  EXPECT_LE(Distance(Drawn().centre, Centre(hud()->img_CombatItem.get())), 1.f);
+
+  const int grenades = SavedItems(ECombatItemType::Grenade);
+  ASSERT_GE(grenades, 1) << "a first run is given a grenade for this";
+  ASSERT_TRUE(Tap(hud()->img_CombatItem));
+  EXPECT_FALSE(Shown(guide()));
+  EXPECT_EQ(SavedItems(ECombatItemType::Grenade), grenades - 1);
+  EXPECT_EQ(gm->minusedHeart, 0);
+}
+
+TEST_F(Tutorial, EachStepIsLoggedAndAdvancingPastTheLastOnlyLogs) {
+  engine::Log::ClearCapture();
+  for (int i = guide()->currentStep(); i < static_cast<int>(guide()->steps().size()); ++i) guide()->NextStep();
+  const std::string last = GuideText();
+  const vec2 hole = Drawn().centre;
+  guide()->NextStep();
+  for (int i = 1; i <= 5; ++i) EXPECT_EQ(Logged("执行新手引导 " + std::to_string(i)), 1) << i;
+  EXPECT_EQ(Logged("step超出它的数组长度"), 1);
+  EXPECT_EQ(guide()->currentStep(), 5);
+  EXPECT_EQ(GuideText(), last);
+  EXPECT_TRUE(MaskShown());
+  EXPECT_EQ(Drawn().centre, hole);
+}
+
+TEST_F(Tutorial, ATouchOnTheRimPassesThroughTheHoleAndOnePixelBeyondIsSwallowed) {
+  const vec2 c = guide()->HoleCenterPixels();
+  struct Case {
+    float distance;
+    bool swallowed;
+  };
+  for (const Case k : {Case{0.f, false}, Case{89.f, false}, Case{90.f, false}, Case{91.f, true}, Case{400.f, true}}) {
+    SCOPED_TRACE(k.distance);
+    EXPECT_EQ(guide()->IsRaycastLocationValid(c + vec2{k.distance, 0.f}), k.swallowed);
+    EXPECT_EQ(guide()->IsRaycastLocationValid(c - vec2{0.f, k.distance}), k.swallowed);
+  }
+}
+
+TEST_F(Tutorial, ChaptersTwoAndThreeTeachTheirItemOnceWithTheItemGivenForIt) {
+  // The first battle is left for home, which ends its tutorial.
+  ASSERT_TRUE(Tap(home()->Btn_StartGame));
+  gm->BackToHomeView();
+  ASSERT_FALSE(Shown(guide()));
+  struct Case {
+    int chapter;
+    ECombatItemType item;
+    const char* name;
+    int startsOn, switchesTo;
+    bool holdout::GameManager::*pending;
+  };
+  for (const Case c :
+       {Case{2, ECombatItemType::Molotov, "Molotov", 1, 2, &holdout::GameManager::needMolotovGuide},
+        Case{3, ECombatItemType::Landmine, "Landmine", 2, 3, &holdout::GameManager::needLandmineGuide}}) {
+    SCOPED_TRACE(c.name);
+    GameDataManager::gameSave.currPushLevel = c.chapter;
+    const int before = SavedItems(c.item);
+    ASSERT_TRUE(Tap(home()->Btn_StartGame));
+    CloseTrialOffer();
+    EXPECT_EQ(SavedItems(c.item), before + 1);
+    ASSERT_TRUE(Shown(guide()));
+    EXPECT_TRUE(MaskShown());
+    EXPECT_EQ(GuideText(), std::string("Click the arrow to switch to ") + c.name);
+    EXPECT_LE(Distance(Drawn().centre, Centre(hud()->SwitchItem.get())), 1.f);
+    EXPECT_EQ(hud()->nowUse(), c.startsOn);
+    EXPECT_FALSE(Shown(guide()->img_2)) << "no finger in the item guides";
+
+    ASSERT_TRUE(Tap(hud()->SwitchItem));
+    EXPECT_EQ(hud()->nowUse(), c.switchesTo);
+    EXPECT_EQ(TextOf(hud()->txt_GrenadeNum), std::to_string(before + 1));
+    EXPECT_FALSE(gm->*c.pending);
+    EXPECT_EQ(GuideText(), std::string("Tap on the ") + c.name + " in the corner");
+    EXPECT_LE(Distance(Drawn().centre, Centre(hud()->img_CombatItem.get())), 1.f);
+    ASSERT_TRUE(Tap(hud()->img_CombatItem));
+    EXPECT_FALSE(Shown(guide()));
+    EXPECT_EQ(SavedItems(c.item), before);
+    gm->BackToHomeView();
+
+    // Once taught, the chapter starts plainly.
+    ASSERT_TRUE(Tap(home()->Btn_StartGame));
+    CloseTrialOffer();
+    EXPECT_EQ(SavedItems(c.item), before);
+    EXPECT_FALSE(Shown(guide()));
+    gm->BackToHomeView();
+  }
+}
+
+TEST_F(Tutorial, TheResultScreensNextButtonStartsTheMolotovGuide) {
+  ASSERT_TRUE(Tap(home()->Btn_StartGame));
+  gm->GameOver_Win();
+  holdout::WinView* result = holdout::WinView::Instance();
+  ASSERT_TRUE(Shown(result));
+  EXPECT_FALSE(Shown(guide())) << "the result screen ends the first battle's tutorial";
+  ASSERT_EQ(GameDataManager::gameSave.currPushLevel, 2);
+  StepSeconds(2);
+  const int before = SavedItems(ECombatItemType::Molotov);
+  ASSERT_TRUE(Tap(result->Btn_next));
+  ASSERT_TRUE(HudShown());
+  EXPECT_EQ(SavedItems(ECombatItemType::Molotov), before + 1);
+  EXPECT_TRUE(Shown(guide()));
+  EXPECT_EQ(GuideText(), "Click the arrow to switch to Molotov");
+}
+
+// The hole the player sees and the hole that lets touches through are one and the
+// same on screens of other sizes than the layout's.
+class HoleOnScreen : public Tutorial, public ::testing::WithParamInterface<glm::ivec2> {
+ protected:
+  void SetUp() override {
+    screen = GetParam();
+    Tutorial::SetUp();
+  }
+};
+
+TEST_P(HoleOnScreen, ATapFivePixelsInsideTheDrawnRimStartsTheBattleAndFiveOutsideDoesNot) {
+  const DrawnHole hole = Drawn();
+  const float scale = holdout::UIManager::Instance()->scaleRatio;
+  EXPECT_NEAR(hole.radius, 90.f * scale, 1e-3f);
+  EXPECT_LE(Distance(guide()->HoleCenterPixels(), hole.centre), 0.5f);
+  EXPECT_NEAR(guide()->HoleRadiusPixels(), hole.radius, 1e-3f);
+
+  const vec2 inside = hole.centre - vec2{hole.radius - 5.f, 0.f};
+  const vec2 outside = hole.centre + vec2{hole.radius + 5.f, 0.f};
+  const engine::Rect button = engine::ui::ScreenRect(home()->Btn_StartGame->gameObject());
+  ASSERT_TRUE(button.Contains(inside) && button.Contains(outside)) << "both points lie on the start button";
+
+  TapAt(outside);
+  EXPECT_FALSE(HudShown()) << "5 px outside the rim";
+  TapAt(inside);
+  EXPECT_TRUE(HudShown()) << "5 px inside the rim";
+}
+
+INSTANTIATE_TEST_SUITE_P(Screens, HoleOnScreen,
+                         ::testing::Values(glm::ivec2{640, 1136}, glm::ivec2{1080, 1920}, glm::ivec2{1536, 2048}),
+                         [](const auto& info) {
+                           return std::to_string(info.param.x) + "x" + std::to_string(info.param.y);
+                         });
+
+}  // namespace

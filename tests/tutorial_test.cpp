@@ -3,8 +3,14 @@
 // switch arrow and the grenade; the molotov and landmine guides of chapters 2 and 3;
 // and the hole's touch filter against the hole the mask draws, on several screens.
 #include <cmath>
+#include <filesystem>
 #include <string>
+#include <string_view>
+#include <vector>
 
+#include <nlohmann/json.hpp>
+
+#include "automation_process.h"
 #include "battle/ZombieRuntime.h"
 #include "engine/scene3d/camera.h"
 #include "engine/ui/draw_list.h"
@@ -25,6 +31,8 @@ using holdout::GameGuideView;
 using holdout::HomeView;
 
 constexpr const char* kAimText = "Move the reticle to aim at the zombies";
+
+float Distance(vec2 a, vec2 b) { return std::hypot(a.x - b.x, a.y - b.y); }
 
 class Tutorial : public holdout::testing::HudWorld {
  protected:
@@ -59,7 +67,6 @@ class Tutorial : public holdout::testing::HudWorld {
     EXPECT_EQ(batch.material, engine::ui::DrawMaterial::CircleHoleMask);
     return {batch.holeCenter, batch.holeRadius};
   }
-  static float Distance(vec2 a, vec2 b) { return std::hypot(a.x - b.x, a.y - b.y); }
   static vec2 Centre(engine::Component* c) { return engine::ui::ScreenCenter(c->gameObject()); }
 
   void TapAt(vec2 at) {
@@ -154,7 +161,8 @@ TEST_F(Tutorial, EachStepIsLoggedAndAdvancingPastTheLastOnlyLogs) {
   const std::string last = GuideText();
   const vec2 hole = Drawn().centre;
   guide()->NextStep();
-  for (int i = 1; i <= 5; ++i) EXPECT_EQ(Logged("执行新手引导 " + std::to_string(i)), 1) << i;
+  const std::string line = "执行新手引导 ";
+  for (int i = 1; i <= 5; ++i) EXPECT_EQ(Logged(line + std::to_string(i)), 1) << i;
   EXPECT_EQ(Logged("step超出它的数组长度"), 1);
   EXPECT_EQ(guide()->currentStep(), 5);
   EXPECT_EQ(GuideText(), last);
@@ -272,5 +280,93 @@ INSTANTIATE_TEST_SUITE_P(Screens, HoleOnScreen,
                          [](const auto& info) {
                            return std::to_string(info.param.x) + "x" + std::to_string(info.param.y);
                          });
+
+// The first-run scripts played by the executable on a fresh data folder; their dumps
+// hold what a screenshot cannot show exactly: where each hole is against the widget
+// it uncovers, and what went into the save.
+class FirstRunEndToEnd : public ::testing::Test {
+ protected:
+  void TearDown() override {
+    if (!dir_.empty()) std::filesystem::remove_all(dir_);
+  }
+  void Play(const std::string& script) {
+    dir_ = holdout::testing::MakeTempDir("first-run-e2e");
+    const auto path = holdout::testing::FixturesDir().parent_path() / "e2e" / script;
+    const auto run =
+        holdout::testing::RunGame({"--headless", "--script", path.string(), "--data-dir", (dir_ / "data").string(),
+                                   "--screenshot-dir", (dir_ / "out").string(), "--frames", "216000"});
+    ASSERT_EQ(run.exitCode, 0) << run.err;
+  }
+  nlohmann::json Dump(const std::string& file) {
+    return nlohmann::json::parse(holdout::testing::ReadWholeFile(dir_ / "out" / file));
+  }
+  // The dumped object whose path ends with `tail`.
+  static nlohmann::json Object(const nlohmann::json& dump, std::string_view tail) {
+    for (const auto& o : dump["ui"]["objects"])
+      if (o["path"].get_ref<const std::string&>().ends_with(tail)) return o;
+    ADD_FAILURE() << "no " << tail << " in the dump";
+    return {};
+  }
+  static vec2 RectCentre(const nlohmann::json& o) {
+    const auto r = o["screenRect"];
+    return {r[0].get<float>() + r[2].get<float>() / 2.f, r[1].get<float>() + r[3].get<float>() / 2.f};
+  }
+
+ private:
+  std::filesystem::path dir_;
+};
+
+TEST_F(FirstRunEndToEnd, EachHoleOpensOverTheWidgetItsStepAsksFor) {
+  ASSERT_NO_FATAL_FAILURE(Play("first_run.jsonl"));
+  struct Expect {
+    const char* dump;
+    const char* widget;  // the widget under the hole; none for the steps without a mask
+    float radius;
+    int guideStep;
+  };
+  for (const Expect e :
+       {Expect{"guide_start.json", "HomeView(Clone)/Btn_StartGame", 90.f, 1}, Expect{"guide_aim.json", nullptr, 0.f, 3},
+        Expect{"guide_arrow.json", "box_SwitchCombatItem/SwitchItem", 40.f, 4},
+        Expect{"guide_item.json", "box_SwitchCombatItem/img_CombatItem", 60.f, 5}}) {
+    SCOPED_TRACE(e.dump);
+    const nlohmann::json dump = Dump(e.dump);
+    const nlohmann::json& guide = dump["sections"]["guide"];
+    EXPECT_EQ(guide["shown"], true);
+    EXPECT_EQ(guide["guideStep"], e.guideStep);
+    EXPECT_FLOAT_EQ(guide["holeRadius"].get<float>(), e.radius);
+    if (e.widget) {
+      const vec2 hole{guide["holeCenter"][0].get<float>(), guide["holeCenter"][1].get<float>()};
+      EXPECT_LE(Distance(hole, RectCentre(Object(dump, e.widget))), 1.f);
+    }
+    EXPECT_EQ(dump["sections"]["battle"]["minusedHeart"], 0) << "the tutorial battle costs no heart";
+  }
+  EXPECT_EQ(Dump("guide_arrow.json")["sections"]["battle"]["firstRunFlags"]["needCombatGuide"], false);
+  const nlohmann::json done = Dump("guide_done.json");
+  EXPECT_EQ(done["sections"]["guide"]["shown"], false);
+  EXPECT_EQ(done["sections"]["save"]["combatItemConfigArray"][2]["count"], 0) << "the tutorial's grenade was thrown";
+  EXPECT_EQ(Dump("home_after.json")["sections"]["guide"]["shown"], false);
+}
+
+TEST_F(FirstRunEndToEnd, TheCheckInAndWheelDotsFollowTheClockAndTheSave) {
+  ASSERT_NO_FATAL_FAILURE(Play("home_red_dots.jsonl"));
+  struct Expect {
+    const char* dump;
+    bool checkIn, wheel;
+  };
+  for (const Expect e : {Expect{"dots_unsigned.json", true, true}, Expect{"dots_signed.json", false, true},
+                         Expect{"dots_next_day.json", true, true}, Expect{"dots_free_spin.json", true, true},
+                         Expect{"dots_spun.json", true, true}}) {
+    SCOPED_TRACE(e.dump);
+    const nlohmann::json dump = Dump(e.dump);
+    EXPECT_EQ(Object(dump, "img_RedPointCheckIn")["imageEnabled"], e.checkIn);
+    EXPECT_EQ(Object(dump, "img_RedPointLottery")["imageEnabled"], e.wheel);
+  }
+  // The spin spent the free one; the extra spin left and the prize's hundred
+  // diamonds keep the wheel's dot on.
+  const nlohmann::json save = Dump("dots_spun.json")["sections"]["save"];
+  EXPECT_EQ(save["freeLotteryCount"], 0);
+  EXPECT_EQ(save["videoLotteryCount"], 1);
+  EXPECT_GE(save["diamond"].get<int>(), 100);
+}
 
 }  // namespace

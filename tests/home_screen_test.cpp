@@ -96,6 +96,22 @@ TEST_F(HomeScreen, TheCheckInDotReadsTodaysWeekdayOnTheBoardMondayFirst) {
   }
 }
 
+TEST_F(HomeScreen, ComingHomeSettlesEveryDotFromTheSave) {
+  // Start-up lit the check-in and wheel dots: nothing checked in, a free spin left.
+  ASSERT_TRUE(ImageOn(home()->img_RedPointCheckIn));
+  ASSERT_TRUE(ImageOn(home()->img_RedPointLottery));
+  StartPlainChapter(2);
+  GameDataManager::gameSave.SignInArray.fill(true);
+  GameDataManager::gameSave.freeLotteryCount = 0;
+  GameDataManager::gameSave.videoLotteryCount = 0;
+  GameDataManager::gameSave.missionArray = {Mission(1, 1, false)};
+  gm->BackToHomeView();
+  EXPECT_FALSE(ImageOn(home()->img_RedPointCheckIn));
+  EXPECT_FALSE(ImageOn(home()->img_RedPointLottery));
+  EXPECT_FALSE(ImageOn(home()->img_RedPointArmory));
+  EXPECT_TRUE(Shown(home()->img_RedPointQuest));
+}
+
 TEST_F(HomeScreen, TheHomeMusicPlaysWithTheScreenAndStopsForTheBattle) {
   const std::string music = holdout::SoundManager::clip_Bgm_HomeView;
   const int played = MusicEvents("music", music);

@@ -104,7 +104,16 @@ void HomeView::Open_Checking() {
 void HomeView::ToShow() {
   SetShown(true);
   SoundManager::Instance().PlayBGM(SoundManager::clip_Bgm_HomeView);
+  // Every dot from the save as it is now: left as the template drew them, the wheel's
+  // and the check-in's would claim something to collect until their screens close.
   CheckRedPoint_Mission();
+  CheckRedPoint_Lottery();
+  CheckRedPoint_CheckIn();
+  CheckRedPoint_Armory();
+}
+
+void HomeView::CheckRedPoint_Armory() {
+  if (auto* dot = img_RedPointArmory.get()) dot->SetEnabled(false);
 }
 
 void HomeView::ToHide() {

@@ -45,7 +45,7 @@ class HomeView : public ViewBase {
   void OnClickQuest();
   // The check-in button: opens the check-in screen.
   void Open_Checking();
-  // Shown with the home music and the missions' dot brought up to date; hidden
+  // Shown with the home music and the four dots brought up to date; hidden
   // without the music.
   void ToShow();
   void ToHide();
@@ -71,6 +71,8 @@ class HomeView : public ViewBase {
   void CheckRedPoint_Mission();
   // The check-in's red dot: on while today's weekday is not signed on the weekly board.
   void CheckRedPoint_CheckIn();
+  // The armory has nothing to collect: its dot stays off.
+  void CheckRedPoint_Armory();
 
  protected:
   void BindWidgets(Widgets& w) override;

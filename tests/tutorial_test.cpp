@@ -90,11 +90,14 @@ class Tutorial : public holdout::testing::HudWorld {
     }
     ASSERT_FALSE(gm->needCombatGuide) << "no zombie was hit within 20 s";
   }
+  // A chapter's trial-gun offer opens with its guide; it lies in front of the mask,
+  // so its close button still takes the finger.
   void CloseTrialOffer() {
-    if (holdout::TryGunView* offer = holdout::TryGunView::Instance(); offer && Shown(offer)) {
-      offer->ToHide();
-      gm->GameContinue();
-    }
+    holdout::TryGunView* offer = holdout::TryGunView::Instance();
+    if (!offer || !Shown(offer)) return;
+    ASSERT_TRUE(Tap(offer->img_Close));
+    EXPECT_FALSE(Shown(offer));
+    EXPECT_FALSE(gm->isGamePaused());
   }
 
   glm::ivec2 screen{640, 1136};
@@ -194,15 +197,17 @@ TEST_F(Tutorial, ChaptersTwoAndThreeTeachTheirItemOnceWithTheItemGivenForIt) {
     const char* name;
     int startsOn, switchesTo;
     bool holdout::GameManager::*pending;
+    bool trialOffer;  // the chapter also offers a trial gun
   };
   for (const Case c :
-       {Case{2, ECombatItemType::Molotov, "Molotov", 1, 2, &holdout::GameManager::needMolotovGuide},
-        Case{3, ECombatItemType::Landmine, "Landmine", 2, 3, &holdout::GameManager::needLandmineGuide}}) {
+       {Case{2, ECombatItemType::Molotov, "Molotov", 1, 2, &holdout::GameManager::needMolotovGuide, false},
+        Case{3, ECombatItemType::Landmine, "Landmine", 2, 3, &holdout::GameManager::needLandmineGuide, true}}) {
     SCOPED_TRACE(c.name);
     GameDataManager::gameSave.currPushLevel = c.chapter;
     const int before = SavedItems(c.item);
     ASSERT_TRUE(Tap(home()->Btn_StartGame));
-    CloseTrialOffer();
+    EXPECT_EQ(Shown(holdout::TryGunView::Instance()), c.trialOffer);
+    ASSERT_NO_FATAL_FAILURE(CloseTrialOffer());
     EXPECT_EQ(SavedItems(c.item), before + 1);
     ASSERT_TRUE(Shown(guide()));
     EXPECT_TRUE(MaskShown());

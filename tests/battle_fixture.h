@@ -50,7 +50,7 @@ class BattleWorld : public TestWorld {
     ASSERT_TRUE(gm->launched());
     gun = gm->gunRuntime.get();
     ASSERT_NE(gun, nullptr);
-    if (CheckingView2* checkIn = CheckingView2::Instance()) checkIn->ToHide();
+    if (CheckingView2* checkIn = CheckingView2::Instance(); checkIn && !keepCheckIn) checkIn->ToHide();
     // Closing a first run's check-in opens the tutorial's hole over the start button;
     // tests that start their chapters themselves have it put away (its step kept).
     if (GameGuideView* guide = GameGuideView::Instance(); guide && !keepTutorial) guide->ToHide();
@@ -111,8 +111,10 @@ class BattleWorld : public TestWorld {
     return n;
   }
 
-  // Set before SetUp to leave the tutorial overlay up after the first check-in closes.
+  // Set before SetUp to leave the tutorial overlay up after the first check-in
+  // closes, or to leave the check-in open.
   bool keepTutorial = false;
+  bool keepCheckIn = false;
   engine::NullAudio audio;
   engine::NullPlatform platform;
   GameManager* gm = nullptr;

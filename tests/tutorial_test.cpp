@@ -15,6 +15,7 @@
 #include "engine/scene3d/camera.h"
 #include "engine/ui/draw_list.h"
 #include "hud_fixture.h"
+#include "meta/CheckinView.h"
 #include "ui/GameGuideView.h"
 #include "ui/HomeView.h"
 #include "ui/SettingView.h"
@@ -156,6 +157,33 @@ TEST_F(Tutorial, TheFirstBattleIsWalkedThroughFromTheStartButtonToTheGrenade) {
   EXPECT_FALSE(Shown(guide()));
   EXPECT_EQ(SavedItems(ECombatItemType::Grenade), grenades - 1);
   EXPECT_EQ(gm->minusedHeart, 0);
+}
+
+// The check-in opens again on the first day: over midnight, or from its weekly tab.
+class TutorialBeforeCheckIn : public Tutorial {
+ protected:
+  void SetUp() override {
+    keepCheckIn = true;
+    Tutorial::SetUp();
+  }
+};
+
+TEST_F(TutorialBeforeCheckIn, EitherCloseOfTheFirstCheckInOpensTheHoleOnceAndOnlyOnce) {
+  holdout::CheckingView2* checkIn = holdout::CheckingView2::Instance();
+  ASSERT_TRUE(Shown(checkIn));
+  ASSERT_FALSE(Shown(guide()));
+  // From the weekly tab, whose board has a close of its own.
+  ASSERT_TRUE(Tap(checkIn->btn_TabWeekly));
+  ASSERT_TRUE(Tap(holdout::CheckinView::Instance()->img_Close));
+  EXPECT_TRUE(Shown(guide()));
+  EXPECT_EQ(guide()->currentStep(), 1);
+  // The screen shown again and closed again leaves the guide on its first step.
+  checkIn->ToShow();
+  ASSERT_TRUE(Tap(checkIn->img_Close));
+  EXPECT_EQ(guide()->currentStep(), 1);
+  EXPECT_TRUE(MaskShown());
+  ASSERT_TRUE(Tap(home()->Btn_StartGame));
+  EXPECT_EQ(GuideText(), kAimText);
 }
 
 TEST_F(Tutorial, EachStepIsLoggedAndAdvancingPastTheLastOnlyLogs) {

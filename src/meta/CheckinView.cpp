@@ -3,10 +3,12 @@
 #include <string>
 
 #include "data/ConfigManager.h"
+#include "battle/GameManager.h"
 #include "data/GameDataManager.h"
 #include "engine/core/game_object.h"
 #include "engine/ui/pointer_listener.h"
 #include "meta/CheckingView2.h"
+#include "ui/GameGuideView.h"
 #include "ui/HintView.h"
 #include "ui/HomeView.h"
 #include "ui/ViewPattern.h"
@@ -122,8 +124,14 @@ void CheckinView::ToShow() {
 }
 
 void CheckinView::ToHide() {
+  const bool closing = gameObject()->activeSelf();
   SetShown(false);
   if (HomeView* home = HomeView::Instance()) home->CheckRedPoint_CheckIn();
+  // The weekly board is the check-in's second tab: closing it also ends the first
+  // run's check-in, and the tutorial begins.
+  const GameManager* gm = GameManager::Instance();
+  if (closing && gm && gm->needCombatGuide)
+    if (GameGuideView* guide = GameGuideView::Instance()) guide->BeginFirstRun();
 }
 
 void CheckinView::RefrishSingIn() {

@@ -94,10 +94,7 @@ void CheckingView2::ToHide() {
   // refresh) is no closing.
   const GameManager* gm = GameManager::Instance();
   if (closing && gm && gm->needCombatGuide)
-    if (GameGuideView* guide = GameGuideView::Instance()) {
-      guide->ToShow();
-      guide->NextStep();
-    }
+    if (GameGuideView* guide = GameGuideView::Instance()) guide->BeginFirstRun();
 }
 
 void CheckingView2::Update() {

@@ -125,6 +125,12 @@ void GameGuideView::NextStep() {
   ++guideStep;
 }
 
+void GameGuideView::BeginFirstRun() {
+  if (guideStep != 0) return;
+  ToShow();
+  NextStep();
+}
+
 void GameGuideView::PlayFingerMove() { seq_FingerMove.PlayForward(); }
 
 void GameGuideView::StopFingerMove() { seq_FingerMove.Pause(); }

@@ -50,6 +50,9 @@ class GameGuideView : public WidgetComponent, public engine::IRaycastFilter {
   // The tutorial battle's first hit on a zombie ends the aiming lesson: the finger
   // pictures go and the hole opens over the switch arrow.
   void FirstHit();
+  // The first run's start: the hole over the start button, once; a second close of
+  // the check-in (a new day's, or its weekly board's) must not advance the guide.
+  void BeginFirstRun();
   // The finger pictures on (with the finger sweeping) or off.
   void ShowFingers(bool on);
 

@@ -325,9 +325,12 @@ class FirstRunEndToEnd : public ::testing::Test {
   void Play(const std::string& script) {
     dir_ = holdout::testing::MakeTempDir("first-run-e2e");
     const auto path = holdout::testing::FixturesDir().parent_path() / "e2e" / script;
+    // The screenshots draw through Mesa's software driver, whose leaks at exit the
+    // sanitizer build cannot attribute; the in-process tutorial tests keep the check.
     const auto run =
         holdout::testing::RunGame({"--headless", "--script", path.string(), "--data-dir", (dir_ / "data").string(),
-                                   "--screenshot-dir", (dir_ / "out").string(), "--frames", "216000"});
+                                   "--screenshot-dir", (dir_ / "out").string(), "--frames", "216000"},
+                                  {{"LSAN_OPTIONS", "detect_leaks=0"}});
     ASSERT_EQ(run.exitCode, 0) << run.err;
   }
   nlohmann::json Dump(const std::string& file) {

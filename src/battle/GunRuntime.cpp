@@ -237,6 +237,13 @@ void GunRuntime::SwitchGunBack() {
   SwitchGun();
 }
 
+void GunRuntime::UseCombatItem() {
+  if (engine::Animator* arms = animator.get()) {
+    arms->speed = 1.f;
+    arms->CrossFade("GrenadeThrow", 0.2f);
+  }
+}
+
 bool GunRuntime::CanFireNow() const {
   const GameManager* gm = GameManager::Instance();
   const bool wantsToFire = !IsAuto() || (gm && gm->IsAiming());

@@ -83,6 +83,8 @@ class GunRuntime : public engine::Component {
   // A temporary gun in hand, and back to the gun held before it.
   void RandomGun(int GetgunID);
   void SwitchGunBack();
+  // The rig's throw animation (the battle controller brings the gun back after it).
+  void UseCombatItem();
   // The fire tick, every unpaused battle frame: starts a pending reload, then shoots
   // when the gun wants to fire and may.
   void AimAndFire();

@@ -517,6 +517,11 @@ TEST_F(Drops, UnlimitedFireKeepsTheClipForTenSecondsOfWallClockEvenAcrossAPause)
   EXPECT_LT(z->hp, hp - 20) << "still firing";
   EXPECT_EQ(gun->CurrAmmo(), clip) << "no cartridge spent";
   EXPECT_EQ(hud->txt_CurrAmmo->text(), "-");
+  // A throw brings the gun back into hand: the texts keep reading "-".
+  gm->UseCombatItem(0);
+  StepSeconds(1.1);
+  EXPECT_EQ(hud->txt_CurrAmmo->text(), "-");
+  EXPECT_EQ(hud->txt_MaxAmmo->text(), "-");
 
   // 15 s of wall clock pass in a pause: the buff ends at the first unpaused frame.
   gm->PauseGame();
@@ -530,9 +535,11 @@ TEST_F(Drops, UnlimitedFireKeepsTheClipForTenSecondsOfWallClockEvenAcrossAPause)
   EXPECT_TRUE(BuffManager::Instance().buffArray.empty());
   EXPECT_FALSE(gun->isFastReload);
   EXPECT_TRUE(buff->isReadyToRemove);
-  EXPECT_EQ(gun->CurrAmmo(), 30) << "the clip full at the end";
-  EXPECT_EQ(hud->txt_CurrAmmo->text(), "30");
-  EXPECT_EQ(hud->txt_MaxAmmo->text(), "30");
+  // The throw put the table's gun back in hand: its clip is the one refilled.
+  const int full = gun->gunConfig->MaxAmmo;
+  EXPECT_EQ(gun->CurrAmmo(), full) << "the clip full at the end";
+  EXPECT_EQ(hud->txt_CurrAmmo->text(), std::to_string(full));
+  EXPECT_EQ(hud->txt_MaxAmmo->text(), std::to_string(full));
   EXPECT_FALSE(hud->img_power1->gameObject()->activeSelf());
   EXPECT_FALSE(hud->img_power2->gameObject()->activeSelf());
 }

@@ -750,6 +750,11 @@ nlohmann::ordered_json GameManager::DumpState() const {
     j["waveCount"] = zm->waveCount;
     j["zombies"] = zm->LiveZombies().size();
   }
+  j["haveDrop"] = HaveDrop;
+  const engine::GameObject* drop = DropObject.get();
+  j["drop"] = drop ? drop->name() : std::string();
+  j["fastReload"] = isStartBuffer;
+  j["combatItems"] = allCombatItemArray.size();
   return j;
 }
 

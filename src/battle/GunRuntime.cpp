@@ -119,7 +119,9 @@ void GunRuntime::SwitchGun() {
     accuracy = f->accuracy;
   }
   ResetReloadTime(gunConfig->changeClip);
-  if (engine::ui::Text* t = Hud().txt_MaxAmmo.get()) t->SetText(std::to_string(gunConfig->MaxAmmo));
+  // Unlimited fire keeps its "-" through a gun change (a throw brings the gun back too).
+  if (engine::ui::Text* t = Hud().txt_MaxAmmo.get())
+    t->SetText(isFastReload ? "-" : std::to_string(gunConfig->MaxAmmo));
   IBattleScreens* screens = IBattleScreens::Current();
   if (screens && screens->BattleViewActive()) PlayGunSound("_Equip");
   PauseReloading();

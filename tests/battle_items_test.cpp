@@ -122,6 +122,26 @@ TEST_F(Items, EachItemFliesFromAboveTheRigToTheFloorPointUnderTheSight) {
   }
 }
 
+// The gun is lowered for the throw: no shot interrupts it, and firing resumes with the
+// gun back in hand.
+TEST_F(Items, TheGunHoldsItsFireThroughTheThrow) {
+  QuietBattle();
+  GiveGun(EGunType::Auto, 1, 0.1f);
+  ZombieRuntime* z = SpawnOnSight();
+  z->hp = z->Maxhp = 100000;
+  StepSeconds(0.5);
+  ASSERT_GT(Shots(), 0) << "firing at the zombie before the throw";
+  gm->UseCombatItem(CI_Grenade::kItemId);
+  const int before = Shots();
+  const int hp = z->hp;
+  StepSeconds(0.9);
+  EXPECT_EQ(Shots(), before);
+  EXPECT_EQ(z->hp, hp);
+  EXPECT_EQ(gun->animator->currentState(), "GrenadeThrow");
+  StepSeconds(0.5);
+  EXPECT_LT(z->hp, hp) << "firing again after the release (with the table's gun back in hand)";
+}
+
 TEST_F(Items, EveryUseCountsTheItemMissionAndEndsTheTutorialItemLessonEvenWithoutAnItem) {
   SetUpThrow();
   gm->needCombatGuide = true;

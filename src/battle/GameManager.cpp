@@ -610,7 +610,7 @@ void GameManager::UseCombatItem(int id) {
   if (GunRuntime* g = gunRuntime.get()) g->UseCombatItem();
   std::shared_ptr<CombatItemBase> item = GenerateCombatItem(id);
   gameObject()->world().timers().Once(
-      kThrowSeconds,
+      GunRuntime::kThrowSeconds,
       [self = engine::Ref<GameManager>(this), item] {
         GameManager* gm = self.get();
         if (!gm) return;

@@ -47,8 +47,6 @@ class GameManager : public engine::Component, public IBattleLink, public IVideoP
   static constexpr float kPitchPerUnit = -0.05f;
   // Seconds within which a second back press outside a battle quits.
   static constexpr double kExitWindow = 2.0;
-  // From a combat item's use to its release (the throw's length).
-  static constexpr double kThrowSeconds = 1.0;
   // The drop waits for more than this many live zombies.
   static constexpr size_t kDropAfterZombies = 4;
   // Where drops are made: at this height over the rolled point; the heart at a fixed place.

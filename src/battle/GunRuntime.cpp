@@ -244,6 +244,8 @@ void GunRuntime::UseCombatItem() {
     arms->speed = 1.f;
     arms->CrossFade("GrenadeThrow", 0.2f);
   }
+  // The gun is down for the throw: a shot would cut the throw short on screen.
+  fireTimer = std::max(fireTimer, engine::World::Current()->time() + kThrowSeconds);
 }
 
 bool GunRuntime::CanFireNow() const {

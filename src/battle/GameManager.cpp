@@ -62,10 +62,6 @@ class NoScreens final : public IBattleScreens {
   bool BattleViewActive() override { return false; }
   void ShowZombinBlood(bool) override {}
   void CleanPie() override {}
-  void StartGunPie() override {}
-  void StartPowerPie() override {}
-  void HidePowerPie() override {}
-  void UpdateGrenadeCount() override {}
   void RefrishSwitchGun() override {}
   void RefrishItem() override {}
   void ReloadIng() override {}

@@ -71,6 +71,15 @@ std::string Stamp(const engine::DateTime& t) {
   return buf;
 }
 
+// FNV-1a, 64 bits, in 16 hex digits.
+std::string Fingerprint(const std::string& text) {
+  std::uint64_t h = 14695981039346656037ull;
+  for (unsigned char c : text) h = (h ^ c) * 1099511628211ull;
+  char buf[17];
+  std::snprintf(buf, sizeof buf, "%016llx", static_cast<unsigned long long>(h));
+  return buf;
+}
+
 bool IsBlank(const std::string& text) { return text.find_first_not_of(" \t\r\n") == std::string::npos; }
 
 void Notify(std::string line) {
@@ -353,10 +362,11 @@ bool GameDataManager::LoadLocalData(std::string* error) {
 bool GameDataManager::SaveLocalData(std::string* error) {
   std::string why;
   bool ok = false;
+  std::string text;
   if (!H().writesBlocked.empty()) {
     why = "saving is off: " + H().writesBlocked;
   } else {
-    const std::string text = GameSaveToText(gameSave);
+    text = GameSaveToText(gameSave);
     const fs::path file = SaveFilePath();
     std::error_code ec;
     if (file.has_parent_path()) fs::create_directories(file.parent_path(), ec);
@@ -364,6 +374,8 @@ bool GameDataManager::SaveLocalData(std::string* error) {
   }
   if (ok) {
     H().lastSaveError.clear();
+    // Tells a watcher which whole state the file now holds, e.g. a test that kills the game.
+    engine::Log::Debug("Save written: " + Fingerprint(text));
     return true;
   }
   if (why != H().lastSaveError) engine::Log::Error("The save could not be written: " + why);

@@ -25,6 +25,11 @@ namespace fs = std::filesystem;
 constexpr const char* kSaveFileName = "GameSave.txt";
 constexpr const char* kFirstGunFamily = "R1895";
 constexpr int kMissionKinds = 5;
+// No play reaches a million chapters, check-ins or revives, and the game counts one past
+// each of them: a count above this came from an edit and would overflow.
+constexpr int kCountCeiling = 1000000;
+// The login gift's wait from one claim to the next.
+constexpr int kGiftWaitSeconds = 300;
 
 struct Holder {
   std::vector<std::pair<GameDataManager::ListenerId, std::function<void()>>> listeners;
@@ -192,7 +197,7 @@ void RepairAgainstTables(GameSave& s, std::vector<std::string>& repairs) {
   struct Floor {
     const char* name;
     int* value;
-    int least;
+    int bound;  // the least or the most it may hold
   };
   const Floor floors[] = {
       {"currPushLevel", &s.currPushLevel, 1},         {"resurrectionCount", &s.resurrectionCount, 1},
@@ -200,18 +205,42 @@ void RepairAgainstTables(GameSave& s, std::vector<std::string>& repairs) {
       {"todayTotalMission", &s.todayTotalMission, 0},
   };
   for (const auto& f : floors) {
-    if (*f.value >= f.least) continue;
+    if (*f.value >= f.bound) continue;
     repairs.push_back(std::string(f.name) + " held " + std::to_string(*f.value) + "; set to " +
-                      std::to_string(f.least));
-    *f.value = f.least;
+                      std::to_string(f.bound));
+    *f.value = f.bound;
+  }
+  // Past the chapter table is real progress (the last row is played again), so only what
+  // no play reaches is brought down.
+  const Floor ceilings[] = {{"currPushLevel", &s.currPushLevel, kCountCeiling},
+                            {"resurrectionCount", &s.resurrectionCount, kCountCeiling},
+                            {"todayRewardCount", &s.todayRewardCount, kCountCeiling},
+                            {"CheckInNum", &s.CheckInNum, kCountCeiling}};
+  for (const auto& f : ceilings) {
+    if (*f.value <= f.bound) continue;
+    repairs.push_back(std::string(f.name) + " held " + std::to_string(*f.value) + "; set to " +
+                      std::to_string(f.bound));
+    *f.value = f.bound;
+  }
+
+  // The gift never waits longer than from one claim to the next; a time more than a day
+  // past that (more than a clock or time zone change explains) cannot be shown as a
+  // countdown and would hold the gift back for good. A claim starts the same wait, so
+  // nothing is gained by it.
+  const engine::DateTime now = Now();
+  if (s.todayReward_NextTime > now.AddSeconds(kGiftWaitSeconds + 24 * 3600)) {
+    const engine::DateTime wait = now.AddSeconds(kGiftWaitSeconds);
+    repairs.push_back("todayReward_NextTime held " + engine::FormatDateTime(s.todayReward_NextTime) +
+                      ", beyond the gift's wait; set to " + engine::FormatDateTime(wait));
+    s.todayReward_NextTime = wait;
   }
 
   // Balances and stocks below zero are no one's to spend; screens show them as counts.
   const Floor wallet[] = {{"gold", &s.gold, 0}, {"diamond", &s.diamond, 0}};
   for (const auto& f : wallet) {
-    if (*f.value >= f.least) continue;
+    if (*f.value >= f.bound) continue;
     repairs.push_back(std::string(f.name) + " held " + std::to_string(*f.value) + "; set to 0");
-    *f.value = f.least;
+    *f.value = f.bound;
   }
   for (size_t i = 0; i < s.combatItemConfigArray.size(); ++i) {
     const auto& row = s.combatItemConfigArray[i];
@@ -511,7 +540,7 @@ void GameDataManager::MissionAddProgress(EMissionType type, int amount) {
   SaveLocalData();
 }
 
-void GameDataManager::SetTodayReward_NextTime() { gameSave.todayReward_NextTime = Now().AddSeconds(300); }
+void GameDataManager::SetTodayReward_NextTime() { gameSave.todayReward_NextTime = Now().AddSeconds(kGiftWaitSeconds); }
 
 std::shared_ptr<TomorrowGiftConfig> GameDataManager::GetTomorrowGiftConfigByLoginDay(int day) {
   if (!gameSave.tomorrowGiftDic) return nullptr;

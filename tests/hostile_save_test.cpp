@@ -35,6 +35,7 @@ struct HostileSave {
   const char* diamond;
   std::vector<int> ownedGuns;  // myGunsID after the load
   const char* gift = "05:00";  // the login gift's countdown, five minutes from the start
+  const char* grenades = "1";  // the battle HUD's count of the item in hand
 };
 
 void PrintTo(const HostileSave& c, std::ostream* os) { *os << c.file; }
@@ -73,8 +74,10 @@ const HostileSave kCases[] = {
      "1",
      "0",
      "100",
-     {130100}},
-    {"items_huge.txt", {}, "1", "0", "100", {130100}},
+     {130100},
+     "05:00",
+     "0"},
+    {"items_huge.txt", {}, "1", "0", "100", {130100}, "05:00", "2147483647"},
     {"missions_unknown.txt",
      {"missionArray[0] held mission 987654, which the table does not have; replaced",
       "missionArray[3] held mission -1, which the table does not have; replaced",
@@ -161,6 +164,7 @@ TEST_P(HostileSaveGame, ShowsHomePlaysABattleToItsEndAndKeepsTheRepair) {
   ASSERT_TRUE(HudShown());
   if (Shown(holdout::TryGunView::Instance())) Tap("TryGunView/box_Panel/img_Close");
   EXPECT_FALSE(gm->isGamePaused());
+  EXPECT_EQ(Text("txt_GrenadeNum"), c.grenades);
   // Nobody aims: the zombies reach the line, the revive offer runs out, the result shows.
   const double start = world().time();
   bool offered = false;

@@ -36,6 +36,7 @@ struct HostileSave {
   std::vector<int> ownedGuns;  // myGunsID after the load
   const char* gift = "05:00";  // the login gift's countdown, five minutes from the start
   const char* grenades = "1";  // the battle HUD's count of the item in hand
+  int chapterRow = 1;          // the chapter table's row the battle plays
 };
 
 void PrintTo(const HostileSave& c, std::ostream* os) { *os << c.file; }
@@ -45,9 +46,17 @@ const HostileSave kCases[] = {
     {"push_level_negative.txt", {"currPushLevel held -7; set to 1"}, "1", "0", "100", {130100}},
     // Past the table is where a player who won its last row stands: kept, and the last
     // row is played again.
-    {"push_level_past_the_table.txt", {}, "1000", "0", "100", {130100}},
+    {"push_level_past_the_table.txt", {}, "1000", "0", "100", {130100}, "05:00", "1", 240},
     // Too far for any play to reach, and the screens count one past it.
-    {"push_level_largest.txt", {"currPushLevel held 2147483647; set to 1000000"}, "1000000", "0", "100", {130100}},
+    {"push_level_largest.txt",
+     {"currPushLevel held 2147483647; set to 1000000"},
+     "1000000",
+     "0",
+     "100",
+     {130100},
+     "05:00",
+     "1",
+     240},
     {"counters_largest.txt",
      {"resurrectionCount held 2147483647; set to 1000000", "todayRewardCount held 2147483647; set to 1000000",
       "CheckInNum held 2147483647; set to 1000000"},
@@ -165,6 +174,8 @@ TEST_P(HostileSaveGame, ShowsHomePlaysABattleToItsEndAndKeepsTheRepair) {
   if (Shown(holdout::TryGunView::Instance())) Tap("TryGunView/box_Panel/img_Close");
   EXPECT_FALSE(gm->isGamePaused());
   EXPECT_EQ(Text("txt_GrenadeNum"), c.grenades);
+  ASSERT_TRUE(gm->currChapterConfig);
+  EXPECT_EQ(gm->currChapterConfig->id, c.chapterRow);
   // Nobody aims: the zombies reach the line, the revive offer runs out, the result shows.
   const double start = world().time();
   bool offered = false;

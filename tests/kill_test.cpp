@@ -233,7 +233,7 @@ TEST(KillDuringPlay, EveryRestartFindsOneWholeWrittenStateWithEveryReportedGain)
   constexpr int kKills = 100;
   std::vector<KillOutcome> outcomes(kKills);
   const auto began = std::chrono::steady_clock::now();
-  constexpr int kWorkers = 4;
+  constexpr int kWorkers = 8;
   std::vector<std::thread> workers;
   for (int w = 0; w < kWorkers; ++w)
     workers.emplace_back([&, w] {

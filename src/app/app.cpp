@@ -272,7 +272,6 @@ int RunApp(const AppOptions& options, const AppHooks& hooks, std::ostream& out, 
             if (records.is_open()) records << autoplay::RecordToCsv(r) << "\n" << std::flush;
           });
       (result.exitCode == 0 ? out : err) << result.message << "\n";
-      if (result.exitCode != 0) out << autoplay::Summary(result.records, result.frames, result.wallSeconds) << "\n";
       exitCode = result.exitCode;
     } else if (script) {
       automation::RunnerOptions runnerOptions;

@@ -98,37 +98,50 @@ std::optional<double> ParseShortAmount(std::string_view text) {
   return value * scale;
 }
 
-int MainCard(const std::vector<ArmoryCard>& cards, const std::string& mainGun) {
-  int strongest = -1;
+int PlayCard(const std::vector<ArmoryCard>& cards) {
+  int best = -1;
   for (int i = 0; i < static_cast<int>(cards.size()); ++i) {
     const ArmoryCard& c = cards[static_cast<size_t>(i)];
-    if (!c.owned) continue;
-    if (c.name == mainGun) return i;
-    if (strongest < 0 || c.power > cards[static_cast<size_t>(strongest)].power) strongest = i;
+    if (c.owned && (best < 0 || c.power > cards[static_cast<size_t>(best)].power)) best = i;
   }
-  return strongest;
+  return best;
 }
 
-Purchase ChoosePurchase(const std::vector<ArmoryCard>& cards, const std::string& mainGun, double gold, double diamonds,
-                        double diamondReserve) {
-  const int main = MainCard(cards, mainGun);
-  const double mainPower = main >= 0 ? cards[static_cast<size_t>(main)].power : 0;
-  Purchase best;
-  double bestPower = mainPower;
+int GrowCard(const std::vector<ArmoryCard>& cards) {
+  int best = -1;
+  const auto better = [&](const ArmoryCard& c, const ArmoryCard& b) {
+    if (c.goldPrice.has_value() != b.goldPrice.has_value()) return c.goldPrice.has_value();
+    return c.basePower != b.basePower ? c.basePower > b.basePower : c.power > b.power;
+  };
   for (int i = 0; i < static_cast<int>(cards.size()); ++i) {
     const ArmoryCard& c = cards[static_cast<size_t>(i)];
-    if (c.owned || c.power <= bestPower) continue;
+    if (c.owned && (best < 0 || better(c, cards[static_cast<size_t>(best)]))) best = i;
+  }
+  return best;
+}
+
+Purchase ChoosePurchase(const std::vector<ArmoryCard>& cards, double gold, double diamonds, double diamondReserve) {
+  const int grow = GrowCard(cards);
+  const double bar = grow >= 0 ? cards[static_cast<size_t>(grow)].basePower * kBetterGunMargin : 0;
+  Purchase best;
+  double bestBase = bar;
+  for (int i = 0; i < static_cast<int>(cards.size()); ++i) {
+    const ArmoryCard& c = cards[static_cast<size_t>(i)];
+    if (c.owned || c.basePower <= bestBase) continue;
     if (c.goldPrice && *c.goldPrice <= gold) {
       best = {Purchase::Kind::BuyWithGold, i};
-      bestPower = c.power;
+      bestBase = c.basePower;
     } else if (c.diamondPrice && *c.diamondPrice <= diamonds - diamondReserve) {
       best = {Purchase::Kind::BuyWithDiamonds, i};
-      bestPower = c.power;
+      bestBase = c.basePower;
     }
   }
-  if (best.kind != Purchase::Kind::None || main < 0) return best;
-  const ArmoryCard& m = cards[static_cast<size_t>(main)];
-  if (m.goldPrice && *m.goldPrice <= gold) return {Purchase::Kind::Upgrade, main};
+  if (best.kind != Purchase::Kind::None || grow < 0) return best;
+  const ArmoryCard& g = cards[static_cast<size_t>(grow)];
+  if (g.goldPrice) return *g.goldPrice <= gold ? Purchase{Purchase::Kind::Upgrade, grow} : Purchase{};
+  const int play = PlayCard(cards);
+  const ArmoryCard& p = cards[static_cast<size_t>(play)];
+  if (p.goldPrice && *p.goldPrice <= gold) return {Purchase::Kind::Upgrade, play};
   return {};
 }
 

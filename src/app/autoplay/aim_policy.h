@@ -86,7 +86,8 @@ struct ArmoryCard {
   int slot = 1;   // 1..3
   int index = 0;  // position in the slot's list
   std::string name;
-  double power = 0;
+  double power = 0;      // at the level shown
+  double basePower = 0;  // the first power the player saw for this gun (its first level, bar the starting gun)
   bool owned = false;
   bool equipped = false;
   std::optional<double> goldPrice;     // the gold button is up: buy, or upgrade an owned gun
@@ -99,14 +100,19 @@ struct Purchase {
   int card = -1;  // index into the cards
 };
 
-// What a thrifty player does next: buy a stronger gun than the one it plays with
-// when it can pay (gold, or diamonds beyond what it keeps for revives), otherwise
-// upgrade the gun it plays with; nothing when nothing is affordable. `mainGun` is the
-// gun played with; when no owned card has that name, the strongest owned one.
-Purchase ChoosePurchase(const std::vector<ArmoryCard>& cards, const std::string& mainGun, double gold, double diamonds,
-                        double diamondReserve);
+// A new gun is worth buying when its first level beats the gun grown so far by this much.
+inline constexpr double kBetterGunMargin = 1.15;
 
-// The card of the gun played with (as ChoosePurchase picks it); -1 when none is owned.
-int MainCard(const std::vector<ArmoryCard>& cards, const std::string& mainGun);
+// The gun to play with: the strongest owned; -1 when none is owned.
+int PlayCard(const std::vector<ArmoryCard>& cards);
+// The gun to grow: the owned gun with the best first level that can still be upgraded
+// (else the best of all owned); -1 when none is owned.
+int GrowCard(const std::vector<ArmoryCard>& cards);
+
+// What a thrifty player does next: buy a gun whose first level clearly beats the one
+// it grows, when it can pay (gold, or diamonds beyond what it keeps for revives);
+// otherwise upgrade the gun it grows, or the one it plays with once the grown one is at
+// its top; nothing when nothing is affordable.
+Purchase ChoosePurchase(const std::vector<ArmoryCard>& cards, double gold, double diamonds, double diamondReserve);
 
 }  // namespace holdout::autoplay

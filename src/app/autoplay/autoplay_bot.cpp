@@ -547,6 +547,7 @@ Task AutoplayBot::SurveySlot(int slot, std::vector<ArmoryCard>* cards) {
     c.name = TextOf(a->Txt_GunName);
     if (index > 0 && c.name == cards->back().name) break;  // the last card stays put
     c.power = AmountOf(a->Txt_FightNum).value_or(0);
+    c.basePower = firstPower_.emplace(c.name, c.power).first->second;
     c.equipped = Shown(a->GetGunGray);
     c.owned = c.equipped || Shown(a->GetGun);
     // At the top level the gold button upgrades nothing and its price is stale.
@@ -566,13 +567,11 @@ Task AutoplayBot::Shop() {
     if (cards.empty()) break;
     const double gold = WalletGold().value_or(0);
     const double diamonds = WalletDiamonds().value_or(0);
-    const Purchase p = ChoosePurchase(cards, mainGun_, gold, diamonds, options_.diamondReserve);
-    const int main = MainCard(cards, mainGun_);
+    const Purchase p = ChoosePurchase(cards, gold, diamonds, options_.diamondReserve);
     if (p.kind == Purchase::Kind::None) {
-      // Nothing to buy: the gun played with equipped in its slot.
-      if (main >= 0) {
-        const ArmoryCard& m = cards[static_cast<size_t>(main)];
-        mainGun_ = m.name;
+      // Nothing to buy: the strongest gun equipped in its slot, to play with.
+      if (const int play = PlayCard(cards); play >= 0) {
+        const ArmoryCard& m = cards[static_cast<size_t>(play)];
         mainSlot_ = m.slot;
         if (!m.equipped) {
           co_await ShowCard(m.slot, m.index);
@@ -591,11 +590,6 @@ Task AutoplayBot::Shop() {
     const bool paid = CurrencyView::Instance() && (TextOf(CurrencyView::Instance()->txt_Gold) != goldBefore ||
                                                    TextOf(CurrencyView::Instance()->txt_Diamond) != diamondsBefore);
     if (!paid) break;  // the screen read more money than there was
-    if (p.kind != Purchase::Kind::Upgrade) {
-      co_await Tap(Obj(a->GetGun));
-      mainGun_ = c.name;
-      mainSlot_ = c.slot;
-    }
   }
   if (Shown(a)) co_await Tap(Obj(a->img_Close));
 }

@@ -10,6 +10,7 @@
 // seed and the same save it plays the same way. The game's own state is read only
 // to report what happened (the gun's name and level, the next upgrade's price).
 #include <cstdint>
+#include <map>
 #include <optional>
 #include <string>
 #include <vector>
@@ -116,7 +117,7 @@ class AutoplayBot {
   std::uint64_t aimKey_ = 0;
   bool aimHead_ = false;
   bool shopPending_ = true;
-  std::string mainGun_;
+  std::map<std::string, double> firstPower_;
   int mainSlot_ = 1;
   engine::ObjectRef crossLine_;
 };

@@ -45,7 +45,8 @@ AutoplayResult RunAutoplay(engine::World& world, FrameDriver& driver, const BotO
     }
   }
   result.wallSeconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
-  if (result.message.empty()) result.message = Summary(result.records, result.frames, result.wallSeconds);
+  const std::string summary = Summary(result.records, result.frames, result.wallSeconds);
+  result.message = result.message.empty() ? summary : result.message + "\n" + summary;
   return result;
 }
 

@@ -26,7 +26,7 @@ struct AutoplayLimits {
 
 struct AutoplayResult {
   int exitCode = 0;
-  std::string message;  // one line: the summary, or why the run stopped
+  std::string message;  // the summary, after a line on why the run stopped early
   std::vector<BattleRecord> records;
   std::int64_t frames = 0;
   double wallSeconds = 0;

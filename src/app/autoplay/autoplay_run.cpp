@@ -2,9 +2,22 @@
 
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
+#include <fstream>
 #include <sstream>
 
 namespace holdout::autoplay {
+namespace {
+
+// The process's resident memory in kB, from the kernel's status file; 0 when unknown.
+long ResidentKilobytes() {
+  std::ifstream in("/proc/self/status");
+  for (std::string line; std::getline(in, line);)
+    if (line.rfind("VmRSS:", 0) == 0) return std::atol(line.c_str() + 6);
+  return 0;
+}
+
+}  // namespace
 
 AutoplayResult RunAutoplay(engine::World& world, FrameDriver& driver, const BotOptions& bot,
                            const AutoplayLimits& limits, const std::function<void(const BattleRecord&)>& onRecord) {
@@ -22,6 +35,7 @@ AutoplayResult RunAutoplay(engine::World& world, FrameDriver& driver, const BotO
       lostInARow = r.won ? 0 : lostInARow + 1;
       const bool reached = limits.untilChapter > 0 && r.won && r.chapter >= limits.untilChapter;
       result.records.push_back(std::move(r));
+      if (result.records.size() == kMemoryMark) result.residentAtMark = ResidentKilobytes();
       if (reached || (limits.untilChapter <= 0 && static_cast<int>(result.records.size()) >= limits.battles))
         done = true;
       if (limits.maxAttempts > 0 && lostInARow >= limits.maxAttempts) {
@@ -45,7 +59,16 @@ AutoplayResult RunAutoplay(engine::World& world, FrameDriver& driver, const BotO
     }
   }
   result.wallSeconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
-  const std::string summary = Summary(result.records, result.frames, result.wallSeconds);
+  result.residentAtEnd = ResidentKilobytes();
+  std::string summary = Summary(result.records, result.frames, result.wallSeconds);
+  if (result.residentAtMark > 0) {
+    char memory[160];
+    std::snprintf(memory, sizeof memory,
+                  "\nautoplay: resident memory %.1f MB after battle %zu, %.1f MB after battle %zu (%+.1f%%)",
+                  result.residentAtMark / 1024.0, kMemoryMark, result.residentAtEnd / 1024.0, result.records.size(),
+                  100.0 * (result.residentAtEnd - result.residentAtMark) / result.residentAtMark);
+    summary += memory;
+  }
   result.message = result.message.empty() ? summary : result.message + "\n" + summary;
   return result;
 }

@@ -30,7 +30,11 @@ struct AutoplayResult {
   std::vector<BattleRecord> records;
   std::int64_t frames = 0;
   double wallSeconds = 0;
+  // Resident memory (kB) after battle kMemoryMark and at the end, for the soak.
+  long residentAtMark = 0, residentAtEnd = 0;
 };
+
+inline constexpr size_t kMemoryMark = 20;
 
 // Plays until the limits say stop. Each finished battle goes to `onRecord` as it ends.
 AutoplayResult RunAutoplay(engine::World& world, FrameDriver& driver, const BotOptions& bot,

@@ -114,7 +114,7 @@ BalanceFlags FindBalanceFlags(const std::vector<ChapterBalance>& rows) {
 void WriteBalanceSvg(const std::vector<ChapterBalance>& rows, std::ostream& out) {
   // Four panels over one chapter axis: first-try win rate, battle time, gold per
   // chapter against the next upgrade's price, and chapters needed to afford it.
-  const int width = 1200, left = 90, right = 30, panelH = 190, gap = 50, top = 50;
+  const int width = 1200, left = 90, right = 30, panelH = 190, gap = 50, top = 80;
   const int plotW = width - left - right;
   const int n = static_cast<int>(rows.size());
   const int height = top + 4 * (panelH + gap) + 10;
@@ -125,6 +125,17 @@ void WriteBalanceSvg(const std::vector<ChapterBalance>& rows, std::ostream& out)
   out << "<rect width=\"100%\" height=\"100%\" fill=\"#1e2227\"/>\n";
   out << "<text x=\"" << left << "\" y=\"30\" fill=\"#ffffff\" font-size=\"18\">Balance by chapter (" << n
       << " chapters, autoplay bot)</text>\n";
+  auto tickText = [](double v) {
+    static constexpr const char* kUnits[] = {"", "k", "M", "G"};
+    int u = 0;
+    while (v >= 1000 && u < 3) {
+      v /= 1000;
+      ++u;
+    }
+    char t[32];
+    std::snprintf(t, sizeof t, "%g%s", v, kUnits[u]);
+    return std::string(t);
+  };
 
   struct Series {
     std::vector<double> values;
@@ -160,8 +171,8 @@ void WriteBalanceSvg(const std::vector<ChapterBalance>& rows, std::ostream& out)
     for (double t : ticks) {
       std::snprintf(buf, sizeof buf,
                     "<line x1=\"%d\" x2=\"%d\" y1=\"%.1f\" y2=\"%.1f\" stroke=\"#3a4048\"/>"
-                    "<text x=\"%d\" y=\"%.1f\" fill=\"#c8ccd2\" text-anchor=\"end\">%g</text>\n",
-                    left, left + plotW, Y(t), Y(t), left - 6, Y(t) + 4, t);
+                    "<text x=\"%d\" y=\"%.1f\" fill=\"#c8ccd2\" text-anchor=\"end\">%s</text>\n",
+                    left, left + plotW, Y(t), Y(t), left - 6, Y(t) + 4, tickText(t).c_str());
       out << buf;
     }
     // x ticks every 20 chapters

@@ -144,7 +144,7 @@ std::optional<int> ParseCommandLine(int argc, const char* const* argv, AppOption
                  "the bot plays the first chapters headless with several seeds;\n"
                  "writes DIR/balance.csv and DIR/balance.svg")
       ->type_name("DIR");
-  app.add_option("--report-seeds", o.reportSeeds, "seeds per chapter of the balance report (default 4)")
+  app.add_option("--report-seeds", o.reportSeeds, "seeds per chapter of the balance report (default 6)")
       ->check(CLI::Range(1, 64))
       ->type_name("N");
   app.add_option("--report-chapters", o.reportChapters, "chapters of the balance report (default 200)")

@@ -46,7 +46,7 @@ struct AppOptions {
   std::filesystem::path autoplayRecords;
   // The balance report's folder, with its number of seeds and chapters.
   std::filesystem::path balanceReport;
-  int reportSeeds = 4;
+  int reportSeeds = 6;
   int reportChapters = 200;
 
   // Headless and scripted runs step at a fixed rate and are deterministic for a seed.

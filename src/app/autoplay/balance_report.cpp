@@ -7,12 +7,13 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cctype>
 #include <cmath>
+#include <cstdlib>
 #include <cstdio>
 #include <fstream>
 #include <map>
 #include <ostream>
-#include <regex>
 #include <sstream>
 #include <thread>
 
@@ -251,10 +252,13 @@ std::pair<long long, double> FramesOf(const std::filesystem::path& log) {
   std::string line, last;
   while (std::getline(in, line))
     if (line.find(" frames in ") != std::string::npos) last = line;
-  std::smatch m;
-  static const std::regex re(R"((\d+) frames in ([0-9.]+) s)");
-  if (std::regex_search(last, m, re)) return {std::stoll(m[1]), std::stod(m[2])};
-  return {0, 0};
+  // "...; 22922 frames in 2.6 s (8788 frames/s)"
+  const size_t mark = last.find(" frames in ");
+  if (mark == std::string::npos) return {0, 0};
+  size_t begin = mark;
+  while (begin > 0 && std::isdigit(static_cast<unsigned char>(last[begin - 1]))) --begin;
+  if (begin == mark) return {0, 0};
+  return {std::atoll(last.substr(begin, mark - begin).c_str()), std::atof(last.c_str() + mark + 11)};
 }
 
 int ChaptersWon(const std::filesystem::path& file) {

@@ -23,6 +23,7 @@
 #include "app/main_loop.h"
 #include "app/options_applier.h"
 #include "app/register_game.h"
+#include "engine/audio/audio.h"
 #include "engine/core/log.h"
 #include "engine/render/renderer.h"
 #include "engine/resources/instantiate.h"
@@ -191,6 +192,9 @@ int RunApp(const AppOptions& options, const AppHooks& hooks, std::ostream& out, 
   std::string note;
   const std::unique_ptr<Frontend> frontend = Frontend::Create(request, &note);
   if (!note.empty()) engine::Log::Warn(note);
+  // The game never reads back what it played or vibrated; a long run must not keep it all.
+  frontend->platform().SetRecordVibrations(false);
+  if (auto* quiet = dynamic_cast<engine::NullAudio*>(&frontend->audio())) quiet->recordEvents = false;
 
   const std::uint64_t seed = PickSeed(options);
   int exitCode = 0;

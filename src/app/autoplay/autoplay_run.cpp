@@ -1,5 +1,7 @@
 #include "app/autoplay/autoplay_run.h"
 
+#include <malloc.h>
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -35,7 +37,10 @@ AutoplayResult RunAutoplay(engine::World& world, FrameDriver& driver, const BotO
       lostInARow = r.won ? 0 : lostInARow + 1;
       const bool reached = limits.untilChapter > 0 && r.won && r.chapter >= limits.untilChapter;
       result.records.push_back(std::move(r));
-      if (result.records.size() == kMemoryMark) result.residentAtMark = ResidentKilobytes();
+      if (result.records.size() == kMemoryMark) {
+        result.residentAtMark = ResidentKilobytes();
+        result.heapAtMark = mallinfo2().uordblks;
+      }
       if (reached || (limits.untilChapter <= 0 && static_cast<int>(result.records.size()) >= limits.battles))
         done = true;
       if (limits.maxAttempts > 0 && lostInARow >= limits.maxAttempts) {
@@ -60,13 +65,18 @@ AutoplayResult RunAutoplay(engine::World& world, FrameDriver& driver, const BotO
   }
   result.wallSeconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
   result.residentAtEnd = ResidentKilobytes();
+  result.heapAtEnd = mallinfo2().uordblks;
   std::string summary = Summary(result.records, result.frames, result.wallSeconds);
   if (result.residentAtMark > 0) {
-    char memory[160];
+    char memory[240];
     std::snprintf(memory, sizeof memory,
-                  "\nautoplay: resident memory %.1f MB after battle %zu, %.1f MB after battle %zu (%+.1f%%)",
+                  "\nautoplay: resident memory %.1f MB after battle %zu, %.1f MB after battle %zu (%+.1f%%); heap in "
+                  "use %.1f MB, %.1f MB (%+.1f%%)",
                   result.residentAtMark / 1024.0, kMemoryMark, result.residentAtEnd / 1024.0, result.records.size(),
-                  100.0 * (result.residentAtEnd - result.residentAtMark) / result.residentAtMark);
+                  100.0 * (result.residentAtEnd - result.residentAtMark) / result.residentAtMark,
+                  result.heapAtMark / 1048576.0, result.heapAtEnd / 1048576.0,
+                  100.0 * (static_cast<double>(result.heapAtEnd) - static_cast<double>(result.heapAtMark)) /
+                      static_cast<double>(std::max<size_t>(result.heapAtMark, 1)));
     summary += memory;
   }
   result.message = result.message.empty() ? summary : result.message + "\n" + summary;

@@ -32,6 +32,7 @@ struct AutoplayResult {
   double wallSeconds = 0;
   // Resident memory (kB) after battle kMemoryMark and at the end, for the soak.
   long residentAtMark = 0, residentAtEnd = 0;
+  size_t heapAtMark = 0, heapAtEnd = 0;  // bytes the allocator has handed out and not had back
 };
 
 inline constexpr size_t kMemoryMark = 20;

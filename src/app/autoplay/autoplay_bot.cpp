@@ -221,6 +221,14 @@ std::vector<SeenZombie> AutoplayBot::LookAtField(std::vector<std::uint64_t>* key
   return seen;
 }
 
+void AutoplayBot::CountHearts() {
+  const int hearts = HeartsHeld();
+  if (current_ && hearts < lastHearts_) current_->heartsLost += lastHearts_ - hearts;
+  // Every heart back after the last one went: the revive was taken.
+  if (current_ && lastHearts_ == 0 && hearts > 0) current_->revived = true;
+  lastHearts_ = hearts;
+}
+
 void AutoplayBot::BeginRecord() {
   BattleRecord r;
   if (PushLevelView* p = PushLevelView::Instance()) r.chapter = IntOf(p->txt_MidLvl);
@@ -326,6 +334,7 @@ Task AutoplayBot::Guide() {
 
 Task AutoplayBot::Revive() {
   ResurrectionView* v = ResurrectionView::Instance();
+  CountHearts();
   co_await Release();
   if (reviveTried_) co_return;  // a failed video: the offer runs out
   co_await Wait(0.6);
@@ -336,8 +345,6 @@ Task AutoplayBot::Revive() {
     co_await Tap(Obj(v->Btn_UseDiamon));
   else
     co_await Tap(Obj(v->ButtonSeeMovie));
-  co_await Next();
-  if (current_ && !Shown(ResurrectionView::Instance())) current_->revived = true;
 }
 
 Task AutoplayBot::ReadResult() {
@@ -347,6 +354,7 @@ Task AutoplayBot::ReadResult() {
   co_await Wait(1.2);
   if (!Shown(w)) co_return;
   if (!current_) BeginRecord();
+  CountHearts();
   BattleRecord r = *current_;
   current_.reset();
   r.won = w->txt_WinLose && w->txt_WinLose->text() == "Victory";
@@ -430,9 +438,7 @@ Task AutoplayBot::ThrowItem() {
 Task AutoplayBot::AimFrame() {
   BattleView* hud = BattleView::Instance();
   GameManager* gm = GameManager::Instance();
-  const int hearts = HeartsHeld();
-  if (current_ && hearts < lastHearts_) current_->heartsLost += lastHearts_ - hearts;
-  lastHearts_ = hearts;
+  CountHearts();
 
   std::vector<std::uint64_t> keys;
   const std::vector<SeenZombie> seen = LookAtField(&keys);

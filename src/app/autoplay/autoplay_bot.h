@@ -87,6 +87,8 @@ class AutoplayBot {
   std::vector<SeenZombie> LookAtField(std::vector<std::uint64_t>* keys);
   bool BattleBlocked() const;
   int HeartsHeld() const;
+  // Hearts lost since the last look, and whether a revive gave them back.
+  void CountHearts();
   std::optional<double> WalletGold() const;
   std::optional<double> WalletDiamonds() const;
   void BeginRecord();

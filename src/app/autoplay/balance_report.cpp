@@ -2,6 +2,7 @@
 
 #include <fcntl.h>
 #include <spawn.h>
+#include <stdlib.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -284,6 +285,24 @@ int RunBalanceReport(const AppOptions& options, const std::filesystem::path& ass
     err << "holdout: cannot find the executable to run the campaigns\n";
     return 1;
   }
+  // The campaigns' saves are written after every kill: on a memory file system the
+  // fsyncs cost nothing. They go when the report is done; records and logs stay.
+  const std::filesystem::path scratchBase = std::filesystem::is_directory("/dev/shm", ec)
+                                                ? std::filesystem::path("/dev/shm")
+                                                : std::filesystem::temp_directory_path();
+  std::string pattern = (scratchBase / "holdout-balance-XXXXXX").string();
+  if (!mkdtemp(pattern.data())) {
+    err << "holdout: cannot make a scratch folder under " << scratchBase.string() << "\n";
+    return 1;
+  }
+  const std::filesystem::path scratch = pattern;
+  struct RemoveAtEnd {
+    std::filesystem::path dir;
+    ~RemoveAtEnd() {
+      std::error_code ignored;
+      std::filesystem::remove_all(dir, ignored);
+    }
+  } removeScratch{scratch};
   const int seeds = options.reportSeeds, chapters = options.reportChapters;
   const std::uint64_t firstSeed = options.seed.value_or(1);
   const auto started = std::chrono::steady_clock::now();
@@ -299,10 +318,9 @@ int RunBalanceReport(const AppOptions& options, const std::filesystem::path& ass
     Campaign c;
     c.seed = firstSeed + static_cast<std::uint64_t>(i);
     const std::string name = "seed-" + std::to_string(c.seed);
-    c.data = dir / "campaigns" / name;
+    c.data = scratch / name;
     c.records = dir / "campaigns" / (name + ".csv");
     c.log = dir / "campaigns" / (name + ".log");
-    std::filesystem::remove_all(c.data, ec);
     std::filesystem::create_directories(c.data, ec);
     std::vector<std::string> args = {exe.string(),
                                      "--headless",

@@ -127,22 +127,22 @@ std::optional<int> ParseCommandLine(int argc, const char* const* argv, AppOption
   int autoplay = 0, autoplayUntil = 0, autoplayTries = 0;
   std::string autoplayRecords, balanceReport;
   auto* autoplayOpt = app.add_option("--autoplay", autoplay,
-                                     "the autoplay bot plays N battles from the current save\n"
-                                     "(headless: in a fresh data folder unless --data-dir)")
+                                     "the autoplay bot plays N battles from the save\n"
+                                     "(headless: a fresh data folder, or --data-dir)")
                           ->check(CLI::PositiveNumber)
                           ->type_name("N");
   auto* untilOpt = app.add_option("--autoplay-until", autoplayUntil, "autoplay until chapter C is won")
                        ->check(CLI::PositiveNumber)
                        ->type_name("C");
   auto* triesOpt =
-      app.add_option("--autoplay-tries", autoplayTries, "autoplay stops when one chapter is lost K times in a row")
+      app.add_option("--autoplay-tries", autoplayTries, "autoplay stops at K losses of one chapter in a row")
           ->check(CLI::PositiveNumber)
           ->type_name("K");
   app.add_option("--autoplay-records", autoplayRecords, "write each autoplay battle to FILE as a CSV row")
       ->type_name("FILE");
   app.add_option("--balance-report", balanceReport,
-                 "the bot plays the first chapters headless with several seeds;\n"
-                 "writes DIR/balance.csv and DIR/balance.svg")
+                 "the bot plays the first chapters with several\n"
+                 "seeds; writes DIR/balance.csv and DIR/balance.svg")
       ->type_name("DIR");
   app.add_option("--report-seeds", o.reportSeeds, "seeds per chapter of the balance report (default 6)")
       ->check(CLI::Range(1, 64))

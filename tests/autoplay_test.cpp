@@ -262,6 +262,26 @@ TEST(AutoplayRun, TheBotWinsTheFirstChapterFirstTimeAndASeedReplaysTheSameBattle
   EXPECT_EQ(BattleLines(again.out), lines) << "the same seed, the same battles";
 }
 
+TEST(AutoplayRun, TheBalanceReportPlaysItsCampaignsAndWritesTheTableAndThePlot) {
+  const auto dir = holdout::testing::MakeTempDir("balance");
+  const auto r = holdout::testing::RunGame(
+      {"--balance-report", dir.string(), "--report-seeds", "2", "--report-chapters", "3", "--seed", "11"});
+  ASSERT_EQ(r.exitCode, 0) << r.out << r.err;
+  EXPECT_NE(r.err.find("balance: ["), std::string::npos) << "a progress bar on stderr";
+  EXPECT_NE(r.out.find("balance: 2 campaigns of 3 chapters"), std::string::npos) << r.out;
+  std::istringstream csv(holdout::testing::ReadWholeFile(dir / "balance.csv"));
+  std::vector<std::string> rows;
+  for (std::string line; std::getline(csv, line);) rows.push_back(line);
+  ASSERT_EQ(rows.size(), 4u) << "a header and one row per chapter";
+  EXPECT_EQ(rows[1].rfind("1,2,1.000,1.00,", 0), 0u) << "both campaigns won chapter 1 at once: " << rows[1];
+  EXPECT_EQ(rows[3].rfind("3,2,", 0), 0u) << rows[3];
+  EXPECT_NE(holdout::testing::ReadWholeFile(dir / "balance.svg").find("</svg>"), std::string::npos);
+  // Each campaign's battles, the seeds 11 and 12.
+  EXPECT_GE(BattleLines(holdout::testing::ReadWholeFile(dir / "campaigns" / "seed-12.log")).size(), 3u);
+  std::error_code ec;
+  std::filesystem::remove_all(dir, ec);
+}
+
 TEST(AutoplayRun, ItsOptionsAreChecked) {
   for (const std::vector<std::string>& args :
        {std::vector<std::string>{"--autoplay", "0"},

@@ -93,6 +93,7 @@ const GameObject* FindDeep(const GameObject* obj, std::string_view name) {
 
 // Share of targets the bot goes for the head on, as a fair shot would.
 constexpr double kHeadAimShare = 0.4;
+constexpr int kGuideTries = 8;
 constexpr double kThink = 0.35;       // seconds a player looks at a new panel before acting
 constexpr float kGripRadius = 160.f;  // how far the finger strays from the pad before it grips anew
 constexpr float kItemClusterRadius = 90.f;
@@ -251,10 +252,6 @@ Task AutoplayBot::Play() {
   for (;;) {
     co_await Next();
     if (Shown(LoadingView::Instance())) continue;  // a video plays
-    if (GameGuideView* g = GameGuideView::Instance(); Shown(g) && Shown(g->img_mask)) {
-      co_await Guide();
-      continue;
-    }
     if (NewRecruitGiftView* gift = NewRecruitGiftView::Instance(); Shown(gift)) {
       co_await Wait(kThink);
       co_await Tap(Obj(gift->Btn_Click));
@@ -282,6 +279,11 @@ Task AutoplayBot::Play() {
       co_await Release();
       co_await Wait(kThink);
       co_await Tap(close);
+      continue;
+    }
+    // Panels over the tutorial's mask take the touches first, so they go first.
+    if (GameGuideView* g = GameGuideView::Instance(); Shown(g) && Shown(g->img_mask)) {
+      co_await Guide();
       continue;
     }
     if (ArmoryView* a = ArmoryView::Instance(); Shown(a)) {
@@ -321,6 +323,11 @@ Task AutoplayBot::Guide() {
   co_await Release();
   co_await Wait(kThink);
   const std::string text = g->txt_Guide ? g->txt_Guide->text() : std::string();
+  // A step that does not move on after several taps is not ours to pass: stop tapping
+  // and let the run's idle check tell.
+  guideTries_ = text == guideText_ ? guideTries_ + 1 : 1;
+  guideText_ = text;
+  if (guideTries_ > kGuideTries) co_return;
   if (Shown(HomeView::Instance()) && !Shown(hud)) {
     co_await Tap(Obj(HomeView::Instance()->Btn_StartGame));
   } else if (text.find("arrow") != std::string::npos) {

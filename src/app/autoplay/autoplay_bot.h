@@ -116,6 +116,8 @@ class AutoplayBot {
   bool itemsLeft_ = true;
   int switchesInARow_ = 0;
   bool reviveTried_ = false;
+  std::string guideText_;
+  int guideTries_ = 0;
   std::uint64_t aimKey_ = 0;
   bool aimHead_ = false;
   bool shopPending_ = true;

@@ -380,7 +380,9 @@ TEST_F(FirstRunEndToEnd, EachHoleOpensOverTheWidgetItsStepAsksFor) {
   const nlohmann::json done = Dump("guide_done.json");
   EXPECT_EQ(done["sections"]["guide"]["shown"], false);
   EXPECT_EQ(done["sections"]["save"]["combatItemConfigArray"][2]["count"], 0) << "the tutorial's grenade was thrown";
-  EXPECT_EQ(Dump("home_after.json")["sections"]["guide"]["shown"], false);
+  const nlohmann::json home = Dump("home_after.json");
+  EXPECT_EQ(home["sections"]["guide"]["shown"], false);
+  EXPECT_EQ(Object(home, "img_RedPointQuest")["activeInHierarchy"], true) << "the item mission is complete";
 }
 
 TEST_F(FirstRunEndToEnd, TheCheckInAndWheelDotsFollowTheClockAndTheSave) {

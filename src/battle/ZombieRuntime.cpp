@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <iterator>
 
 #include "battle/GameManager.h"
 #include "battle/IBattleScreens.h"
@@ -91,7 +90,6 @@ void ZombieRuntime::ShowDamageNumber(float dmg, bool isHeadShot) {
   if (!screens || !cam || !o) return;
   engine::vec3 at = cam->WorldToScreenPoint(o->transform().position() + engine::vec3{0.f, kNumberHeight, 0.f});
   at.z = 0.f;
-  at.x += kNumberStagger[numbersShown_++ % std::size(kNumberStagger)] * cam->screenSize().x;
   screens->ShowDamageNumber(dmg, isHeadShot, at);
 }
 

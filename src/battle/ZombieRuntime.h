@@ -23,9 +23,6 @@ class ZombieRuntime : public engine::Component {
   static constexpr float kHeadShotFactor = 1.5f;
   // The damage number shows this far above the zombie's feet.
   static constexpr float kNumberHeight = 1.5f;
-  // Quick shots at one zombie would stack their numbers into one blot: each number
-  // lands beside the last, cycling through these shifts, in screen widths.
-  static constexpr float kNumberStagger[] = {0.f, 0.045f, -0.045f};
   // How far one zombie's walk may run faster or slower than its row's pace, so a
   // crowd does not step in time.
   static constexpr float kGaitJitter = 0.06f;
@@ -65,7 +62,6 @@ class ZombieRuntime : public engine::Component {
   void ShowDamageNumber(float dmg, bool isHeadShot);
   // The walk's animator speed: the row's speed over the figure's pace at its size.
   float walkSpeed_ = 1.f;
-  unsigned numbersShown_ = 0;
 };
 
 }  // namespace holdout

@@ -34,8 +34,10 @@ class BattleLoopEndToEnd : public ::testing::Test {
     dir_ = holdout::testing::MakeTempDir("battle-loop-e2e");
     const fs::path script = holdout::testing::FixturesDir().parent_path() / "e2e" / "battle_loop.jsonl";
     fs::copy(fs::path(script).replace_extension(".data"), dir_ / "data");
+    // Mesa's software driver leaks at exit in ways the sanitizer build cannot attribute.
     const auto run = RunGame({"--headless", "--script", script.string(), "--data-dir", (dir_ / "data").string(),
-                              "--screenshot-dir", (dir_ / "out").string(), "--frames", "216000"});
+                              "--screenshot-dir", (dir_ / "out").string(), "--frames", "216000"},
+                             {{"LSAN_OPTIONS", "detect_leaks=0"}});
     ASSERT_EQ(run.exitCode, 0) << run.err;
   }
   void TheGunBoughtForTheSecondSlotComesToHandFromThatSlot();

@@ -9,6 +9,7 @@
 
 #include "battle_fixture.h"
 #include "engine/platform/sdl/sdl_platform.h"
+#include "engine/ui/event_system.h"
 #include "platform/PlayerOptions.h"
 #include "sdl_test_env.h"
 #include "ui/SettingView.h"
@@ -227,6 +228,32 @@ TEST_F(BattleInput, ButtonsAndKeysReachTheHudsHandlers) {
   Press(Action::Start);
   EXPECT_FALSE(Shown(holdout::SettingView::Instance())) << "and closes them again";
   EXPECT_FALSE(gm->isGamePaused());
+}
+
+TEST_F(BattleInput, TheSettingsPanelIsPlayedWithKeysAndTheBackKeyClosesIt) {
+  holdout::SettingView* settings = holdout::SettingView::Instance();
+  engine::ui::FocusNavigator& nav = engine::ui::EventSystem::Get(world()).navigator();
+  Press(Action::FocusDown);
+  EXPECT_EQ(nav.focused(), nullptr) << "in a running battle the arrows aim and focus nothing";
+
+  Press(Action::Start);
+  ASSERT_TRUE(Shown(settings));
+  Press(Action::FocusDown);
+  ASSERT_NE(nav.focused(), nullptr);
+  EXPECT_EQ(nav.focused()->name(), "img_Close") << "reading order starts at the top";
+  Press(Action::FocusDown);
+  EXPECT_EQ(nav.focused(), settings->knob_Sound->gameObject());
+  Press(Action::Confirm);
+  EXPECT_FALSE(GameDataManager::gameSave.openSound) << "Enter and A click the focused switch";
+  Press(Action::FocusDown);
+  EXPECT_EQ(nav.focused(), settings->knob_Vibrate->gameObject());
+
+  Back();
+  EXPECT_FALSE(Shown(settings)) << "the back key closes the panel";
+  EXPECT_FALSE(gm->isGamePaused()) << "and the battle goes on";
+  Back();
+  EXPECT_TRUE(Shown(settings)) << "in the battle it opens the panel again";
+  EXPECT_TRUE(gm->isGamePaused());
 }
 
 // A real SDL platform without a window, pumped into the battle's input before

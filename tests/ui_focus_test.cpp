@@ -106,8 +106,9 @@ TEST_F(FocusTest, ADialogKeepsTheFocusToItselfAndClosingItGivesItBack) {
   for (GameObject* c : nav().Controls()) names.push_back(c->name());
   EXPECT_EQ(names, (std::vector<std::string>{"ok", "cancel"})) << "covered buttons and the backdrop are not controls";
 
-  Do(Action::FocusRight);
-  EXPECT_EQ(Focused(), "ok") << "the focus left under the dialog moves onto it";
+  EXPECT_EQ(Focused(), "ok") << "the focus covered by the dialog moves onto it";
+  Do(Action::Confirm);
+  EXPECT_EQ(clicks, std::vector<std::string>{"ok"}) << "never a click on what lies under the dialog";
   Do(Action::FocusRight);
   Do(Action::FocusUp);
   EXPECT_EQ(Focused(), "cancel") << "nothing above within the dialog";

@@ -87,13 +87,8 @@ std::vector<GameObject*> FocusNavigator::Controls() {
     seen.push_back({&o, r.center()});
     return !slider;
   });
-  for (const Seen& s : seen) {
-    // Reachable: a touch at its centre lands on it, not on something drawn over it.
-    GameObject* hit = events->Raycast(s.centre);
-    const bool reaches =
-        SliderOf(s.obj) ? IsUnder(hit, s.obj) : FindEventHandler(hit, PointerEventKind::Click) == s.obj;
-    if (reaches) found.push_back(s.obj);
-  }
+  for (const Seen& s : seen)
+    if (Reachable(s.obj, scope)) found.push_back(s.obj);
   // Reading order: rows from the top (centres within a few pixels share a row), then left to right.
   std::stable_sort(found.begin(), found.end(), [](GameObject* a, GameObject* b) {
     const vec2 ca = ScreenCenter(a), cb = ScreenCenter(b);
@@ -101,6 +96,15 @@ std::vector<GameObject*> FocusNavigator::Controls() {
     return ca.x < cb.x;
   });
   return found;
+}
+
+bool FocusNavigator::Reachable(GameObject* control, GameObject* scope) {
+  EventSystem* events = EventSystem::Current(world_);
+  if (!control || !events || !control->activeInHierarchy()) return false;
+  if (scope && !IsUnder(control, scope)) return false;
+  // A touch at its centre lands on it, not on something drawn over it.
+  GameObject* hit = events->Raycast(ScreenCenter(control));
+  return SliderOf(control) ? IsUnder(hit, control) : FindEventHandler(hit, PointerEventKind::Click) == control;
 }
 
 void FocusNavigator::Move(vec2 direction) {
@@ -164,7 +168,7 @@ void FocusNavigator::PlaceFrame(bool visible) {
     frame = world_.CreateObject(kFrameName, root);
     EnsureRect(*frame);
     auto* image = frame->AddComponent<Image>();
-    image->Configure({{"sprite", kFrameSprite}, {"imageType", "Sliced"}, {"border", {20, 20, 20, 20}}});
+    image->Configure({{"sprite", kFrameSprite}, {"imageType", "Sliced"}, {"border", {24, 24, 24, 24}}});
     image->raycastTarget = false;
     frame_ = frame;
   }
@@ -194,10 +198,13 @@ void FocusNavigator::Process() {
       }
     }
   if (!navigate) {
+    if (GameObject* f = focused_.get(); f && !f->activeInHierarchy()) focused_.reset();
     PlaceFrame(false);
     return;
   }
   const bool keys = input.lastDevice() != InputDevice::Pointer;
+  // Closed, or covered by a screen opened over it: the focus moves on (below).
+  if (keys && !Reachable(focused_.get(), scope)) focused_.reset();
   struct Step {
     Action action;
     vec2 direction;
@@ -208,16 +215,12 @@ void FocusNavigator::Process() {
                              {Action::FocusRight, {1, 0}}};
   for (const Step& s : kSteps)
     if (input.GetActionDown(s.action)) Move(s.direction);
+  // A player on keys finds the first control of a screen focused as it opens (and
+  // when the focused one's screen closed).
+  if (keys && !focused_.get()) Move({0, 0});
   GameObject* current = focused_.get();
-  if (current && !current->activeInHierarchy()) {
-    // Its screen closed: the focus goes to the first control of what is shown now.
-    focused_.reset();
-    current = nullptr;
-    if (keys) Move({0, 0});
-    current = focused_.get();
-  }
   if (input.GetActionDown(Action::Confirm)) {
-    if (current)
+    if (current && Reachable(current, scope))
       Confirm(current);
     else
       Move({0, 0});

@@ -40,8 +40,8 @@ class FocusScope : public Component {
 class FocusNavigator {
  public:
   static constexpr const char* kFrameName = "FocusFrame";
-  static constexpr const char* kFrameSprite = "UI_Image/Common/frame_highlight";
-  static constexpr float kFramePadding = 8.f;  // layout units round the control
+  static constexpr const char* kFrameSprite = "UI_Image/Common/focus_frame";
+  static constexpr float kFramePadding = 10.f;  // layout units round the control
   static constexpr int kSliderSteps = 16;
 
   explicit FocusNavigator(World& world) : world_(world) {}
@@ -53,6 +53,8 @@ class FocusNavigator {
 
  private:
   void Move(vec2 direction);
+  // A touch at its centre would reach it, within the topmost scope.
+  bool Reachable(GameObject* control, GameObject* scope);
   void Confirm(GameObject* target);
   void PlaceFrame(bool visible);
   GameObject* TopScope(bool* navigate);

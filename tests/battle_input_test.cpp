@@ -288,6 +288,11 @@ class SdlControllerBattle : public BattleInput {
     desc.naxes = SDL_CONTROLLER_AXIS_MAX;
     desc.nbuttons = SDL_CONTROLLER_BUTTON_MAX;
     desc.name = "battle pad";
+    desc.userdata = &rumbles;
+    desc.Rumble = [](void* counter, Uint16, Uint16) -> int {
+      ++*static_cast<int*>(counter);
+      return 0;
+    };
     index = SDL_JoystickAttachVirtualEx(&desc);
     ASSERT_GE(index, 0) << SDL_GetError();
     Frames(1);
@@ -297,6 +302,7 @@ class SdlControllerBattle : public BattleInput {
   std::unique_ptr<engine::SdlPlatform> sdl;
   int index = -1;
   SDL_Joystick* pad = nullptr;
+  int rumbles = 0;
 };
 
 TEST_F(SdlControllerBattle, PluggedInMidBattleItPlaysAndUnpluggedPausesNothing) {
@@ -311,6 +317,22 @@ TEST_F(SdlControllerBattle, PluggedInMidBattleItPlaysAndUnpluggedPausesNothing) 
   Frames(6);
   EXPECT_NEAR(Sight().x, 30.f, 1e-3f) << "the stick aims as the keys and the pad do";
   EXPECT_TRUE(gm->IsAiming()) << "the right trigger holds fire";
+  SDL_JoystickSetVirtualAxis(pad, SDL_CONTROLLER_AXIS_LEFTX, 0);
+  Frames(1);
+  // The shots' vibration is the controller's rumble (back at the centre, the shots hit the road).
+  SDL_JoystickSetVirtualAxis(pad, SDL_CONTROLLER_AXIS_LEFTX, -32768);
+  Frames(6);
+  SDL_JoystickSetVirtualAxis(pad, SDL_CONTROLLER_AXIS_LEFTX, 0);
+  Frames(1);
+  ASSERT_NEAR(Sight().x, 0.f, 1e-3f);
+  holdout::Vibration::SetPlatform(sdl.get());
+  Frames(60);
+  EXPECT_GT(rumbles, 0);
+  GameDataManager::gameSave.openVibrate = false;
+  const int rumbled = rumbles;
+  Frames(60);
+  EXPECT_EQ(rumbles, rumbled) << "vibration off: no rumble";
+  holdout::Vibration::SetPlatform(&platform);
   SDL_JoystickSetVirtualButton(pad, SDL_CONTROLLER_BUTTON_RIGHTSHOULDER, SDL_PRESSED);
   Frames(1);
   SDL_JoystickSetVirtualButton(pad, SDL_CONTROLLER_BUTTON_RIGHTSHOULDER, SDL_RELEASED);

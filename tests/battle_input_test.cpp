@@ -289,8 +289,9 @@ class SdlControllerBattle : public BattleInput {
     desc.nbuttons = SDL_CONTROLLER_BUTTON_MAX;
     desc.name = "battle pad";
     desc.userdata = &rumbles;
-    desc.Rumble = [](void* counter, Uint16, Uint16) -> int {
-      ++*static_cast<int*>(counter);
+    // SDL stops a rumble that ran out with a call at zero strength: only starts count.
+    desc.Rumble = [](void* counter, Uint16 low, Uint16 high) -> int {
+      if (low || high) ++*static_cast<int*>(counter);
       return 0;
     };
     index = SDL_JoystickAttachVirtualEx(&desc);

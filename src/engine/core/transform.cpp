@@ -1,5 +1,7 @@
 #include "engine/core/transform.h"
 
+#include <cstring>
+
 #include <glm/gtc/matrix_transform.hpp>
 
 #include "engine/core/game_object.h"
@@ -13,10 +15,16 @@ Transform* Transform::parent() const {
 
 namespace {
 std::uint64_t g_worldVersions = 0;
-}
+// Bitwise, so a value written back unchanged keeps the matrix and a NaN does not
+// force a remake every query.
+bool SameBits(const vec3& a, const vec3& b) { return std::memcmp(&a, &b, sizeof(vec3)) == 0; }
+// Chains deeper than this (none in practice) are made recursively.
+constexpr int kChainOnStack = 32;
+}  // namespace
 
 bool Transform::RefreshLocal() const {
-  if (localMade_ && madePosition_ == localPosition && madeEuler_ == localEulerAngles && madeScale_ == localScale)
+  if (localMade_ && SameBits(madePosition_, localPosition) && SameBits(madeEuler_, localEulerAngles) &&
+      SameBits(madeScale_, localScale))
     return false;
   mat4 m = glm::translate(mat4(1.f), localPosition);
   m *= mat4(EulerToMatrix(localEulerAngles));
@@ -33,9 +41,8 @@ const mat4& Transform::localMatrix() const {
   return local_;
 }
 
-const mat4& Transform::localToWorldMatrix() const {
+void Transform::RefreshWorld(const Transform* p) const {
   const bool localChanged = RefreshLocal();
-  const Transform* p = parent();
   if (!p) {
     if (localChanged || !worldMade_ || madeParent_) {
       world_ = local_;
@@ -43,17 +50,41 @@ const mat4& Transform::localToWorldMatrix() const {
       worldMade_ = true;
       worldVersion_ = ++g_worldVersions;
     }
-    return world_;
+    return;
   }
-  const mat4& parentWorld = p->localToWorldMatrix();
   if (localChanged || !worldMade_ || madeParent_ != p || madeParentVersion_ != p->worldVersion_) {
-    world_ = parentWorld * local_;
+    world_ = p->world_ * local_;
     madeParent_ = p;
     madeParentVersion_ = p->worldVersion_;
     worldMade_ = true;
     worldVersion_ = ++g_worldVersions;
   }
+}
+
+const mat4& Transform::localToWorldMatrix() const {
+  // Up to the root first, then each level made from the one above, without recursion.
+  const Transform* chain[kChainOnStack];
+  int n = 0;
+  for (const Transform* t = this; t; t = t->parent()) {
+    if (n == kChainOnStack) {
+      t->localToWorldMatrix();
+      break;
+    }
+    chain[n++] = t;
+  }
+  for (int i = n - 1; i >= 0; --i) chain[i]->RefreshWorld(chain[i]->parent());
   return world_;
+}
+
+std::uint64_t Transform::worldVersion() const {
+  localToWorldMatrix();
+  return worldVersion_;
+}
+
+const mat4& Transform::localToWorldMatrix(std::uint64_t& version) const {
+  const mat4& m = localToWorldMatrix();
+  version = worldVersion_;
+  return m;
 }
 
 mat4 Transform::worldToLocalMatrix() const { return glm::inverse(localToWorldMatrix()); }

@@ -27,6 +27,11 @@ class Transform {
   const mat4& localMatrix() const;
   const mat4& localToWorldMatrix() const;
   mat4 worldToLocalMatrix() const;
+  // Changes whenever the world matrix is made again (unique across transforms), so a
+  // value derived from it can be kept while the version stays.
+  std::uint64_t worldVersion() const;
+  // The world matrix and its version from one walk.
+  const mat4& localToWorldMatrix(std::uint64_t& version) const;
 
   vec3 position() const;
   void SetPosition(const vec3& world);
@@ -54,6 +59,9 @@ class Transform {
  private:
   // Makes the local matrix again if a local value changed; true when it did.
   bool RefreshLocal() const;
+  // Makes the world matrix again if this level or the parent's changed; the parent's
+  // must be current.
+  void RefreshWorld(const Transform* parent) const;
 
   GameObject* owner_;
   mutable vec3 madePosition_{0.f}, madeEuler_{0.f}, madeScale_{1.f};

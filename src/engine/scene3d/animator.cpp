@@ -9,8 +9,16 @@
 #include "engine/core/log.h"
 #include "engine/core/world.h"
 #include "engine/resources/json_util.h"
+#include "engine/scene3d/camera.h"
 
 namespace engine {
+namespace {
+std::uint32_t g_nextTurn = 0;
+}
+
+Animator::Animator() : turn_(g_nextTurn++) {}
+
+void Animator::ResetTurns() { g_nextTurn = 0; }
 
 bool Animator::HasState(std::string_view name) const { return FindState(name) != nullptr; }
 
@@ -78,6 +86,11 @@ float Animator::LocalTime(const AnimatorState& s, float time) const {
 }
 
 void Animator::Advance(float dt) {
+  Step(dt);
+  ApplyPose();
+}
+
+void Animator::Step(float dt) {
   const AnimatorState* s = FindState(current_);
   if (!s) return;
   const float step = std::max(0.f, dt * speed);
@@ -90,7 +103,17 @@ void Animator::Advance(float dt) {
   }
   if (!s->loop && time_ >= s->length && !s->next.empty() && previous_.empty() && s->next != current_)
     CrossFade(s->next, s->nextTransition);
-  ApplyPose();
+}
+
+bool Animator::PoseDue() const {
+  if (farPoseDistance <= 0.f || farPoseInterval <= 1) return true;
+  const GameObject* o = gameObject();
+  const auto slot = static_cast<std::uint64_t>(o->world().frameCount()) + turn_;
+  if (slot % static_cast<std::uint64_t>(farPoseInterval) == 0) return true;
+  const Camera* cam = Camera::Main();
+  if (!cam) return true;
+  const vec3 d = o->transform().position() - cam->transform().position();
+  return glm::dot(d, d) <= farPoseDistance * farPoseDistance;
 }
 
 Animator::Joint* Animator::FindJoint(const std::string& name) {
@@ -206,10 +229,15 @@ void Animator::OnEnable() {
   }
 }
 
-void Animator::LateUpdate() { Advance(gameObject()->world().deltaTime()); }
+void Animator::LateUpdate() {
+  Step(gameObject()->world().deltaTime());
+  if (PoseDue()) ApplyPose();
+}
 
 void Animator::Configure(const nlohmann::json& s) {
   speed = json::Float(s, "speed", speed);
+  farPoseDistance = json::Float(s, "farPoseDistance", farPoseDistance);
+  farPoseInterval = json::Int(s, "farPoseInterval", farPoseInterval);
   defaultState = json::String(s, "defaultState", defaultState);
   auto it = s.find("states");
   if (it == s.end()) return;

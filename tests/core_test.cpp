@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+#include <glm/gtc/matrix_transform.hpp>
+
 #include "engine/core/world.h"
 #include "test_world.h"
 
@@ -216,7 +218,11 @@ TEST_F(CoreTest, KeptWorldMatricesChangeOnlyWithTheChain) {
   const engine::Transform& leaf = chain.back()->transform();
   auto expected = [&] {
     engine::mat4 m(1.f);
-    for (engine::GameObject* o : chain) m = m * o->transform().localMatrix();
+    for (engine::GameObject* o : chain) {
+      const engine::Transform& t = o->transform();
+      m = glm::scale(glm::translate(m, t.localPosition) * engine::mat4(engine::EulerToMatrix(t.localEulerAngles)),
+                     t.localScale);
+    }
     return m;
   };
   auto near = [](const engine::mat4& a, const engine::mat4& b) {

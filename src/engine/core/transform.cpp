@@ -23,9 +23,13 @@ constexpr int kChainOnStack = 32;
 }  // namespace
 
 bool Transform::RefreshLocal() const {
-  if (localMade_ && SameBits(madePosition_, localPosition) && SameBits(madeEuler_, localEulerAngles) &&
-      SameBits(madeScale_, localScale))
-    return false;
+  if (localMade_ && SameBits(madeEuler_, localEulerAngles) && SameBits(madeScale_, localScale)) {
+    if (SameBits(madePosition_, localPosition)) return false;
+    // Only moved (a walk, a slide): the turned and scaled axes stay.
+    local_[3] = vec4(localPosition, 1.f);
+    madePosition_ = localPosition;
+    return true;
+  }
   mat4 m = glm::translate(mat4(1.f), localPosition);
   m *= mat4(EulerToMatrix(localEulerAngles));
   local_ = glm::scale(m, localScale);

@@ -101,14 +101,20 @@ float PointBoxDistance(vec3 p, const WorldShape& box) {
   return glm::length(local - clamped);
 }
 
-// Distance from a point to a convex set is convex along a line, so a golden-section
-// search over the segment finds the closest approach.
-float SegmentBoxDistance(vec3 a, vec3 b, const WorldShape& box) {
+// Whether the segment comes within r of the box. Distance from a point to a convex
+// set is convex along a line, so a golden-section search over the segment closes in
+// on the nearest approach; the distance changes at most by the length walked, which
+// settles most tests after a few steps either way.
+bool SegmentBoxWithin(vec3 a, vec3 b, const WorldShape& box, float r) {
   constexpr float kInvPhi = 0.6180339887f;
+  if (PointBoxDistance(a, box) <= r || PointBoxDistance(b, box) <= r) return true;
+  const float length = glm::length(b - a);
   float lo = 0.f, hi = 1.f;
   float x1 = hi - kInvPhi * (hi - lo), x2 = lo + kInvPhi * (hi - lo);
   float f1 = PointBoxDistance(a + (b - a) * x1, box), f2 = PointBoxDistance(a + (b - a) * x2, box);
-  for (int i = 0; i < 40 && f1 > 0.f && f2 > 0.f; ++i) {
+  for (int i = 0; i < 40; ++i) {
+    if (f1 <= r || f2 <= r) return true;
+    if (std::min(f1, f2) - (hi - lo) * length > r) return false;
     if (f1 < f2) {
       hi = x2;
       x2 = x1;
@@ -123,7 +129,7 @@ float SegmentBoxDistance(vec3 a, vec3 b, const WorldShape& box) {
       f2 = PointBoxDistance(a + (b - a) * x2, box);
     }
   }
-  return std::min({f1, f2, PointBoxDistance(a, box), PointBoxDistance(b, box)});
+  return std::min(f1, f2) <= r;
 }
 
 bool BoxBox(const WorldShape& A, const WorldShape& B) {
@@ -384,7 +390,7 @@ bool Physics::Overlap(const WorldShape& x, const WorldShape& y) {
       switch (y.shape) {
         case ColliderShape::Box: return BoxBox(x, y);
         case ColliderShape::Sphere: return PointBoxDistance(y.center, x) <= y.radius;
-        case ColliderShape::Capsule: return SegmentBoxDistance(y.a, y.b, x) <= y.radius;
+        case ColliderShape::Capsule: return SegmentBoxWithin(y.a, y.b, x, y.radius);
       }
       break;
     case ColliderShape::Sphere:

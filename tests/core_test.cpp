@@ -251,9 +251,13 @@ TEST_F(CoreTest, KeptWorldMatricesChangeOnlyWithTheChain) {
   for (const Change& c : changes) {
     SCOPED_TRACE(c.what);
     c.apply();
+    // Read in a read-only scope, which checks each level once: the leaf's walk stops
+    // at the level checked first, which must itself have seen the change.
+    const engine::Transform::ReadOnlyScope reading;
+    chain[20]->transform().localToWorldMatrix();
+    EXPECT_TRUE(near(leaf.localToWorldMatrix(), expected()));
     EXPECT_NE(leaf.worldVersion(), last);
     last = leaf.worldVersion();
-    EXPECT_TRUE(near(leaf.localToWorldMatrix(), expected()));
   }
 }
 

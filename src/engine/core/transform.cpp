@@ -15,6 +15,9 @@ Transform* Transform::parent() const {
 
 namespace {
 std::uint64_t g_worldVersions = 0;
+std::uint64_t g_scopes = 0;
+std::uint64_t g_readOnly = 0;  // the open read-only scope; 0 when none
+int g_readOnlyDepth = 0;
 // Bitwise, so a value written back unchanged keeps the matrix and a NaN does not
 // force a remake every query.
 bool SameBits(const vec3& a, const vec3& b) { return std::memcmp(&a, &b, sizeof(vec3)) == 0; }
@@ -65,18 +68,40 @@ void Transform::RefreshWorld(const Transform* p) const {
   }
 }
 
+Transform::ReadOnlyScope::ReadOnlyScope() {
+  if (g_readOnlyDepth++ == 0) g_readOnly = ++g_scopes;
+}
+
+Transform::ReadOnlyScope::~ReadOnlyScope() {
+  if (--g_readOnlyDepth == 0) g_readOnly = 0;
+}
+
+quat Transform::localRotation() const {
+  if (!SameBits(quatEuler_, localEulerAngles)) {
+    quat_ = EulerToQuat(localEulerAngles);
+    quatEuler_ = localEulerAngles;
+  }
+  return quat_;
+}
+
 const mat4& Transform::localToWorldMatrix() const {
-  // Up to the root first, then each level made from the one above, without recursion.
+  if (g_readOnly && checkedIn_ == g_readOnly) return world_;
+  // Up to the root (or a level already checked in this read-only scope) first, then
+  // each level made from the one above, without recursion.
   const Transform* chain[kChainOnStack];
   int n = 0;
   for (const Transform* t = this; t; t = t->parent()) {
+    if (g_readOnly && t->checkedIn_ == g_readOnly) break;
     if (n == kChainOnStack) {
       t->localToWorldMatrix();
       break;
     }
     chain[n++] = t;
   }
-  for (int i = n - 1; i >= 0; --i) chain[i]->RefreshWorld(chain[i]->parent());
+  for (int i = n - 1; i >= 0; --i) {
+    chain[i]->RefreshWorld(chain[i]->parent());
+    chain[i]->checkedIn_ = g_readOnly;
+  }
   return world_;
 }
 

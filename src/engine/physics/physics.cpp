@@ -423,6 +423,7 @@ std::vector<RaycastHit> Physics::RaycastAll(const Ray& ray, float maxDistance) {
     }
     return true;
   };
+  const Transform::ReadOnlyScope placing;
   for (Collider* c : colliders_) {
     if (!c->participates()) continue;
     const WorldShape& shape = c->placedShape();
@@ -451,12 +452,15 @@ bool Physics::RaycastNearest(const Ray& ray, float maxDistance, RaycastHit* hit)
 void Physics::DetectTriggers() {
   entries_.clear();
   bool anyTrigger = false;
-  for (Collider* c : colliders_) {
-    if (!c->participates()) continue;
-    const GameObject* root = c->gameObject();
-    while (root->parent()) root = root->parent();
-    entries_.push_back({Ref<Collider>(c), &c->placedShape(), root, PairKey(c->id()), c->isTrigger});
-    anyTrigger |= c->isTrigger;
+  {
+    const Transform::ReadOnlyScope placing;  // no user code runs until the events
+    for (Collider* c : colliders_) {
+      if (!c->participates()) continue;
+      const GameObject* root = c->gameObject();
+      while (root->parent()) root = root->parent();
+      entries_.push_back({Ref<Collider>(c), &c->placedShape(), root, PairKey(c->id()), c->isTrigger});
+      anyTrigger |= c->isTrigger;
+    }
   }
   std::vector<std::pair<std::uint64_t, std::uint64_t>>& current = currentPairs_;
   current.clear();

@@ -1,6 +1,7 @@
 #pragma once
 // Colliders (box, sphere, capsule) on scene objects, ray queries and trigger
-// detection. Colliders follow their object's transform every query and take part
+// detection. Colliders follow their object's transform at every query (a shape
+// placed by an earlier query is kept while nothing on its chain changed) and take part
 // only while active and enabled; they register with the World's Physics system
 // (created on first use) when they first become active and leave it when
 // destroyed. Hits carry weak collider handles: check them before use, since a hit

@@ -47,7 +47,8 @@ class Animator : public Component {
   int farPoseInterval = 1;
 
   Animator();
-  // Turns are counted from the first animator again; run at World teardown.
+  // Turns count from the first animator again and the camera is looked up afresh;
+  // run at World teardown.
   static void ResetTurns();
 
   bool HasState(std::string_view name) const;

@@ -865,7 +865,8 @@ TEST(AutomationEndToEnd, EveryScriptInE2ePassesAndItsDumpHoldsWhatItExpects) {
     const auto seed = std::filesystem::path(entry.path()).replace_extension(".data");
     if (std::filesystem::is_directory(seed)) std::filesystem::copy(seed, dir / "data");
     const auto r = RunGame({"--headless", "--script", entry.path().string(), "--data-dir", (dir / "data").string(),
-                            "--screenshot-dir", (dir / "out").string(), "--frames", "216000"});
+                            "--screenshot-dir", (dir / "out").string(), "--frames", "216000"},
+                           kGlEnv);
     EXPECT_EQ(r.exitCode, 0) << r.err;
     const auto expectFile = entry.path().parent_path() / (entry.path().stem().string() + ".expect.json");
     if (std::filesystem::exists(expectFile)) {

@@ -589,6 +589,20 @@ TEST_F(SaveTest, DamagedValuesAreRepairedLoggedAndTheOriginalKept) {
          EXPECT_EQ(s.resurrectionCount, 1);
          EXPECT_EQ(s.CheckInNum, 0);
        }},
+      {"counts no play reaches, which the next addition would overflow",
+       [](Json& j) {
+         j["currPushLevel"] = 1000000;
+         j["CheckInNum"] = 1000001;
+         j["todayRewardCount"] = 2147483647;
+       },
+       [](const holdout::GameSave& s) {
+         EXPECT_EQ(s.currPushLevel, 1000000) << "the most kept as it is";
+         EXPECT_EQ(s.CheckInNum, 1000000);
+         EXPECT_EQ(s.todayRewardCount, 1000000);
+       }},
+      {"a login gift time past a day beyond its wait",
+       [](Json& j) { j["todayReward_NextTime"] = "2027-03-01T00:00:00+00:00"; },
+       [](const holdout::GameSave& s) { EXPECT_EQ(s.todayReward_NextTime, kStart.AddSeconds(300)); }},
       {"negative wallet and stock",
        [](Json& j) {
          j["gold"] = -50;

@@ -25,6 +25,11 @@ namespace fs = std::filesystem;
 constexpr const char* kSaveFileName = "GameSave.txt";
 constexpr const char* kFirstGunFamily = "R1895";
 constexpr int kMissionKinds = 5;
+// No play reaches a million chapters, check-ins or revives, and the game counts one past
+// each of them: a count above this came from an edit and would overflow.
+constexpr int kCountCeiling = 1000000;
+// The login gift's wait from one claim to the next.
+constexpr int kGiftWaitSeconds = 300;
 
 struct Holder {
   std::vector<std::pair<GameDataManager::ListenerId, std::function<void()>>> listeners;
@@ -68,6 +73,15 @@ std::string Stamp(const engine::DateTime& t) {
   char buf[32];
   std::snprintf(buf, sizeof buf, "%04d%02d%02d-%02d%02d%02d", t.Year(), t.Month(), t.Day(), t.Hour(), t.Minute(),
                 t.Second());
+  return buf;
+}
+
+// FNV-1a, 64 bits, in 16 hex digits.
+std::string Fingerprint(const std::string& text) {
+  std::uint64_t h = 14695981039346656037ull;
+  for (unsigned char c : text) h = (h ^ c) * 1099511628211ull;
+  char buf[17];
+  std::snprintf(buf, sizeof buf, "%016llx", static_cast<unsigned long long>(h));
   return buf;
 }
 
@@ -183,7 +197,7 @@ void RepairAgainstTables(GameSave& s, std::vector<std::string>& repairs) {
   struct Floor {
     const char* name;
     int* value;
-    int least;
+    int bound;  // the least or the most it may hold
   };
   const Floor floors[] = {
       {"currPushLevel", &s.currPushLevel, 1},         {"resurrectionCount", &s.resurrectionCount, 1},
@@ -191,18 +205,42 @@ void RepairAgainstTables(GameSave& s, std::vector<std::string>& repairs) {
       {"todayTotalMission", &s.todayTotalMission, 0},
   };
   for (const auto& f : floors) {
-    if (*f.value >= f.least) continue;
+    if (*f.value >= f.bound) continue;
     repairs.push_back(std::string(f.name) + " held " + std::to_string(*f.value) + "; set to " +
-                      std::to_string(f.least));
-    *f.value = f.least;
+                      std::to_string(f.bound));
+    *f.value = f.bound;
+  }
+  // Past the chapter table is real progress (the last row is played again), so only what
+  // no play reaches is brought down.
+  const Floor ceilings[] = {{"currPushLevel", &s.currPushLevel, kCountCeiling},
+                            {"resurrectionCount", &s.resurrectionCount, kCountCeiling},
+                            {"todayRewardCount", &s.todayRewardCount, kCountCeiling},
+                            {"CheckInNum", &s.CheckInNum, kCountCeiling}};
+  for (const auto& f : ceilings) {
+    if (*f.value <= f.bound) continue;
+    repairs.push_back(std::string(f.name) + " held " + std::to_string(*f.value) + "; set to " +
+                      std::to_string(f.bound));
+    *f.value = f.bound;
+  }
+
+  // The gift never waits longer than from one claim to the next; a time more than a day
+  // past that (more than a clock or time zone change explains) cannot be shown as a
+  // countdown and would hold the gift back for good. A claim starts the same wait, so
+  // nothing is gained by it.
+  const engine::DateTime now = Now();
+  if (s.todayReward_NextTime > now.AddSeconds(kGiftWaitSeconds + 24 * 3600)) {
+    const engine::DateTime wait = now.AddSeconds(kGiftWaitSeconds);
+    repairs.push_back("todayReward_NextTime held " + engine::FormatDateTime(s.todayReward_NextTime) +
+                      ", beyond the gift's wait; set to " + engine::FormatDateTime(wait));
+    s.todayReward_NextTime = wait;
   }
 
   // Balances and stocks below zero are no one's to spend; screens show them as counts.
   const Floor wallet[] = {{"gold", &s.gold, 0}, {"diamond", &s.diamond, 0}};
   for (const auto& f : wallet) {
-    if (*f.value >= f.least) continue;
+    if (*f.value >= f.bound) continue;
     repairs.push_back(std::string(f.name) + " held " + std::to_string(*f.value) + "; set to 0");
-    *f.value = f.least;
+    *f.value = f.bound;
   }
   for (size_t i = 0; i < s.combatItemConfigArray.size(); ++i) {
     const auto& row = s.combatItemConfigArray[i];
@@ -353,10 +391,11 @@ bool GameDataManager::LoadLocalData(std::string* error) {
 bool GameDataManager::SaveLocalData(std::string* error) {
   std::string why;
   bool ok = false;
+  std::string text;
   if (!H().writesBlocked.empty()) {
     why = "saving is off: " + H().writesBlocked;
   } else {
-    const std::string text = GameSaveToText(gameSave);
+    text = GameSaveToText(gameSave);
     const fs::path file = SaveFilePath();
     std::error_code ec;
     if (file.has_parent_path()) fs::create_directories(file.parent_path(), ec);
@@ -364,6 +403,8 @@ bool GameDataManager::SaveLocalData(std::string* error) {
   }
   if (ok) {
     H().lastSaveError.clear();
+    // Tells a watcher which whole state the file now holds, e.g. a test that kills the game.
+    engine::Log::Debug("Save written: " + Fingerprint(text));
     return true;
   }
   if (why != H().lastSaveError) engine::Log::Error("The save could not be written: " + why);
@@ -499,7 +540,7 @@ void GameDataManager::MissionAddProgress(EMissionType type, int amount) {
   SaveLocalData();
 }
 
-void GameDataManager::SetTodayReward_NextTime() { gameSave.todayReward_NextTime = Now().AddSeconds(300); }
+void GameDataManager::SetTodayReward_NextTime() { gameSave.todayReward_NextTime = Now().AddSeconds(kGiftWaitSeconds); }
 
 std::shared_ptr<TomorrowGiftConfig> GameDataManager::GetTomorrowGiftConfigByLoginDay(int day) {
   if (!gameSave.tomorrowGiftDic) return nullptr;

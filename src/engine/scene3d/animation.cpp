@@ -89,7 +89,7 @@ void Animation::Advance(float dt) {
   Sample(*clip, t);
 }
 
-void Animation::Bind(const AnimationClip& clip) {
+void Animation::BindClip(const AnimationClip& clip) {
   boundClip_ = &clip;
   bound_.assign(clip.tracks.size(), {});
   for (size_t i = 0; i < clip.tracks.size(); ++i) {
@@ -112,7 +112,7 @@ void Animation::Sample(const AnimationClip& clip, float t) {
   bool stale = boundClip_ != &clip || bound_.size() != clip.tracks.size();
   for (size_t i = 0; !stale && i < bound_.size(); ++i)
     stale = (bound_[i].found && !bound_[i].target) || (bound_[i].color && !bound_[i].colorOwner);
-  if (stale) Bind(clip);
+  if (stale) BindClip(clip);
   for (size_t i = 0; i < clip.tracks.size(); ++i) {
     const ClipTrack& track = clip.tracks[i];
     if (track.keys.empty()) continue;

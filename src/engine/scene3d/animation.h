@@ -71,7 +71,7 @@ class Animation : public Component {
     IColorTarget* color = nullptr;
     bool found = false;
   };
-  void Bind(const AnimationClip& clip);
+  void BindClip(const AnimationClip& clip);
 
   std::string current_;
   float time_ = 0.f;

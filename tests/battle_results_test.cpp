@@ -141,7 +141,13 @@ TEST_F(BattleResults, AgainAfterADefeatReplaysTheChapterWithADropDueAgain) {
   ASSERT_TRUE(Tap(result()->Btn_again));
   EXPECT_EQ(GameDataManager::gameSave.currPushLevel, 6);
   EXPECT_EQ(gm->currChapterConfig->id, 6);
-  EXPECT_TRUE(gm->HaveDrop);
+  // Due again: made on the replay's first frame with more than four zombies alive.
+  if (holdout::ZombieManager::Instance()->LiveZombies().size() > 4) {
+    EXPECT_FALSE(gm->HaveDrop);
+    EXPECT_TRUE(gm->DropObject || gm->isStartBuffer);
+  } else {
+    EXPECT_TRUE(gm->HaveDrop);
+  }
   EXPECT_EQ(HeartsUp(), 5);
   EXPECT_FALSE(Paused());
 }

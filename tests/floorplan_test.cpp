@@ -84,8 +84,9 @@ std::string Refusal(std::string_view file, std::string_view target) {
   return "";
 }
 
-// Game folders name files after their class (GameManager.h); the engine and the app use
-// snake_case (event_system.h).
+// Game folders name files after their class (GameManager.h, and CI_Grenade.h for a
+// class whose name keeps its kind's prefix); the engine and the app use snake_case
+// (event_system.h).
 bool NameFitsFolder(std::string_view path) {
   const std::string_view name = path.substr(path.rfind('/') + 1);
   const size_t dot = name.rfind('.');
@@ -99,7 +100,7 @@ bool NameFitsFolder(std::string_view path) {
   const auto digit = [](char c) { return c >= '0' && c <= '9'; };
   if (snake ? !lower(stem[0]) : !upper(stem[0])) return false;
   for (char c : stem)
-    if (!(lower(c) || digit(c) || (snake ? c == '_' : upper(c)))) return false;
+    if (!(lower(c) || digit(c) || c == '_' || (!snake && upper(c)))) return false;
   return true;
 }
 
@@ -177,10 +178,10 @@ TEST(FloorPlanTest, RulesOnSampleIncludesAndNames) {
     const char* path;
     bool fits;
   } names[] = {
-      {"engine/ui/event_system.h", true}, {"app/register_game.cpp", true},
-      {"battle/GameManager.cpp", true},   {"platform/DesktopHostAnswers.h", true},
-      {"engine/ui/EventSystem.h", false}, {"app/RegisterGame.cpp", false},
-      {"ui/ui_manager.h", false},         {"meta/lotteryView.cpp", false},
+      {"engine/ui/event_system.h", true},      {"app/register_game.cpp", true}, {"battle/GameManager.cpp", true},
+      {"platform/DesktopHostAnswers.h", true}, {"battle/CI_Grenade.h", true},   {"battle/Buff_FastReload.cpp", true},
+      {"engine/ui/EventSystem.h", false},      {"app/RegisterGame.cpp", false}, {"ui/ui_manager.h", false},
+      {"meta/lotteryView.cpp", false},
   };
   for (const auto& n : names) EXPECT_EQ(NameFitsFolder(n.path), n.fits) << n.path;
 

@@ -11,6 +11,10 @@
 
 namespace holdout {
 
+void PickupSink::Step(engine::GameObject* pickup) {
+  if (pickup && pickup->transform().position().y > kStopAbove) pickup->transform().Translate({0.f, -kStep, 0.f});
+}
+
 void AddBlood::AddPlayerHP() {
   GameManager* gm = GameManager::Instance();
   if (!gm || gm->minusedHeart <= 0) return;
@@ -27,7 +31,7 @@ void AddBlood::DestroyObject() { engine::Destroy(gameObject()); }
 void AddBoom::AddBooms() {
   if (GameManager* gm = GameManager::Instance()) gm->ReduceOneBoom = true;
   GameDataManager::AddCombatItem(ECombatItemType::Grenade, 1);
-  if (IBattleScreens* screens = IBattleScreens::Current()) screens->RefrishItem();
+  if (IBattleScreens* screens = IBattleScreens::Current()) screens->UpdateGrenadeCount();
   DestroyObject();
 }
 
@@ -43,6 +47,7 @@ void AddGun::SwitchGun() {
     g->RandomGun(row->GunID);
   }
   gm->isSwitchGun = true;
+  if (IBattleScreens* screens = IBattleScreens::Current()) screens->StartGunPie();
   engine::Destroy(gameObject());
 }
 

@@ -7,6 +7,12 @@
 #include <nlohmann/json.hpp>
 
 #include "battle/BuffManager.h"
+#include "battle/Buff_FastReload.h"
+#include "battle/CI_Grenade.h"
+#include "battle/CI_Molotov.h"
+#include "battle/Cl_Landmine.h"
+#include "battle/DropPickups.h"
+#include "battle/Pool.h"
 #include "battle/GunRuntime.h"
 #include "battle/IBattleScreens.h"
 #include "battle/ZombieManager.h"
@@ -103,6 +109,26 @@ struct ChapterUnlock {
   const char* gun;
 };
 constexpr ChapterUnlock kChapterUnlocks[] = {{10, "SCAR"}, {100, "M870"}, {150, "MG3"}, {15, "USP"}};
+
+// The drop table's Area: "xMin,zMin,xMax,zMax", four integers.
+bool ParseDropArea(const std::string& text, int (&out)[4]) {
+  size_t pos = 0;
+  for (int i = 0; i < 4; ++i) {
+    const size_t comma = text.find(',', pos);
+    if ((i < 3) != (comma != std::string::npos)) return false;
+    const std::string part = text.substr(pos, i < 3 ? comma - pos : std::string::npos);
+    try {
+      size_t used = 0;
+      out[i] = std::stoi(part, &used);
+      while (used < part.size() && part[used] == ' ') ++used;
+      if (used != part.size()) return false;
+    } catch (const std::exception&) {
+      return false;
+    }
+    pos = comma + 1;
+  }
+  return out[0] <= out[2] && out[1] <= out[3];
+}
 
 }  // namespace
 
@@ -370,7 +396,7 @@ void GameManager::StartGame() {
   screens.ShowBattleView();
   screens.RefreshPushLevelView();
   screens.CurrencyViewToTop();
-  allCombatItemArray.clear();
+  ClearCombatItems();
   GameSave& save = GameDataManager::gameSave;
   if (save.currPushLevel == 1) save.selectedGunId = FirstBattleGunOwned(save);
   const auto& trials = ConfigManager::Instance().TryGunconfigs;
@@ -560,6 +586,7 @@ void GameManager::ResetData_SingleBattle() {
     isStartBuffer = false;
   }
   isTryGun = false;
+  ClearCombatItems();
   if (g) {
     g->gunDataDic.clear();
     g->ResetAmmoNum();
@@ -572,17 +599,94 @@ void GameManager::vibrateShort(std::function<void()>, std::function<void()>, std
 
 void GameManager::vibrateLong(std::function<void()>, std::function<void()>, std::function<void()>) {}
 
+// --- combat items and the drop ---------------------------------------------------
+
+void GameManager::UseCombatItem(int id) {
+  engine::Log::Info("使用物品");
+  if (GunRuntime* g = gunRuntime.get()) g->UseCombatItem();
+  std::shared_ptr<CombatItemBase> item = GenerateCombatItem(id);
+  gameObject()->world().timers().Once(
+      GunRuntime::kThrowSeconds,
+      [self = engine::Ref<GameManager>(this), item] {
+        GameManager* gm = self.get();
+        if (!gm) return;
+        if (item) {
+          item->EffectStart();
+          gm->allCombatItemArray.push_back(item);
+        }
+        GameDataManager::MissionAddProgress(EMissionType::_3_UseCombatItem, 1);
+        if (GunRuntime* g = gm->gunRuntime.get()) g->SwitchGun();
+        gm->needCombatGuide = false;
+      },
+      engine::TimerOwner{{}, this->id(), "combatItem"});
+}
+
+std::shared_ptr<CombatItemBase> GameManager::GenerateCombatItem(int id) {
+  switch (id) {
+    case CI_Grenade::kItemId: return Pool::GetItemByClass<CI_Grenade>(CI_Grenade::kSign);
+    case CI_Molotov::kItemId: return Pool::GetItemByClass<CI_Molotov>(CI_Molotov::kSign);
+    case Cl_Landmine::kItemId: return Pool::GetItemByClass<Cl_Landmine>(Cl_Landmine::kSign);
+    default: return nullptr;
+  }
+}
+
+void GameManager::ClearCombatItems() {
+  const auto items = std::move(allCombatItemArray);
+  allCombatItemArray.clear();
+  for (const auto& item : items)
+    if (item) item->LeaveBattle();
+}
+
 void GameManager::MakeDrop() {
-  // The once-per-battle bonus roll comes with the drops.
-}
-
-void GameManager::UseCombatItem(int) {
-  // Throwing a combat item comes with the items.
-}
-
-std::shared_ptr<CombatItemBase> GameManager::GenerateCombatItem(int) {
-  // No item kind exists yet, so no id has an item.
-  return nullptr;
+  const int chapter = GameDataManager::gameSave.currPushLevel;
+  const auto row = ConfigManager::Instance().GetGunBuffConfig(chapter);
+  if (!row || !HaveDrop) return;
+  const ZombieManager* zm = ZombieManager::Instance();
+  if (!zm || zm->LiveZombies().size() <= kDropAfterZombies) return;
+  const int kind = Util::GetRandomInt(1, 4);
+  int area[4] = {0, 0, 0, 0};
+  if (!ParseDropArea(row->Area, area)) {
+    // A row the drop cannot place makes no drop this battle rather than one a frame.
+    engine::Log::Error("The lent-gun row for chapter " + std::to_string(chapter) + " has an unusable Area \"" +
+                       row->Area + "\"; no drop in this battle");
+    HaveDrop = false;
+    return;
+  }
+  const int x = Util::GetRandomInt(area[0], area[2]);
+  const int z = Util::GetRandomInt(area[1], area[3]);
+  std::string path;
+  engine::vec3 at{static_cast<float>(x), kDropHeight, static_cast<float>(z)};
+  switch (kind) {
+    case 1:
+      path = "FX/RedHeart";
+      at = kHeartDropPosition;
+      break;
+    case 2: path = "FX/DropGrenade"; break;
+    case 3: path = "FX/" + row->Model; break;
+    default: {
+      auto buff = std::make_shared<Buff_FastReload>();
+      buff->EffectStart();
+      BuffManager::Instance().usedFastReload = true;
+      isStartBuffer = true;
+      HaveDrop = false;
+      return;
+    }
+  }
+  HaveDrop = false;
+  engine::GameObject* drop = engine::Instantiate(path, nullptr);
+  if (!drop) {
+    engine::Log::Error("The drop \"" + path + "\" could not be made");
+    return;
+  }
+  drop->transform().localPosition = at;
+  drop->transform().localEulerAngles = engine::vec3(0.f);
+  if (kind == 1)
+    drop->AddComponent<AddBlood>();
+  else if (kind == 2)
+    drop->AddComponent<AddBoom>();
+  else
+    drop->AddComponent<AddGun>();
+  DropObject = drop;
 }
 
 // --- the save's side ------------------------------------------------------------
@@ -642,6 +746,11 @@ nlohmann::ordered_json GameManager::DumpState() const {
     j["waveCount"] = zm->waveCount;
     j["zombies"] = zm->LiveZombies().size();
   }
+  j["haveDrop"] = HaveDrop;
+  const engine::GameObject* drop = DropObject.get();
+  j["drop"] = drop ? drop->name() : std::string();
+  j["fastReload"] = isStartBuffer;
+  j["combatItems"] = allCombatItemArray.size();
   return j;
 }
 

@@ -47,6 +47,11 @@ class GameManager : public engine::Component, public IBattleLink, public IVideoP
   static constexpr float kPitchPerUnit = -0.05f;
   // Seconds within which a second back press outside a battle quits.
   static constexpr double kExitWindow = 2.0;
+  // The drop waits for more than this many live zombies.
+  static constexpr size_t kDropAfterZombies = 4;
+  // Where drops are made: at this height over the rolled point; the heart at a fixed place.
+  static constexpr float kDropHeight = 15.f;
+  static constexpr engine::vec3 kHeartDropPosition{3.f, 15.f, 50.f};
 
   static GameManager* Instance();
   static void ResetInstance();
@@ -135,9 +140,15 @@ class GameManager : public engine::Component, public IBattleLink, public IVideoP
   // One aiming step of the aiming pad's drag.
   void MouseLook(engine::ui::PointerEventData& eventData);
 
-  // The drop roll, the combat items: filled by the drops and items.
+  // The once-a-battle bonus, rolled as soon as more than four zombies are alive: a
+  // heart, a grenade or the chapter's lent gun to shoot, or ten seconds of unlimited
+  // fire.
   void MakeDrop();
+  // After the HUD took one item of this id from the save: the throw, and a second
+  // later the item on its way, the item mission counted and the gun back in hand.
+  // An id of no item still throws and counts.
   void UseCombatItem(int id);
+  // A pooled item of the id's class (a new one when none is idle); none for other ids.
   std::shared_ptr<CombatItemBase> GenerateCombatItem(int id);
 
   // IBattleLink
@@ -154,6 +165,8 @@ class GameManager : public engine::Component, public IBattleLink, public IVideoP
  private:
   void LoadGun();
   void EixtDetection();
+  // The live items dropped; those still waiting for their moment leave the battle.
+  void ClearCombatItems();
   void HandleAppEvents();
   void SetCameraPos(bool isHomeView);
   void EnterAiming(engine::ui::PointerEventData& eventData);

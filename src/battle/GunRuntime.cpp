@@ -119,7 +119,9 @@ void GunRuntime::SwitchGun() {
     accuracy = f->accuracy;
   }
   ResetReloadTime(gunConfig->changeClip);
-  if (engine::ui::Text* t = Hud().txt_MaxAmmo.get()) t->SetText(std::to_string(gunConfig->MaxAmmo));
+  // Unlimited fire keeps its "-" through a gun change (a throw brings the gun back too).
+  if (engine::ui::Text* t = Hud().txt_MaxAmmo.get())
+    t->SetText(isFastReload ? "-" : std::to_string(gunConfig->MaxAmmo));
   IBattleScreens* screens = IBattleScreens::Current();
   if (screens && screens->BattleViewActive()) PlayGunSound("_Equip");
   PauseReloading();
@@ -235,6 +237,15 @@ void GunRuntime::RandomGun(int GetgunID) {
 void GunRuntime::SwitchGunBack() {
   if (GameManager* gm = GameManager::Instance()) gunID = gm->NowGunId;
   SwitchGun();
+}
+
+void GunRuntime::UseCombatItem() {
+  if (engine::Animator* arms = animator.get()) {
+    arms->speed = 1.f;
+    arms->CrossFade("GrenadeThrow", 0.2f);
+  }
+  // The gun is down for the throw: a shot would cut the throw short on screen.
+  fireTimer = std::max(fireTimer, engine::World::Current()->time() + kThrowSeconds);
 }
 
 bool GunRuntime::CanFireNow() const {

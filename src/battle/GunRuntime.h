@@ -83,6 +83,10 @@ class GunRuntime : public engine::Component {
   // A temporary gun in hand, and back to the gun held before it.
   void RandomGun(int GetgunID);
   void SwitchGunBack();
+  // The rig's throw animation, with the gun holding its fire for the throw's length
+  // (the battle controller brings the gun back after it).
+  void UseCombatItem();
+  static constexpr double kThrowSeconds = 1.0;
   // The fire tick, every unpaused battle frame: starts a pending reload, then shoots
   // when the gun wants to fire and may.
   void AimAndFire();

@@ -47,6 +47,13 @@ class IBattleScreens {
   virtual bool BattleViewActive() = 0;
   virtual void ShowZombinBlood(bool show) = 0;
   virtual void CleanPie() = 0;
+  // The borrowed gun's countdown pie shown full and running.
+  virtual void StartGunPie() {}
+  // The unlimited-fire countdown pie shown full and running, and hidden at its end.
+  virtual void StartPowerPie() {}
+  virtual void HidePowerPie() {}
+  // The item button's count of the selected item, read again from the save.
+  virtual void UpdateGrenadeCount() {}
   virtual void RefrishSwitchGun() = 0;
   virtual void RefrishItem() = 0;
   // A reload begins: the indicator plays over the gun's reload time.

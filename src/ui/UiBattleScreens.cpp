@@ -48,6 +48,22 @@ void UiBattleScreens::CleanPie() {
   if (BattleView* v = BattleView::Instance()) v->CleanPie();
 }
 
+void UiBattleScreens::StartGunPie() {
+  if (BattleView* v = BattleView::Instance()) v->StartGunPie();
+}
+
+void UiBattleScreens::StartPowerPie() {
+  if (BattleView* v = BattleView::Instance()) v->StartPowerPie();
+}
+
+void UiBattleScreens::HidePowerPie() {
+  if (BattleView* v = BattleView::Instance()) v->HidePowerPie();
+}
+
+void UiBattleScreens::UpdateGrenadeCount() {
+  if (BattleView* v = BattleView::Instance()) v->UpdateGrenadeCount();
+}
+
 void UiBattleScreens::RefrishSwitchGun() {
   if (BattleView* v = BattleView::Instance()) v->RefrishSwitchGun();
 }

@@ -17,6 +17,10 @@ class UiBattleScreens : public IBattleScreens {
   bool BattleViewActive() override;
   void ShowZombinBlood(bool show) override;
   void CleanPie() override;
+  void StartGunPie() override;
+  void StartPowerPie() override;
+  void HidePowerPie() override;
+  void UpdateGrenadeCount() override;
   void RefrishSwitchGun() override;
   void RefrishItem() override;
   void ReloadIng() override;

@@ -265,11 +265,21 @@ TEST_F(Combat, AddHPClampsKillsOnceAndShowsEachHitsNumber) {
   EXPECT_EQ(numbers[2]->txt_Num->color, (engine::vec4{1, 1, 1, 1}));
   EXPECT_EQ(numbers[0]->txt_Num->text(), "40");
   EXPECT_TRUE(numbers[2]->goAnimation->IsPlaying("ani_Hit"));
-  // The number stands over the zombie, 1.5 m up, where the camera shows that point.
+  // Each number stands over the zombie, 1.5 m up, where the camera shows that point,
+  // the first right there; quick hits step up and aside in turn so that no two of
+  // three in a row cover each other (a number is about 66 x 40 px) and read as one.
   const engine::vec3 s = Cam().WorldToScreenPoint(z->transform().position() + engine::vec3{0.f, 1.5f, 0.f});
-  const engine::vec2 at = engine::ui::ScreenCenter(numbers[2]->gameObject());
-  EXPECT_NEAR(at.x, s.x, 1.f);
-  EXPECT_NEAR(at.y, s.y, 1.f);
+  std::vector<engine::vec2> at;
+  for (HPHUDRender* n : numbers) at.push_back(engine::ui::ScreenCenter(n->gameObject()));
+  EXPECT_NEAR(at[0].x, s.x, 1.f);
+  EXPECT_NEAR(at[0].y, s.y, 1.f);
+  for (size_t i = 0; i < at.size(); ++i) {
+    SCOPED_TRACE(i);
+    EXPECT_LT(glm::length(at[i] - engine::vec2{s.x, s.y}), 90.f) << "still by the zombie";
+    for (size_t j = 0; j < i; ++j)
+      EXPECT_TRUE(std::abs(at[i].x - at[j].x) >= 60.f || std::abs(at[i].y - at[j].y) >= 30.f)
+          << "number " << i << " covers number " << j;
+  }
 
   const int kills = ZombieRuntime::KilNum;
   z->AddHP(-1000, false);

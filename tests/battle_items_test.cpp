@@ -365,6 +365,37 @@ TEST_F(Items, AMineNoZombieReachedIsPickedUpWhenTheNextBattleStartsAndIsArmedAga
   EXPECT_TRUE(Dead(z));
 }
 
+// A battle left while a thrown item is still to act or burning: none of it shows on the
+// home map or acts later, and its own timers still return it to the pool.
+TEST_F(Items, AGrenadeOrMolotovLeftInTheAirOrBurningIsGoneFromHomeAndStillPooled) {
+  struct Case {
+    const char* name;
+    int id;
+    const char* sign;
+    double leaveAfter;
+  };
+  const Case cases[] = {
+      {"grenade in the air", CI_Grenade::kItemId, CI_Grenade::kSign, 0.5},
+      {"molotov in the air", CI_Molotov::kItemId, CI_Molotov::kSign, 1.0},
+      {"molotov burning", CI_Molotov::kItemId, CI_Molotov::kSign, 3.0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    SetUpThrow();
+    const auto item = Throw<CombatItemBase>(c.id);
+    ASSERT_TRUE(item);
+    const size_t idle = Pool::IdleCount(c.sign);
+    StepSeconds(c.leaveAfter);
+    gm->BackToHomeView();
+    EXPECT_TRUE(gm->allCombatItemArray.empty());
+    for (int frame = 0; frame < 9 * 60; ++frame) {
+      Step();
+      ASSERT_FALSE(item->eff_1->activeSelf()) << "its blast or fire shows at home, frame " << frame;
+    }
+    EXPECT_EQ(Pool::IdleCount(c.sign), idle + 1) << "back in its pool";
+  }
+}
+
 // --- the drop ----------------------------------------------------------------------
 
 class Drops : public Items {

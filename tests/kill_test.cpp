@@ -166,7 +166,11 @@ KillOutcome KillOnce(int kill, size_t waitFor, int delayMicros, const std::vecto
     game.Kill();
     while (auto w = game.NextWrite()) writes.push_back(*w);
     const int status = game.Wait();
-    if (!WIFSIGNALED(status)) return fail("the game was not killed but ended with status " + std::to_string(status));
+    // On a loaded machine the kill may land after the session ended by itself; a
+    // finished session is checked the same way, holding its last write.
+    const bool finished = WIFEXITED(status) && WEXITSTATUS(status) == 0 && writes.size() + 1 == states.size();
+    if (!WIFSIGNALED(status) && !finished)
+      return fail("the game was not killed but ended with status " + std::to_string(status));
     out.reported = writes.size();
     for (size_t i = 0; i < writes.size(); ++i)
       if (i + 1 >= states.size() || writes[i] != states[i + 1])

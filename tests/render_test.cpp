@@ -603,6 +603,30 @@ TEST_F(RenderTest, ScreenshotNeedsADrawnFrameAndKeepsTheLastOne) {
   stbi_image_free(data);
 }
 
+TEST_F(RenderTest, AnUnseenRendererDrawsOnlyTheFramesItsScreenshotsSave) {
+  GlesRenderer& unseen = *renderer_;
+  unseen.SetDrawOnlyForScreenshots(true);
+  vec3 clear{1.f, 0.5f, 0.f};
+  unseen.SetFrameSource([&clear](engine::World&, FrameData& f) { f.scene.clearColor = clear; });
+  FrameData blue;
+  blue.scene.clearColor = {0.f, 0.f, 1.f};
+  unseen.Draw(blue, kSize);
+  world_->Frame(1.0 / 60.0);
+  clear = {0.f, 1.f, 0.f};
+  world_->Frame(1.0 / 60.0);
+  EXPECT_LT(Distance(At(unseen.ReadPixels(kSize), kSize, {10, 10}), {0, 0, 1}), 0.02f)
+      << "the frames were collected, neither drawn nor presented";
+  ASSERT_TRUE(unseen.SaveScreenshot(dir_ / "last.png"));
+  int w = 0, h = 0, comp = 0;
+  unsigned char* data = stbi_load((dir_ / "last.png").c_str(), &w, &h, &comp, 3);
+  ASSERT_NE(data, nullptr);
+  EXPECT_EQ(glm::ivec2(w, h), kSize);
+  EXPECT_NEAR(data[0], 0, 1) << "the last frame, green";
+  EXPECT_NEAR(data[1], 255, 1);
+  EXPECT_NEAR(data[2], 0, 1);
+  stbi_image_free(data);
+}
+
 // What the renderer is given from the World's components (no GL needed).
 class SceneCollectionTest : public holdout::testing::TestWorld {
  protected:

@@ -6,18 +6,24 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <fstream>
+#include <iostream>
 #include <memory>
 #include <ostream>
+#include <limits>
 #include <random>
 #include <string_view>
 
 #include "app/automation.h"
+#include "app/autoplay/autoplay_run.h"
+#include "app/autoplay/balance_report.h"
 #include "app/demo_scene.h"
 #include "app/demo_widgets.h"
 #include "app/frontend.h"
 #include "app/main_loop.h"
 #include "app/options_applier.h"
 #include "app/register_game.h"
+#include "engine/audio/audio.h"
 #include "engine/core/log.h"
 #include "engine/render/renderer.h"
 #include "engine/resources/instantiate.h"
@@ -121,6 +127,8 @@ int RunApp(const AppOptions& options, const AppHooks& hooks, std::ostream& out, 
     return hooks.showcase(options);
   }
 
+  if (!options.balanceReport.empty()) return autoplay::RunBalanceReport(options, assetRoot, out, err);
+
   // Until the game has a first scene, a window has nothing of the game to show:
   // windowed play opens the engine showcase instead, and says so.
   if (!options.headless && options.script.empty() && hooks.showcase && DisplayAvailable() &&
@@ -140,7 +148,21 @@ int RunApp(const AppOptions& options, const AppHooks& hooks, std::ostream& out, 
     }
   }
 
+  // A headless autoplay starts a new player of its own, in a folder that goes when it ends.
+  std::filesystem::path freshDataDir;
+  if (options.autoplaying() && options.headless && options.dataDir.empty()) {
+    std::string pattern = (std::filesystem::temp_directory_path() / "holdout-autoplay-XXXXXX").string();
+    if (char* made = mkdtemp(pattern.data())) freshDataDir = made;
+  }
+  struct RemoveAtEnd {
+    std::filesystem::path dir;
+    ~RemoveAtEnd() {
+      std::error_code ignored;
+      if (!dir.empty()) std::filesystem::remove_all(dir, ignored);
+    }
+  } removeFresh{freshDataDir};
   const std::filesystem::path dataDir = !options.dataDir.empty() ? options.dataDir
+                                        : !freshDataDir.empty()  ? freshDataDir
                                         : options.headless       ? DefaultHeadlessDataDir()
                                                                  : DefaultWindowedDataDir();
   std::filesystem::create_directories(dataDir, ec);
@@ -170,6 +192,9 @@ int RunApp(const AppOptions& options, const AppHooks& hooks, std::ostream& out, 
   std::string note;
   const std::unique_ptr<Frontend> frontend = Frontend::Create(request, &note);
   if (!note.empty()) engine::Log::Warn(note);
+  // The game never reads back what it played or vibrated; a long run must not keep it all.
+  frontend->platform().SetRecordVibrations(false);
+  if (auto* quiet = dynamic_cast<engine::NullAudio*>(&frontend->audio())) quiet->recordEvents = false;
 
   const std::uint64_t seed = PickSeed(options);
   int exitCode = 0;
@@ -220,14 +245,39 @@ int RunApp(const AppOptions& options, const AppHooks& hooks, std::ostream& out, 
     loop.step = options.step();
     loop.frameLimit = options.frames;
     // Without a window nobody can close the run, so a free headless run ends by itself.
-    if (!script && !loop.frameLimit && !frontend->hasVisibleWindow()) loop.frameLimit = DemoScene::kHeadlessFrames;
+    if (!script && !options.autoplaying() && !loop.frameLimit && !frontend->hasVisibleWindow())
+      loop.frameLimit = DemoScene::kHeadlessFrames;
     const bool paced = freeWindow && frontend->hasVisibleWindow();
     OptionsApplier applier(PlayerOptions::Instance(), frontend->platform(), world, {paced, paced});
     loop.afterPump = [&applier] { applier.BeforeFrame(); };
     loop.afterFrame = [&applier] { applier.AfterFrame(); };
     MainLoop mainLoop(world, frontend->platform(), loop);
 
-    if (script) {
+    if (options.autoplaying()) {
+      if (!freshDataDir.empty()) out << "holdout: autoplay in a fresh data folder, " << dataDir.string() << "\n";
+      std::ofstream records;
+      if (!options.autoplayRecords.empty()) {
+        records.open(options.autoplayRecords, std::ios::trunc);
+        if (!records) {
+          err << "holdout: cannot write " << options.autoplayRecords.string() << "\n";
+          return 1;
+        }
+        records << autoplay::RecordCsvHeader() << "\n" << std::flush;
+      }
+      autoplay::BotOptions bot;
+      bot.seed = seed;
+      autoplay::AutoplayLimits limits;
+      limits.battles = options.autoplay.value_or(std::numeric_limits<int>::max());
+      limits.untilChapter = options.autoplayUntil.value_or(0);
+      limits.maxAttempts = options.autoplayTries.value_or(0);
+      const autoplay::AutoplayResult result =
+          autoplay::RunAutoplay(world, mainLoop, bot, limits, [&](const autoplay::BattleRecord& r) {
+            out << autoplay::FormatRecord(r) << std::endl;
+            if (records.is_open()) records << autoplay::RecordToCsv(r) << "\n" << std::flush;
+          });
+      (result.exitCode == 0 ? out : err) << result.message << "\n";
+      exitCode = result.exitCode;
+    } else if (script) {
       automation::RunnerOptions runnerOptions;
       runnerOptions.outputDir = options.screenshotDir;
       runnerOptions.frameLimit = options.frames;

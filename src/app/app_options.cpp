@@ -124,6 +124,32 @@ std::optional<int> ParseCommandLine(int argc, const char* const* argv, AppOption
   app.add_flag("--check-data", o.checkData, "check the config tables and exit (0 when sound)");
   app.add_flag("--resources", o.resources, "with --check-data, check every resource named too")->needs("--check-data");
   app.add_flag("--showcase", o.showcase, "open the asset showcase viewer");
+  int autoplay = 0, autoplayUntil = 0, autoplayTries = 0;
+  std::string autoplayRecords, balanceReport;
+  auto* autoplayOpt = app.add_option("--autoplay", autoplay,
+                                     "the autoplay bot plays N battles from the save\n"
+                                     "(headless: a fresh data folder, or --data-dir)")
+                          ->check(CLI::PositiveNumber)
+                          ->type_name("N");
+  auto* untilOpt = app.add_option("--autoplay-until", autoplayUntil, "autoplay until chapter C is won")
+                       ->check(CLI::PositiveNumber)
+                       ->type_name("C");
+  auto* triesOpt =
+      app.add_option("--autoplay-tries", autoplayTries, "autoplay stops at K losses of one chapter in a row")
+          ->check(CLI::PositiveNumber)
+          ->type_name("K");
+  app.add_option("--autoplay-records", autoplayRecords, "write each autoplay battle to FILE as a CSV row")
+      ->type_name("FILE");
+  app.add_option("--balance-report", balanceReport,
+                 "the bot plays the first chapters with several\n"
+                 "seeds; writes DIR/balance.csv and DIR/balance.svg")
+      ->type_name("DIR");
+  app.add_option("--report-seeds", o.reportSeeds, "seeds per chapter of the balance report (default 6)")
+      ->check(CLI::Range(1, 64))
+      ->type_name("N");
+  app.add_option("--report-chapters", o.reportChapters, "chapters of the balance report (default 200)")
+      ->check(CLI::Range(1, 240))
+      ->type_name("C");
   app.set_help_flag("-h,--help", "display this help and exit");
   app.add_flag("--version", version, "output version information and exit");
 
@@ -149,6 +175,15 @@ std::optional<int> ParseCommandLine(int argc, const char* const* argv, AppOption
   if (*dtOpt) o.fixedDt = fixedDt;
   if (*framesOpt) o.frames = frames;
   if (*scaleOpt) o.windowScale = windowScale;
+  if (*autoplayOpt) o.autoplay = autoplay;
+  if (*untilOpt) o.autoplayUntil = autoplayUntil;
+  if (*triesOpt) o.autoplayTries = autoplayTries;
+  o.autoplayRecords = autoplayRecords;
+  o.balanceReport = balanceReport;
+  if (o.autoplaying() && !o.script.empty()) {
+    err << "holdout: --autoplay and --script cannot run together\nTry 'holdout --help' for more information.\n";
+    return kExitBadArguments;
+  }
   if (!screen.empty()) o.screen = *ParseScreenSize(screen);
   o.adResult = adResult == "fail" ? AdResult::Fail : adResult == "never" ? AdResult::Never : AdResult::Succ;
   engine::Log::ParseLevel(logLevel, &o.logLevel);

@@ -37,9 +37,21 @@ struct AppOptions {
   bool checkData = false;
   bool resources = false;
   bool showcase = false;
+  // The autoplay bot plays this many battles (none: nobody plays but the player).
+  std::optional<int> autoplay;
+  // Autoplay ends once this chapter is won, or when one chapter is lost this many
+  // times in a row; each battle's record goes to the file as a CSV row.
+  std::optional<int> autoplayUntil;
+  std::optional<int> autoplayTries;
+  std::filesystem::path autoplayRecords;
+  // The balance report's folder, with its number of seeds and chapters.
+  std::filesystem::path balanceReport;
+  int reportSeeds = 6;
+  int reportChapters = 200;
 
   // Headless and scripted runs step at a fixed rate and are deterministic for a seed.
   bool fixedStep() const { return headless || !script.empty() || fixedDt.has_value(); }
+  bool autoplaying() const { return autoplay.has_value() || autoplayUntil.has_value(); }
   double step() const { return fixedDt.value_or(1.0 / 60.0); }
 };
 

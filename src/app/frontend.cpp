@@ -25,7 +25,8 @@ class NullFrontend final : public Frontend {
 
 class SdlFrontend final : public Frontend {
  public:
-  SdlFrontend(std::unique_ptr<engine::SdlPlatform> platform, bool withSound) : sdl_(platform.get()) {
+  SdlFrontend(std::unique_ptr<engine::SdlPlatform> platform, bool withSound, bool unseen)
+      : sdl_(platform.get()), unseen_(unseen) {
     platform_ = std::move(platform);
     if (withSound)
       audio_ = std::make_unique<engine::SdlAudio>();
@@ -40,12 +41,14 @@ class SdlFrontend final : public Frontend {
     engine::SdlPlatform* sdl = sdl_;
     auto& renderer = world.AddSystem<engine::GlesRenderer>(world, [sdl] { sdl->SwapBuffers(); });
     renderer.SetUiSource([](engine::World&, engine::ui::DrawList& list) { list = engine::ui::BuildDrawListAll(); });
+    renderer.SetDrawOnlyForScreenshots(unseen_);
   }
   bool drawsPixels() const override { return true; }
   bool hasVisibleWindow() const override { return sdl_->hasWindow() && sdl_->videoDriver() != "offscreen"; }
 
  private:
   engine::SdlPlatform* sdl_;
+  bool unseen_;  // headless pixels for screenshots only
 };
 
 }  // namespace
@@ -66,7 +69,8 @@ std::unique_ptr<Frontend> Frontend::Create(const FrontendRequest& request, std::
     }
     std::string message;
     if (auto sdl = engine::SdlPlatform::Create(o, nullptr, &message)) {
-      auto frontend = std::make_unique<SdlFrontend>(std::move(sdl), request.window);
+      auto frontend =
+          std::make_unique<SdlFrontend>(std::move(sdl), request.window, request.offscreenPixels && !request.window);
       if (request.window && !frontend->hasVisibleWindow() && note)
         *note = "no display: the window is drawn offscreen and cannot be seen or closed";
       return frontend;

@@ -25,7 +25,10 @@ void CI_Grenade::EffectStart() {
 
 void CI_Grenade::EffectUpdate() { Fly(model_G, positionB, g, speed, Gravity, dTime); }
 
+void CI_Grenade::LeaveBattle() { HideAll({&model_G, &eff_1}); }
+
 void CI_Grenade::Explode() {
+  if (leftBattle) return;
   dTime = 0.f;
   PlayLandmine();
   // The grenade is spent: only the blast is left to see.

@@ -26,6 +26,7 @@ class CI_Grenade : public CombatItemBase {
 
   void EffectStart() override;
   void EffectUpdate() override;
+  void LeaveBattle() override;
 
  private:
   void Explode();

@@ -18,6 +18,7 @@ void CI_Molotov::EffectStart() {
   Launch(model_G, positionB, time, g, speed, Gravity, dTime);
   After(kIgniteAt, [](CombatItemBase& self) {
     auto& m = static_cast<CI_Molotov&>(self);
+    if (m.leftBattle) return;
     m.dTime = 0.f;
     m.PlayLandmine();
     m.canfire = true;
@@ -31,6 +32,11 @@ void CI_Molotov::EffectStart() {
     Pool::Recover(kSign, std::static_pointer_cast<CI_Molotov>(m.shared_from_this()));
     if (engine::GameObject* fire = m.eff_1.get()) fire->SetActive(false);
   });
+}
+
+void CI_Molotov::LeaveBattle() {
+  canfire = false;
+  HideAll({&model_G, &eff_1});
 }
 
 void CI_Molotov::EffectUpdate() {

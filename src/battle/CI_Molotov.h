@@ -29,6 +29,7 @@ class CI_Molotov : public CombatItemBase {
 
   void EffectStart() override;
   void EffectUpdate() override;
+  void LeaveBattle() override;
 };
 
 }  // namespace holdout

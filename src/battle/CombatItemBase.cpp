@@ -27,6 +27,13 @@ void CombatItemBase::EffectStart() {
   const engine::World* world = engine::World::Current();
   endTime = static_cast<float>(world ? world->time() : 0.0) + duration;
   tickTimer = 0.f;
+  leftBattle = false;
+}
+
+void CombatItemBase::HideAll(std::initializer_list<const engine::ObjectRef*> parts) {
+  leftBattle = true;
+  for (const engine::ObjectRef* part : parts)
+    if (engine::GameObject* obj = part->get()) obj->SetActive(false);
 }
 
 std::vector<engine::vec3> CombatItemBase::FloorHits() {

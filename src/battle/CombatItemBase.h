@@ -7,6 +7,7 @@
 // EffectUpdate every unpaused frame; the items' timers run on the game clock and go
 // on through a pause.
 #include <functional>
+#include <initializer_list>
 #include <memory>
 #include <string>
 #include <vector>
@@ -33,13 +34,16 @@ class CombatItemBase : public std::enable_shared_from_this<CombatItemBase> {
   float endTime = 0.f;
   float tickTimer = 0.f;
   engine::ObjectRef eff_1;
+  // Set when the battle ends under the item; cleared when it is thrown again.
+  bool leftBattle = false;
 
   virtual void EffectStart();
   virtual void EffectUpdate() {}
   virtual void EffectEnd() {}
   // The battle this item was used in is over while the item still waits for its
   // moment (a mine no zombie reached): it goes out of sight and back to its pool.
-  // Items whose timers return them do nothing here.
+  // Items whose timers return them only go out of sight and act no more; their
+  // timers still return them to the pool.
   virtual void LeaveBattle() {}
 
   // eff_1 to the last floor point of the gun's latest aim ray (x and z; its own
@@ -58,6 +62,8 @@ class CombatItemBase : public std::enable_shared_from_this<CombatItemBase> {
   // logLine, when given, is written with each floor point taken.
   static void Launch(const engine::ObjectRef& model, engine::vec3& positionB, float time, float g, engine::vec3& speed,
                      engine::vec3& Gravity, float& dTime, const char* logLine = nullptr);
+  // leftBattle set and each part hidden: nothing of the item shows on the home map.
+  void HideAll(std::initializer_list<const engine::ObjectRef*> parts);
   // One frame of flight; the model stops at the first frame that leaves it at or
   // below the target's height.
   static void Fly(const engine::ObjectRef& model, const engine::vec3& positionB, float g, const engine::vec3& speed,

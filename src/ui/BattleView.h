@@ -66,6 +66,8 @@ class BattleView : public WidgetComponent {
   // The manual reload and the video mini-gun.
   engine::Ref<engine::ui::Button> btn_ReloadGun;
   engine::Ref<engine::ui::Button> btn_MiniGun;
+  // Damage numbers shown so far, for the step each new one takes from the last.
+  unsigned damageNumbersShown = 0;
 
   static BattleView* Instance();
   static void Init();

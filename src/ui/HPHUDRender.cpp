@@ -1,6 +1,7 @@
 #include "ui/HPHUDRender.h"
 
 #include <cmath>
+#include <iterator>
 #include <string>
 
 #include "engine/core/game_object.h"
@@ -23,11 +24,12 @@ void HPHUDRender::Init(float dmg, bool isHeadShot) {
   engine::Destroy(gameObject(), kLifeSeconds);
 }
 
-void HPHUDRender::PlaceAtScreenPoint(engine::vec2 screenPoint) {
+void HPHUDRender::PlaceAtScreenPoint(engine::vec2 screenPoint, unsigned n) {
   engine::GameObject* parent = gameObject()->parent();
   engine::RectTransform* rt = gameObject()->rectTransform();
   if (!parent || !rt) return;
-  rt->SetAnchoredPosition(engine::ui::ScreenToLocal(parent, screenPoint));
+  const float* shift = kStagger[n % std::size(kStagger)];
+  rt->SetAnchoredPosition(engine::ui::ScreenToLocal(parent, screenPoint) + engine::vec2{shift[0], shift[1]});
 }
 
 void HPHUDRender::BindWidgets(Widgets& w) {

@@ -21,8 +21,14 @@ class HPHUDRender : public WidgetComponent {
   // Shows ceiling(dmg) with its sign (red for a head shot, white otherwise), plays
   // "ani_Hit" and destroys the number 3 seconds later.
   void Init(float dmg, bool isHeadShot);
-  // Puts the number's centre at a screen point (pixels from the bottom-left).
-  void PlaceAtScreenPoint(engine::vec2 screenPoint);
+  // Numbers of quick hits would stack into one blot, or read as a bigger number:
+  // each new one steps up and aside from the last, cycling through these shifts
+  // (canvas units), so that three in a row stay readable.
+  static constexpr float kStagger[][2] = {{0.f, 0.f}, {38.f, 34.f}, {-38.f, 68.f}};
+
+  // Puts the number's centre at a screen point (pixels from the bottom-left), shifted
+  // as the n-th number of a row.
+  void PlaceAtScreenPoint(engine::vec2 screenPoint, unsigned n = 0);
 
  protected:
   void BindWidgets(Widgets& w) override;

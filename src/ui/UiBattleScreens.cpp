@@ -88,7 +88,8 @@ void UiBattleScreens::ShowDamageNumber(float dmg, bool isHeadShot, engine::vec3 
   HPHUDRender* number = HPHUDRender::Get();
   if (!number) return;
   number->Init(dmg, isHeadShot);
-  number->PlaceAtScreenPoint({screenPoint.x, screenPoint.y});
+  BattleView* hud = BattleView::Instance();
+  number->PlaceAtScreenPoint({screenPoint.x, screenPoint.y}, hud ? hud->damageNumbersShown++ : 0);
 }
 
 void UiBattleScreens::CombatGuideFirstHit() {

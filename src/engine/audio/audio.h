@@ -46,9 +46,17 @@ class NullAudio final : public IAudio {
   void SetListener(glm::vec3 position) override { listener = position; }
 
   std::vector<Event> events;
+  // Off where nobody reads the record (the game's own runs): it would grow with every
+  // sound for as long as the run lasts.
+  bool recordEvents = true;
   std::vector<std::string> clipPaths;  // clip id - 1 -> resource path
   glm::vec3 listener;
   const std::string& PathOf(ClipId id) const;
+
+ private:
+  void Record(Event e) {
+    if (recordEvents) events.push_back(std::move(e));
+  }
 };
 
 }  // namespace engine

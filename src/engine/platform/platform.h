@@ -28,6 +28,8 @@ class IPlatform {
   virtual glm::ivec2 DrawableSize() const = 0;
   virtual void Vibrate(int milliseconds, double gameTime) = 0;
   const std::vector<VibrationRequest>& vibrations() const { return vibrations_; }
+  // Off where nobody reads the record (the game's own runs): it grows with every request.
+  void SetRecordVibrations(bool on) { recordVibrations_ = on; }
   // The private data folder (created if missing); empty when none can be had.
   virtual std::filesystem::path PrefPath() = 0;
   virtual bool hasWindow() const { return false; }
@@ -42,6 +44,7 @@ class IPlatform {
 
  protected:
   std::vector<VibrationRequest> vibrations_;
+  bool recordVibrations_ = true;
 };
 
 class NullPlatform final : public IPlatform {
@@ -54,7 +57,9 @@ class NullPlatform final : public IPlatform {
   }
   glm::ivec2 DrawableSize() const override { return size_; }
   void SetSize(glm::ivec2 size) { size_ = size; }
-  void Vibrate(int milliseconds, double gameTime) override { vibrations_.push_back({gameTime, milliseconds, false}); }
+  void Vibrate(int milliseconds, double gameTime) override {
+    if (recordVibrations_) vibrations_.push_back({gameTime, milliseconds, false});
+  }
   std::filesystem::path PrefPath() override { return prefPath_; }
   void RequestQuit() { quit_ = true; }
 

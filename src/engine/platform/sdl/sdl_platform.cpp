@@ -251,7 +251,7 @@ void SdlPlatform::Vibrate(int milliseconds, double gameTime) {
     if (SDL_GameControllerRumble(c, 0xC000, 0xC000, Uint32(milliseconds > 0 ? milliseconds : 0)) == 0)
       request.delivered = true;
   }
-  vibrations_.push_back(request);
+  if (recordVibrations_) vibrations_.push_back(request);
 }
 
 std::filesystem::path SdlPlatform::PrefPath() {

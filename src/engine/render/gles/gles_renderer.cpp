@@ -419,12 +419,14 @@ void GlesRenderer::Render() {
     CollectScene(world_, frame_);
   if (uiSource_) uiSource_(world_, frame_.ui);
   const glm::ivec2 size = world_.input().screenSize();
-  glBindFramebuffer(GL_FRAMEBUFFER, 0);
-  Draw(frame_, size);
+  if (!drawOnlyForScreenshots_) {
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    Draw(frame_, size);
+  }
   std::swap(frame_, last_);
   lastSize_ = size;
   hasLast_ = true;
-  if (present_) present_();
+  if (present_ && !drawOnlyForScreenshots_) present_();
 }
 
 void GlesRenderer::Draw(const FrameData& frame, glm::ivec2 size) {

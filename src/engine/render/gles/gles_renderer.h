@@ -35,6 +35,9 @@ class GlesRenderer final : public Renderer {
 
   void SetFrameSource(FrameSource source) { source_ = std::move(source); }
   void SetUiSource(UiSource source) { uiSource_ = std::move(source); }
+  // Where nobody sees the frames (headless, offscreen), each frame is only collected;
+  // a screenshot draws the last one, so a long scripted run pays for the pixels it saves.
+  void SetDrawOnlyForScreenshots(bool on) { drawOnlyForScreenshots_ = on; }
 
   // WorldSystem: collect, draw, present.
   void Render() override;
@@ -107,6 +110,7 @@ class GlesRenderer final : public Renderer {
   FrameData frame_, last_;
   glm::ivec2 lastSize_{0};
   bool hasLast_ = false;
+  bool drawOnlyForScreenshots_ = false;
   bool ready_ = false;
   Stats stats_;
 

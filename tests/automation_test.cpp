@@ -127,7 +127,16 @@ TEST(AutomationParse, MalformedLinesNameTheirLine) {
       {"point of three", R"({"do":"tap","at":[1,2,3]})", "[x, y]"},
       {"point of text", R"({"do":"press","at":["1","2"]})", "[x, y]"},
       {"zero steps", R"({"do":"move","to":[1,1],"steps":0})", "at least 1"},
-      {"other key", R"({"do":"key","key":"enter"})", "unknown key \"enter\""},
+      {"other key", R"({"do":"key","key":"q"})", "unknown key \"q\""},
+      {"back held", R"({"do":"key","key":"back","hold":true})", "pressed, not held"},
+      {"hold not a flag", R"({"do":"key","key":"space","hold":1})", "true or false"},
+      {"pad two things", R"({"do":"pad","plug":true,"button":"a"})", "exactly one of"},
+      {"pad nothing", R"({"do":"pad"})", "exactly one of"},
+      {"pad unknown axis", R"({"do":"pad","axis":"rightx","value":1})", "unknown axis"},
+      {"pad axis past full", R"({"do":"pad","axis":"leftx","value":1.5})", "within -1 and 1"},
+      {"pad axis held", R"({"do":"pad","axis":"lt","value":1,"hold":true})", "not \"hold\""},
+      {"pad unknown button", R"({"do":"pad","button":"x"})", "unknown button"},
+      {"pad plug with value", R"({"do":"pad","plug":true,"value":1})", "stands alone"},
       {"clock both", R"({"do":"clock","set":"2026-01-01T00:00:00Z","advance":1})", "exactly one of"},
       {"clock bad date", R"({"do":"clock","set":"tomorrow"})", "not a date-time"},
       {"expect two checks", R"({"do":"expect","target":"A","text":"x","active":true})", "exactly one of"},
@@ -506,6 +515,46 @@ TEST_F(RunnerTest, ScriptFileErrorsAreMalformed) {
 }
 
 // --- the fixture UI scene, in-process ------------------------------------
+
+// Without SDL the runner maps keys itself, through the platform's own mapping.
+TEST_F(RunnerTest, KeysReachTheGameAsActionsWithoutSdl) {
+  struct Seen {
+    bool fire = false, aimRight = false, confirm = false;
+  };
+  std::vector<Seen> frames;
+  struct Reader : engine::Component {
+    std::vector<Seen>* out = nullptr;
+    void Update() override {
+      const engine::Input& in = gameObject()->world().input();
+      out->push_back({in.GetAction(engine::Action::Fire), in.GetAction(engine::Action::AimRight),
+                      in.GetActionDown(engine::Action::Confirm)});
+    }
+  };
+  world().CreateObject("Reader")->AddComponent<Reader>()->out = &frames;
+  const auto r =
+      Run("{\"do\":\"key\",\"key\":\"space\",\"hold\":true}\n"   // 1: fire held
+          "{\"do\":\"key\",\"key\":\"d\",\"hold\":true}\n"       // 2: and aiming right
+          "{\"do\":\"key\",\"key\":\"space\",\"hold\":false}\n"  // 3: fire let go
+          "{\"do\":\"key\",\"key\":\"enter\"}\n"                 // 4: a tap of Enter
+          "{\"do\":\"key\",\"key\":\"d\",\"hold\":false}\n");    // 5
+  ASSERT_EQ(r.exitCode, 0) << r.message;
+  ASSERT_EQ(frames.size(), 5u);
+  const Seen want[] = {
+      {true, false, false}, {true, true, false}, {false, true, false}, {false, true, true}, {false, false, false}};
+  for (size_t i = 0; i < 5; ++i) {
+    EXPECT_EQ(frames[i].fire, want[i].fire) << "frame " << i + 1;
+    EXPECT_EQ(frames[i].aimRight, want[i].aimRight) << "frame " << i + 1;
+    EXPECT_EQ(frames[i].confirm, want[i].confirm) << "frame " << i + 1;
+  }
+  EXPECT_EQ(world().input().lastDevice(), engine::InputDevice::Keyboard);
+}
+
+TEST_F(RunnerTest, APadWithoutSdlFailsItsLine) {
+  const auto r = Run("{\"do\":\"frames\",\"n\":1}\n{\"do\":\"pad\",\"plug\":true}\n");
+  EXPECT_EQ(r.exitCode, am::kExitFailed);
+  EXPECT_EQ(r.line, 2);
+  EXPECT_NE(r.message.find("needs SDL"), std::string::npos) << r.message;
+}
 
 class UiRunnerTest : public TestWorld {
  protected:

@@ -3,9 +3,11 @@
 // and the reward pop-up.
 #include <gtest/gtest.h>
 
+#include <fstream>
 #include <string>
 
 #include "hud_fixture.h"
+#include "platform/PlayerOptions.h"
 #include "platform/SoundManager.h"
 #include "ui/CurrencyView.h"
 #include "ui/HomeView.h"
@@ -190,6 +192,81 @@ TEST_F(SmallPanels, TheRewardPopUpShowsThePictureAtItsOwnSizeAndClosesWithItsBut
   EXPECT_EQ(popup->img_Reward->gameObject()->rectTransform()->sizeDelta, sprite->size());
   ASSERT_TRUE(Tap(popup->img_Close));
   EXPECT_FALSE(Shown(popup));
+}
+
+// The desktop options on the settings panel: each control changes PlayerOptions and
+// the file beside the save at once, and never the save itself.
+TEST_F(SmallPanels, TheDesktopOptionsAreWrittenToTheirOwnFileAtEachChange) {
+  PlayerOptions& o = PlayerOptions::Instance();
+  o.Load(dataDir());
+  const auto onDisk = [&] {
+    std::ifstream in(dataDir() / PlayerOptions::kFileName);
+    return nlohmann::json::parse(in);
+  };
+  const std::string saveBefore = SaveOnDisk().dump();
+  settings()->ToShow();
+  ExpectSwitch(settings()->knob_FullScreen, false);
+  ExpectSwitch(settings()->knob_BatterySaver, false);
+  EXPECT_EQ(TextOf(settings()->txt_Sensitivity), "1x");
+
+  ASSERT_TRUE(Tap(settings()->knob_FullScreen));
+  EXPECT_TRUE(o.fullScreen());
+  EXPECT_EQ(onDisk()["fullScreen"], true);
+  ExpectSwitch(settings()->knob_FullScreen, true);
+  ASSERT_TRUE(Tap(settings()->knob_BatterySaver));
+  EXPECT_TRUE(o.batterySaver());
+  EXPECT_EQ(onDisk()["batterySaver"], true);
+
+  struct Cap {
+    engine::Ref<engine::ui::Button> SettingView::*tab;
+    FrameCap cap;
+    const char* written;
+  };
+  const Cap caps[] = {{&SettingView::tab_Cap30, FrameCap::Fps30, "30"},
+                      {&SettingView::tab_Cap60, FrameCap::Fps60, "60"},
+                      {&SettingView::tab_CapDisplay, FrameCap::Display, "display"}};
+  for (const Cap& c : caps) {
+    SCOPED_TRACE(c.written);
+    ASSERT_TRUE(Tap(settings()->*c.tab));
+    EXPECT_EQ(o.frameCap(), c.cap);
+    EXPECT_EQ(onDisk()["frameCap"], c.written);
+    for (const Cap& other : caps)
+      EXPECT_EQ((settings()->*other.tab)->gameObject()->GetComponent<engine::ui::Image>()->spriteName(),
+                other.cap == c.cap ? "UI_Image/Common/tab_on" : "UI_Image/Common/tab_off");
+  }
+
+  // The slider runs over log2 of the sensitivity, snapped to quarter steps; a tap at
+  // a point of the bar sets it there.
+  engine::ui::Slider* slider = settings()->sld_Sensitivity.get();
+  struct Point {
+    float along;  // of the bar's width, from its left end
+    float sensitivity;
+    const char* shown;
+  };
+  const Point points[] = {
+      {0.f, 0.25f, "0.25x"}, {1.f, 4.f, "4x"}, {0.75f, 2.f, "2x"}, {0.53f, 1.f, "1x"}, {0.6f, 1.41421f, "1.4x"}};
+  for (const Point& p : points) {
+    SCOPED_TRACE(p.shown);
+    const engine::Rect r = engine::ui::ScreenRect(slider->gameObject());
+    const engine::vec2 at{r.x + r.width * p.along, r.y + r.height / 2};
+    world().input().QueuePointer(engine::PointerAction::Down, at);
+    world().input().QueuePointer(engine::PointerAction::Up, at);
+    Step();
+    EXPECT_NEAR(o.aimSensitivity(), p.sensitivity, 1e-4f);
+    EXPECT_NEAR(onDisk()["aimSensitivity"].get<float>(), p.sensitivity, 1e-4f);
+    EXPECT_EQ(TextOf(settings()->txt_Sensitivity), p.shown);
+    EXPECT_NEAR(slider->value(), std::log2(p.sensitivity), 1e-4f) << "the slider shows the step it took";
+  }
+  EXPECT_EQ(SaveOnDisk().dump(), saveBefore) << "the save's form is not touched";
+
+  // Shown again after the file changed elsewhere, it reads the options afresh.
+  settings()->ToHide();
+  o.SetAimSensitivity(0.5f);
+  o.SetBatterySaver(false);
+  settings()->ToShow();
+  EXPECT_EQ(TextOf(settings()->txt_Sensitivity), "0.5x");
+  EXPECT_NEAR(slider->value(), -1.f, 1e-5f);
+  ExpectSwitch(settings()->knob_BatterySaver, false);
 }
 
 }  // namespace

@@ -281,6 +281,7 @@ int RunApp(const AppOptions& options, const AppHooks& hooks, std::ostream& out, 
       automation::RunnerOptions runnerOptions;
       runnerOptions.outputDir = options.screenshotDir;
       runnerOptions.frameLimit = options.frames;
+      runnerOptions.sdlEvents = frontend->platform().hasWindow();
       automation::Runner runner(world, mainLoop, runnerOptions);
       const automation::RunResult result = runner.Run(*script);
       (result.exitCode == 0 ? out : err) << result.message << "\n";

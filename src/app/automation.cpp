@@ -1,5 +1,8 @@
 #include "app/automation.h"
 
+#include <SDL.h>
+
+#include <algorithm>
 #include <cmath>
 #include <fstream>
 #include <initializer_list>
@@ -84,6 +87,33 @@ class Fields {
   std::string command_;
 };
 
+// Script names of the keys and of the controller's axes and buttons.
+constexpr std::pair<const char*, int> kKeys[] = {
+    {"space", SDL_SCANCODE_SPACE}, {"enter", SDL_SCANCODE_RETURN}, {"tab", SDL_SCANCODE_TAB},
+    {"g", SDL_SCANCODE_G},         {"1", SDL_SCANCODE_1},          {"2", SDL_SCANCODE_2},
+    {"3", SDL_SCANCODE_3},         {"up", SDL_SCANCODE_UP},        {"down", SDL_SCANCODE_DOWN},
+    {"left", SDL_SCANCODE_LEFT},   {"right", SDL_SCANCODE_RIGHT},  {"w", SDL_SCANCODE_W},
+    {"a", SDL_SCANCODE_A},         {"s", SDL_SCANCODE_S},          {"d", SDL_SCANCODE_D},
+    {"f11", SDL_SCANCODE_F11},
+};
+constexpr std::pair<const char*, int> kPadAxes[] = {
+    {"leftx", SDL_CONTROLLER_AXIS_LEFTX},
+    {"lefty", SDL_CONTROLLER_AXIS_LEFTY},
+    {"lt", SDL_CONTROLLER_AXIS_TRIGGERLEFT},
+    {"rt", SDL_CONTROLLER_AXIS_TRIGGERRIGHT},
+};
+constexpr std::pair<const char*, int> kPadButtons[] = {
+    {"a", SDL_CONTROLLER_BUTTON_A},
+    {"b", SDL_CONTROLLER_BUTTON_B},
+    {"start", SDL_CONTROLLER_BUTTON_START},
+    {"lb", SDL_CONTROLLER_BUTTON_LEFTSHOULDER},
+    {"rb", SDL_CONTROLLER_BUTTON_RIGHTSHOULDER},
+    {"up", SDL_CONTROLLER_BUTTON_DPAD_UP},
+    {"down", SDL_CONTROLLER_BUTTON_DPAD_DOWN},
+    {"left", SDL_CONTROLLER_BUTTON_DPAD_LEFT},
+    {"right", SDL_CONTROLLER_BUTTON_DPAD_RIGHT},
+};
+
 Action ParseAction(const json& j, bool* held) {
   if (!j.is_object()) throw std::runtime_error("a command must be a JSON object");
   if (!j.contains("do") || !j["do"].is_string()) throw std::runtime_error("missing \"do\"");
@@ -128,10 +158,50 @@ Action ParseAction(const json& j, bool* held) {
     return Drag{f.Text("target"), f.Point("by"), f.Count("steps", 1, 1)};
   }
   if (what == "key") {
-    f.Allow({"key"});
+    f.Allow({"key", "hold"});
     const std::string key = f.Text("key");
-    if (key != "back") f.Throw("unknown key \"" + key + "\" (the one key is \"back\")");
-    return KeyBack{};
+    std::optional<bool> hold;
+    if (f.Has("hold")) hold = f.Flag("hold");
+    if (key == "back") {
+      if (hold) f.Throw("the back key is pressed, not held");
+      return KeyBack{};
+    }
+    for (const auto& [name, code] : kKeys)
+      if (key == name) return KeyPress{code, hold};
+    f.Throw("unknown key \"" + key + "\"");
+  }
+  if (what == "pad") {
+    f.Allow({"plug", "axis", "value", "button", "hold"});
+    const int kinds = f.Has("plug") + f.Has("axis") + f.Has("button");
+    if (kinds != 1) f.Throw("needs exactly one of \"plug\", \"axis\" and \"button\"");
+    Pad pad;
+    if (f.Has("plug")) {
+      if (f.Has("value") || f.Has("hold")) f.Throw("\"plug\" stands alone");
+      pad.kind = f.Flag("plug") ? Pad::Kind::Plug : Pad::Kind::Unplug;
+      return pad;
+    }
+    if (f.Has("axis")) {
+      if (f.Has("hold")) f.Throw("an axis takes a \"value\", not \"hold\"");
+      const std::string axis = f.Text("axis");
+      const auto it =
+          std::find_if(std::begin(kPadAxes), std::end(kPadAxes), [&](const auto& a) { return axis == a.first; });
+      if (it == std::end(kPadAxes)) f.Throw("unknown axis \"" + axis + "\"");
+      pad.kind = Pad::Kind::Axis;
+      pad.index = it->second;
+      const double v = f.Number("value", -1);
+      if (v > 1) f.Throw("\"value\" must be within -1 and 1");
+      pad.value = static_cast<float>(v);
+      return pad;
+    }
+    if (f.Has("value")) f.Throw("a button takes \"hold\", not \"value\"");
+    const std::string button = f.Text("button");
+    const auto it =
+        std::find_if(std::begin(kPadButtons), std::end(kPadButtons), [&](const auto& b) { return button == b.first; });
+    if (it == std::end(kPadButtons)) f.Throw("unknown button \"" + button + "\"");
+    pad.kind = Pad::Kind::Button;
+    pad.index = it->second;
+    if (f.Has("hold")) pad.hold = f.Flag("hold");
+    return pad;
   }
   if (what == "clock") {
     f.Allow({"set", "advance"});
@@ -243,6 +313,10 @@ struct QuitSignal {};
 Runner::Runner(engine::World& world, FrameDriver& driver, RunnerOptions options)
     : world_(world), driver_(driver), options_(std::move(options)) {}
 
+Runner::~Runner() {
+  if (padIndex_ >= 0) SDL_JoystickDetachVirtual(padIndex_);
+}
+
 void Runner::Fail(const Command& cmd, std::string message, int code) {
   throw Stop{{code, cmd.line, Located(script_->name, cmd.line, message), frames_}};
 }
@@ -260,6 +334,75 @@ void Runner::RunFrames(std::int64_t n, const Command& cmd) {
 void Runner::Pointer(engine::PointerAction action, glm::vec2 at, const Command& cmd) {
   world_.input().QueuePointer(action, at);
   pointer_ = at;
+  RunFrames(1, cmd);
+}
+
+void Runner::Key(const KeyPress& k, const Command& cmd) {
+  auto send = [&](bool down) {
+    SDL_Event e{};
+    e.type = down ? SDL_KEYDOWN : SDL_KEYUP;
+    e.key.state = down ? SDL_PRESSED : SDL_RELEASED;
+    e.key.keysym.scancode = static_cast<SDL_Scancode>(k.scancode);
+    e.key.keysym.sym = SDL_GetKeyFromScancode(e.key.keysym.scancode);
+    if (options_.sdlEvents) {
+      if (SDL_PushEvent(&e) < 0) Fail(cmd, std::string("key: SDL refused the event: ") + SDL_GetError());
+      return;
+    }
+    if (!keys_) keys_ = std::make_unique<engine::ActionMapper>();
+    keys_->Translate(e, world_.input());
+  };
+  if (!k.hold || *k.hold) send(true);
+  if (!k.hold || !*k.hold) send(false);
+  RunFrames(1, cmd);
+}
+
+void Runner::RunPad(const Pad& p, const Command& cmd) {
+  if (!options_.sdlEvents || !SDL_WasInit(SDL_INIT_GAMECONTROLLER))
+    Fail(cmd, "pad: the virtual controller needs SDL (a run with a window or with screenshots)");
+  SDL_Joystick* pad = padIndex_ >= 0 ? SDL_JoystickFromInstanceID(SDL_JoystickGetDeviceInstanceID(padIndex_)) : nullptr;
+  switch (p.kind) {
+    case Pad::Kind::Plug: {
+      if (padIndex_ >= 0) Fail(cmd, "pad: already plugged in");
+      // SDL holds back controller events from a process whose windows lack the
+      // keyboard focus, which an offscreen window never has; a script's controller
+      // is meant to reach the game either way.
+      SDL_SetHint(SDL_HINT_JOYSTICK_ALLOW_BACKGROUND_EVENTS, "1");
+      SDL_VirtualJoystickDesc desc{};
+      desc.version = SDL_VIRTUAL_JOYSTICK_DESC_VERSION;
+      desc.type = SDL_JOYSTICK_TYPE_GAMECONTROLLER;
+      desc.naxes = SDL_CONTROLLER_AXIS_MAX;
+      desc.nbuttons = SDL_CONTROLLER_BUTTON_MAX;
+      desc.name = "Holdout script controller";
+      padIndex_ = SDL_JoystickAttachVirtualEx(&desc);
+      if (padIndex_ < 0) Fail(cmd, std::string("pad: SDL could not attach it: ") + SDL_GetError());
+      break;
+    }
+    case Pad::Kind::Unplug:
+      if (padIndex_ < 0) Fail(cmd, "pad: not plugged in");
+      SDL_JoystickDetachVirtual(padIndex_);
+      padIndex_ = -1;
+      break;
+    case Pad::Kind::Axis: {
+      if (!pad) Fail(cmd, "pad: not plugged in (or not opened yet)");
+      const bool trigger = p.index == SDL_CONTROLLER_AXIS_TRIGGERLEFT || p.index == SDL_CONTROLLER_AXIS_TRIGGERRIGHT;
+      const float v = trigger ? std::clamp(p.value, 0.f, 1.f) : p.value;
+      // SDL's sticks read y down; scripts, like the game, give y up.
+      const float sdlValue = p.index == SDL_CONTROLLER_AXIS_LEFTY ? -v : v;
+      SDL_JoystickSetVirtualAxis(pad, p.index,
+                                 static_cast<Sint16>(std::lround(std::clamp(sdlValue, -1.f, 1.f) * 32767.f)));
+      break;
+    }
+    case Pad::Kind::Button:
+      if (!pad) Fail(cmd, "pad: not plugged in (or not opened yet)");
+      if (!p.hold || *p.hold) SDL_JoystickSetVirtualButton(pad, p.index, SDL_PRESSED);
+      if (!p.hold) {
+        RunFrames(1, cmd);
+        SDL_JoystickSetVirtualButton(pad, p.index, SDL_RELEASED);
+      } else if (!*p.hold) {
+        SDL_JoystickSetVirtualButton(pad, p.index, SDL_RELEASED);
+      }
+      break;
+  }
   RunFrames(1, cmd);
 }
 
@@ -322,6 +465,10 @@ void Runner::Execute(const Command& cmd) {
         } else if constexpr (std::is_same_v<T, KeyBack>) {
           world_.input().QueueKey(engine::Key::Back);
           RunFrames(1, cmd);
+        } else if constexpr (std::is_same_v<T, KeyPress>) {
+          Key(a, cmd);
+        } else if constexpr (std::is_same_v<T, Pad>) {
+          RunPad(a, cmd);
         } else if constexpr (std::is_same_v<T, ClockSet>) {
           driver_.SetClock(a.at);
         } else if constexpr (std::is_same_v<T, ClockAdvance>) {

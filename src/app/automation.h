@@ -6,6 +6,7 @@
 // except the log mark, and writes files only where a command names them.
 #include <cstdint>
 #include <filesystem>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -15,6 +16,7 @@
 #include <glm/vec2.hpp>
 
 #include "app/main_loop.h"
+#include "engine/platform/sdl/action_mapping.h"
 #include "app/text_pattern.h"
 #include "engine/core/world.h"
 #include "engine/time/device_clock.h"
@@ -49,6 +51,20 @@ struct Drag {
   std::int64_t steps = 1;
 };
 struct KeyBack {};
+// A key by its SDL scancode: pressed and released (`hold` unset), held down (true) or let go (false).
+struct KeyPress {
+  int scancode = 0;
+  std::optional<bool> hold;
+};
+// The virtual game controller: plugged in, unplugged, an axis set (-1..1, triggers
+// 0..1) or a button pressed, held or let go, by SDL's controller axis or button number.
+struct Pad {
+  enum class Kind { Plug, Unplug, Axis, Button };
+  Kind kind = Kind::Plug;
+  int index = 0;
+  float value = 0;
+  std::optional<bool> hold;
+};
 struct ClockSet {
   engine::DateTime at;
 };
@@ -77,8 +93,8 @@ struct Screenshot {
 };
 struct Quit {};
 
-using Action = std::variant<Frames, Wait, Tap, Press, Move, Release, Drag, KeyBack, ClockSet, ClockAdvance, AdAnswer,
-                            ExpectUi, ExpectLog, Dump, Screenshot, Quit>;
+using Action = std::variant<Frames, Wait, Tap, Press, Move, Release, Drag, KeyBack, KeyPress, Pad, ClockSet,
+                            ClockAdvance, AdAnswer, ExpectUi, ExpectLog, Dump, Screenshot, Quit>;
 
 struct Command {
   int line = 0;  // 1-based line in the script
@@ -104,6 +120,9 @@ std::int64_t FramesForSeconds(double seconds, double step);
 struct RunnerOptions {
   std::filesystem::path outputDir;         // base of relative dump and screenshot files
   std::optional<std::int64_t> frameLimit;  // the run fails once it has run this many frames
+  // Keys go through SDL's event queue, pumped by the platform (a run with SDL); else
+  // the runner maps them to actions itself. The virtual controller needs SDL.
+  bool sdlEvents = false;
 };
 
 struct RunResult {
@@ -116,6 +135,10 @@ struct RunResult {
 class Runner {
  public:
   Runner(engine::World& world, FrameDriver& driver, RunnerOptions options = {});
+  // Unplugs the virtual controller a script left plugged in.
+  ~Runner();
+  Runner(const Runner&) = delete;
+  Runner& operator=(const Runner&) = delete;
   RunResult Run(const Script& script);
 
  private:
@@ -125,6 +148,8 @@ class Runner {
   void CheckUi(const ExpectUi& e, const Command& cmd);
   void CheckLog(const ExpectLog& e, const Command& cmd);
   void Pointer(engine::PointerAction action, glm::vec2 at, const Command& cmd);
+  void Key(const KeyPress& k, const Command& cmd);
+  void RunPad(const Pad& p, const Command& cmd);
   glm::vec2 TargetCentre(const std::string& target, const Command& cmd);
   [[noreturn]] void Fail(const Command& cmd, std::string message, int code = kExitFailed);
 
@@ -135,6 +160,8 @@ class Runner {
   size_t logMark_ = 0;
   glm::vec2 pointer_{0.f};
   std::int64_t frames_ = 0;
+  std::unique_ptr<engine::ActionMapper> keys_;  // without SDL's queue
+  int padIndex_ = -1;                           // the virtual controller's device index
 };
 
 // The state dump: frame, game time, device clock, UI and the registered sections,

@@ -27,6 +27,7 @@
 #include "engine/resources/instantiate.h"
 #include "engine/resources/json_util.h"
 #include "engine/ui/pointer_listener.h"
+#include "platform/PlayerOptions.h"
 #include "platform/SoundManager.h"
 #include "platform/Vibration.h"
 
@@ -354,6 +355,11 @@ void GameManager::MouseLook(engine::ui::PointerEventData&) {
   const float dy = p.y - lastMouseY;
   lastMouseX = p.x;
   lastMouseY = p.y;
+  const float sensitivity = PlayerOptions::Instance().aimSensitivity();
+  MoveSight(dx * sensitivity, dy * sensitivity);
+}
+
+void GameManager::MoveSight(float dx, float dy) {
   if (dx == 0.f && dy == 0.f) return;
   engine::ui::Image* sight = Screens().BattleHud().img_FrontSight.get();
   if (!sight) return;
@@ -370,6 +376,22 @@ void GameManager::MouseLook(engine::ui::PointerEventData&) {
     pivot->transform().localEulerAngles += engine::vec3{0.f, yawDelta, 0.f};
   if (engine::Camera* cam = mainCamera.get())
     cam->transform().localEulerAngles += engine::vec3{(ny - sy) * kPitchPerUnit, 0.f, 0.f};
+}
+
+void GameManager::ReadGameActions() {
+  const engine::Input& input = gameObject()->world().input();
+  // Outside a running battle the fire action holds nothing, so a Space or trigger
+  // still down when a battle ends does not fire into the next one's first frame.
+  // In auto-fire the gun fires without being held, so the action holds nothing there.
+  const bool running = !_isGamePaused && Screens().BattleViewActive();
+  const GunRuntime* g = gunRuntime.get();
+  fireHeld_ = running && g && g->IsAuto() && input.GetAction(engine::Action::Fire);
+  if (!running) return;
+  const engine::vec2 aim = input.aim();
+  if (aim.x == 0.f && aim.y == 0.f) return;
+  const float units = kAimRateUnits * PlayerOptions::Instance().aimSensitivity() *
+                      static_cast<float>(gameObject()->world().deltaTime());
+  MoveSight(aim.x * units, aim.y * units);
 }
 
 // --- the battle -----------------------------------------------------------------
@@ -418,6 +440,7 @@ void GameManager::StartGame() {
 
 void GameManager::Update() {
   HandleAppEvents();
+  ReadGameActions();
   UpdateGame();
   EixtDetection();
 }
@@ -708,7 +731,7 @@ void GameManager::OnFirstRun() {
 nlohmann::ordered_json GameManager::DumpState() const {
   nlohmann::ordered_json j;
   j["paused"] = _isGamePaused;
-  j["aiming"] = _isAiming;
+  j["aiming"] = IsAiming();
   j["scene"] = scene_Name;
   j["chapter"] = currChapterConfig ? currChapterConfig->id : 0;
   j["minusedHeart"] = minusedHeart;

@@ -45,6 +45,9 @@ class GameManager : public engine::Component, public IBattleLink, public IVideoP
   static constexpr float kSightMaxY = 250.f;
   static constexpr float kYawPerUnit = 0.05f;
   static constexpr float kPitchPerUnit = -0.05f;
+  // Front-sight units per second the stick and aim keys move at a rate of 1 (before
+  // their acceleration and the player's sensitivity): the box's width in 4/3 s.
+  static constexpr float kAimRateUnits = 300.f;
   // Seconds within which a second back press outside a battle quits.
   static constexpr double kExitWindow = 2.0;
   // The drop waits for more than this many live zombies.
@@ -78,7 +81,8 @@ class GameManager : public engine::Component, public IBattleLink, public IVideoP
 
   bool isGamePaused() const { return _isGamePaused; }
   void SetIsGamePaused(bool v) { _isGamePaused = v; }
-  bool IsAiming() const { return _isAiming; }
+  // The aiming pad pressed, or the fire action (Space, right trigger) held in a battle.
+  bool IsAiming() const { return _isAiming || fireHeld_; }
   void SetIsAiming(bool v) { _isAiming = v; }
   bool IsResurrected_this_Round() const { return _isResurrected_this_Round; }
   void SetIsResurrected_this_Round(bool v) { _isResurrected_this_Round = v; }
@@ -139,6 +143,9 @@ class GameManager : public engine::Component, public IBattleLink, public IVideoP
 
   // One aiming step of the aiming pad's drag.
   void MouseLook(engine::ui::PointerEventData& eventData);
+  // Moves the front sight by (dx, dy) HUD units within its box and turns the view
+  // with it: the one aiming path of the pad, the stick and the aim keys.
+  void MoveSight(float dx, float dy);
 
   // The once-a-battle bonus, rolled as soon as more than four zombies are alive: a
   // heart, a grenade or the chapter's lent gun to shoot, or ten seconds of unlimited
@@ -168,6 +175,8 @@ class GameManager : public engine::Component, public IBattleLink, public IVideoP
   // The live items dropped; those still waiting for their moment leave the battle.
   void ClearCombatItems();
   void HandleAppEvents();
+  // The stick, the aim keys and the fire action, while a battle runs.
+  void ReadGameActions();
   void SetCameraPos(bool isHomeView);
   void EnterAiming(engine::ui::PointerEventData& eventData);
   void ExiteAiming(engine::ui::PointerEventData& eventData);
@@ -179,6 +188,7 @@ class GameManager : public engine::Component, public IBattleLink, public IVideoP
 
   bool _isGamePaused = true;
   bool _isAiming = false;
+  bool fireHeld_ = false;
   bool _isResurrected_this_Round = false;
   // OnHideGame paused a running battle; OnShowGame resumes only then.
   bool pausedByHide_ = false;

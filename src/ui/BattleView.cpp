@@ -130,6 +130,29 @@ void BattleView::Update() {
   PowerPieStep(dt);
   GunPieStep(dt);
   RefrishSlotInHand();
+  ReadGameActions();
+}
+
+void BattleView::ReadGameActions() {
+  const GameManager* gm = GameManager::Instance();
+  const engine::Input& input = gameObject()->world().input();
+  using engine::Action;
+  if (input.GetActionDown(Action::Start)) {
+    // Start opens the settings over a running battle and closes them again.
+    SettingView* settings = SettingView::Instance();
+    if (settings && settings->gameObject()->activeInHierarchy())
+      settings->ToHide();
+    else if (gm && !gm->isGamePaused())
+      BackToHomeView();
+    return;
+  }
+  if (!gm || gm->isGamePaused()) return;
+  if (input.GetActionDown(Action::SwitchItem)) Btn_SwitchItem();
+  if (input.GetActionDown(Action::ThrowItem)) OnClick_SwitchCombatItem();
+  constexpr Action kSlots[] = {Action::GunSlot1, Action::GunSlot2, Action::GunSlot3};
+  for (int i = 0; i < 3; ++i)
+    if (input.GetActionDown(kSlots[i])) SwitchGun(i);
+  if (input.GetActionDown(Action::SwitchGun)) SwitchToNextGun();
 }
 
 void BattleView::GunPieStep(float dt) {
@@ -274,6 +297,24 @@ void BattleView::SwitchGun(int num) {
   gun->gunID = slots[static_cast<size_t>(num)];
   gun->SwitchGun();
   RefrishSlotInHand();
+}
+
+void BattleView::SwitchToNextGun() {
+  const GunRuntime* gun = Gun();
+  const int inHand = gun && gun->gunConfig ? gun->gunConfig->id : 0;
+  const auto& slots = GameDataManager::gameSave.NowHaveGuns;
+  const int n = static_cast<int>(slots.size());
+  int current = -1;
+  for (int i = 0; i < n; ++i)
+    if (inHand != 0 && slots[static_cast<size_t>(i)] == inHand) current = i;
+  for (int step = 1; step <= n; ++step) {
+    const int next = (current + step + n) % n;
+    if (next == current) return;
+    if (slots[static_cast<size_t>(next)] != 0) {
+      SwitchGun(next);
+      return;
+    }
+  }
 }
 
 void BattleView::SwitchAuto() {

@@ -89,6 +89,8 @@ class BattleView : public WidgetComponent {
   void Btn_SwitchItem();
   // Gun slot 0..2; a slot without a gun does nothing.
   void SwitchGun(int num);
+  // The next slot after the gun in hand that holds a gun, round to the first.
+  void SwitchToNextGun();
   // A rewarded video for the mini-gun.
   void UseMiniGun();
   // A reload the player asked for (the faster one), unless one is running.
@@ -126,6 +128,8 @@ class BattleView : public WidgetComponent {
   void BindWidgets(Widgets& w) override;
 
  private:
+  // Keys and controller buttons of a running battle: the same handlers as the HUD's buttons.
+  void ReadGameActions();
   void PlayZombieShout();
   void GunPieStep(float dt);
   void PowerPieStep(float dt);

@@ -1,11 +1,15 @@
 #include "ui/SettingView.h"
 
+#include <cmath>
+#include <cstdio>
+
 #include "battle/GameManager.h"
 #include "data/GameDataManager.h"
 #include "engine/core/game_object.h"
 #include "engine/core/log.h"
 #include "engine/core/world.h"
 #include "engine/ui/pointer_listener.h"
+#include "platform/PlayerOptions.h"
 #include "platform/SoundManager.h"
 #include "ui/BattleView.h"
 #include "ui/ViewPattern.h"
@@ -16,6 +20,15 @@ namespace {
 bool HudShown() {
   BattleView* hud = BattleView::Instance();
   return hud && hud->gameObject()->activeInHierarchy();
+}
+
+// Writes the options now; a failed write is logged by Save and the game goes on.
+void SaveOptions() { PlayerOptions::Instance().SaveIfChanged(); }
+
+std::string SensitivityText(float sensitivity) {
+  char buf[16];
+  std::snprintf(buf, sizeof buf, "%.2gx", static_cast<double>(sensitivity));
+  return buf;
 }
 
 }  // namespace
@@ -41,6 +54,21 @@ void SettingView::InstanceInit() {
   onClick(knob_Sound.get(), &SettingView::OnClickSound);
   onClick(knob_Vibrate.get(), &SettingView::OnClickVibrate);
   onClick(quitGame.get(), &SettingView::OnClickQuitGame);
+  onClick(knob_FullScreen.get(), &SettingView::OnClickFullScreen);
+  onClick(knob_BatterySaver.get(), &SettingView::OnClickBatterySaver);
+  const std::pair<engine::ui::Button*, FrameCap> caps[] = {{tab_Cap30.get(), FrameCap::Fps30},
+                                                           {tab_Cap60.get(), FrameCap::Fps60},
+                                                           {tab_CapDisplay.get(), FrameCap::Display}};
+  for (const auto& [tab, cap] : caps) {
+    if (!tab) continue;
+    engine::ui::PointerListener::Get(tab->gameObject())->onClick = [self, cap = cap](engine::ui::PointerEventData&) {
+      if (SettingView* v = self.get()) v->OnClickFrameCap(static_cast<int>(cap));
+    };
+  }
+  if (engine::ui::Slider* slider = sld_Sensitivity.get())
+    slider->onValueChanged.AddListener([self](float value) {
+      if (SettingView* v = self.get()) v->OnSensitivityChanged(value);
+    });
 }
 
 void SettingView::ToShow() {
@@ -48,6 +76,7 @@ void SettingView::ToShow() {
   SetTopLayer();
   ClickKnob(knob_Sound.get(), GameDataManager::gameSave.openSound);
   ClickKnob(knob_Vibrate.get(), GameDataManager::gameSave.openVibrate);
+  RefreshOptions();
   // One button, two meanings: say which one it has now.
   if (engine::ui::Button* quit = quitGame.get())
     if (engine::GameObject* label = quit->gameObject()->FindChild("lbl_quitGame"))
@@ -79,6 +108,49 @@ void SettingView::OnClickVibrate() {
   ClickKnob(knob_Vibrate.get(), save.openVibrate);
 }
 
+void SettingView::RefreshOptions() {
+  const PlayerOptions& o = PlayerOptions::Instance();
+  ClickKnob(knob_FullScreen.get(), o.fullScreen());
+  ClickKnob(knob_BatterySaver.get(), o.batterySaver());
+  const std::pair<engine::ui::Button*, FrameCap> caps[] = {{tab_Cap30.get(), FrameCap::Fps30},
+                                                           {tab_Cap60.get(), FrameCap::Fps60},
+                                                           {tab_CapDisplay.get(), FrameCap::Display}};
+  for (const auto& [tab, cap] : caps)
+    if (tab)
+      if (auto* look = tab->gameObject()->GetComponent<engine::ui::Image>())
+        look->SetSprite(o.frameCap() == cap ? "UI_Image/Common/tab_on" : "UI_Image/Common/tab_off");
+  if (engine::ui::Slider* slider = sld_Sensitivity.get()) slider->SetValueWithoutNotify(std::log2(o.aimSensitivity()));
+  if (engine::ui::Text* t = txt_Sensitivity.get()) t->SetText(SensitivityText(o.aimSensitivity()));
+}
+
+void SettingView::OnClickFullScreen() {
+  PlayerOptions& o = PlayerOptions::Instance();
+  o.SetFullScreen(!o.fullScreen());
+  SaveOptions();
+  RefreshOptions();
+}
+
+void SettingView::OnClickBatterySaver() {
+  PlayerOptions& o = PlayerOptions::Instance();
+  o.SetBatterySaver(!o.batterySaver());
+  SaveOptions();
+  RefreshOptions();
+}
+
+void SettingView::OnClickFrameCap(int cap) {
+  PlayerOptions::Instance().SetFrameCap(static_cast<FrameCap>(cap));
+  SaveOptions();
+  RefreshOptions();
+}
+
+void SettingView::OnSensitivityChanged(float value) {
+  const float snapped = std::round(value / kSensitivityStep) * kSensitivityStep;
+  PlayerOptions::Instance().SetAimSensitivity(std::exp2(snapped));
+  // A drag passes many points between two steps; only a new step is written.
+  SaveOptions();
+  RefreshOptions();
+}
+
 void SettingView::ToHide() {
   SetShown(false);
   if (HudShown())
@@ -100,6 +172,13 @@ void SettingView::BindWidgets(Widgets& w) {
   w("knob_Sound", knob_Sound);
   w("knob_Vibrate", knob_Vibrate);
   w("quitGame", quitGame);
+  w("knob_FullScreen", knob_FullScreen);
+  w("knob_BatterySaver", knob_BatterySaver);
+  w("tab_Cap30", tab_Cap30);
+  w("tab_Cap60", tab_Cap60);
+  w("tab_CapDisplay", tab_CapDisplay);
+  w("sld_Sensitivity", sld_Sensitivity);
+  w("txt_Sensitivity", txt_Sensitivity);
 }
 
 }  // namespace holdout

@@ -38,6 +38,8 @@ void Input::QueueStick(glm::vec2 raw) {
 
 bool Input::GetKeyDown(Key key) const { return std::find(keys_.begin(), keys_.end(), key) != keys_.end(); }
 
+void Input::ConsumeKey(Key key) { std::erase(keys_, key); }
+
 void Input::BeginFrame(double dt) {
   pointer_.swap(queuedPointer_);
   queuedPointer_.clear();

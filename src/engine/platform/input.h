@@ -84,6 +84,9 @@ class Input {
   // This frame's input.
   const std::vector<PointerEvent>& pointerEvents() const { return pointer_; }
   bool GetKeyDown(Key key) const;
+  // Takes a key press out of this frame: a screen that answered it keeps it from
+  // everything that reads the keys later in the frame.
+  void ConsumeKey(Key key);
   const std::vector<AppEvent>& appEvents() const { return app_; }
   bool pointerHeld() const { return held_; }
   glm::vec2 pointerPosition() const { return position_; }

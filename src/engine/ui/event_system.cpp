@@ -116,6 +116,7 @@ void EventSystem::ProcessInput() {
     if (a == engine::AppEvent::FocusLost || a == engine::AppEvent::Background) Cancel();
   const std::vector<PointerEvent> events = world_.input().pointerEvents();
   for (const PointerEvent& e : events) HandlePointer(e.action, e.position);
+  navigator_.Process();
 }
 
 void EventSystem::Cancel() {

@@ -15,6 +15,7 @@
 #include "engine/core/handle.h"
 #include "engine/core/math.h"
 #include "engine/core/world.h"
+#include "engine/ui/focus.h"
 
 namespace engine {
 
@@ -85,7 +86,7 @@ bool ExecuteEvent(GameObject* target, PointerEventKind kind, PointerEventData& e
 
 class EventSystem : public WorldSystem {
  public:
-  explicit EventSystem(World& world) : world_(world) {}
+  explicit EventSystem(World& world) : world_(world), navigator_(world) {}
   // The World's event system, added on first use.
   static EventSystem& Get(World& world);
   // The World's event system, or nullptr while it has none.
@@ -106,6 +107,8 @@ class EventSystem : public WorldSystem {
   // Ends a press without a click (its release was lost, or the app lost focus):
   // the pressed object gets its release and a drag its end.
   void Cancel();
+  // Keys and controllers on screens (engine/ui/focus.h), run after the pointer events.
+  FocusNavigator& navigator() { return navigator_; }
 
  private:
   void Press(vec2 pos);
@@ -113,6 +116,7 @@ class EventSystem : public WorldSystem {
   void Release(vec2 pos);
 
   World& world_;
+  FocusNavigator navigator_;
   PointerEventData data_;
   bool pressed_ = false;
 };

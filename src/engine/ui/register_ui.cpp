@@ -2,6 +2,7 @@
 
 #include "engine/core/registry.h"
 #include "engine/core/teardown.h"
+#include "engine/ui/focus.h"
 #include "engine/ui/ui.h"
 
 namespace engine::ui {
@@ -13,6 +14,7 @@ void RegisterUiModule() {
   ComponentRegistry::Register<Text>("Text");
   ComponentRegistry::Register<Button>("Button");
   ComponentRegistry::Register<Slider>("Slider");
+  ComponentRegistry::Register<FocusScope>("FocusScope");
   ComponentRegistry::Register<ScrollRect>("ScrollRect");
   ComponentRegistry::Register<GridLayoutGroup>("GridLayoutGroup");
   ComponentRegistry::Register<HorizontalLayoutGroup>("HorizontalLayoutGroup");

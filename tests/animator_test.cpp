@@ -10,6 +10,7 @@
 #include "engine/core/world.h"
 #include "engine/scene3d/animation.h"
 #include "engine/scene3d/animator.h"
+#include "engine/scene3d/camera.h"
 #include "engine/scene3d/color_target.h"
 #include "test_world.h"
 
@@ -97,6 +98,72 @@ TEST_F(AnimatorTest, CrossFadeReportsTheNewStateAndBlendsThePose) {
   animator->CrossFade("Dead0", 0.2f);
   EXPECT_TRUE(animator->isInTransition());
   EXPECT_EQ(animator->normalizedTime(), 0.f);
+}
+
+// Far figures pose every third frame, each on a turn of its own; near ones, and all
+// once there is no camera to be far from, every frame. A posing frame shows the
+// pose of that moment, and time runs on regardless.
+TEST_F(AnimatorTest, FarFiguresPoseEveryThirdFrameEachOnItsOwnTurn) {
+  struct Figure {
+    GameObject* root;
+    GameObject* hips;
+    Animator* animator;
+  };
+  auto make = [&](const char* name, vec3 at) {
+    Figure f;
+    f.root = world().CreateObject(name);
+    f.root->transform().localPosition = at;
+    f.hips = world().CreateObject("Hips", f.root);
+    f.root->SetActive(false);
+    f.animator = static_cast<Animator*>(f.root->AddComponentByName("Animator"));
+    f.animator->Configure(nlohmann::json::parse(kZombieAnimator));
+    f.animator->farPoseDistance = 25.f;
+    f.animator->farPoseInterval = 3;
+    f.root->SetActive(true);
+    return f;
+  };
+  GameObject* cam = world().CreateObject("Camera");
+  cam->AddComponent<engine::Camera>();
+  zombie->transform().localPosition = {0, 0, 60};  // the fixture's figure: posed every frame, for reference
+  Figure near = make("Near", {0, 0, 10});
+  Figure far[3] = {make("Far0", {0, 0, 60}), make("Far1", {2, 0, 60}), make("Far2", {-2, 0, 60})};
+  for (Animator* a : {animator, near.animator, far[0].animator, far[1].animator, far[2].animator}) a->Play("Move", 0);
+
+  int posed[3] = {0, 0, 0};
+  for (int frame = 0; frame < 12; ++frame) {
+    SCOPED_TRACE(frame);
+    vec3 before[3];
+    for (int i = 0; i < 3; ++i) before[i] = far[i].hips->transform().localPosition;
+    Step();
+    const vec3 now = hips->transform().localPosition;
+    EXPECT_EQ(near.hips->transform().localPosition, now);
+    int posedNow = 0;
+    for (int i = 0; i < 3; ++i) {
+      EXPECT_FLOAT_EQ(far[i].animator->normalizedTime(), animator->normalizedTime());
+      const vec3 p = far[i].hips->transform().localPosition;
+      if (p == now) {
+        ++posed[i];
+        ++posedNow;
+      } else {
+        EXPECT_EQ(p, before[i]) << "far figure " << i << " neither posed nor held";
+      }
+    }
+    EXPECT_EQ(posedNow, 1) << "the three far figures take turns";
+  }
+  for (int i = 0; i < 3; ++i) EXPECT_EQ(posed[i], 4) << "far figure " << i;
+
+  // Walked up close: every frame.
+  far[0].root->transform().localPosition = {0, 0, 20};
+  for (int frame = 0; frame < 3; ++frame) {
+    Step();
+    EXPECT_EQ(far[0].hips->transform().localPosition, hips->transform().localPosition);
+  }
+  // No camera: every frame.
+  world().DestroyImmediate(cam);
+  for (int frame = 0; frame < 3; ++frame) {
+    Step();
+    for (const Figure& f : far) EXPECT_EQ(f.hips->transform().localPosition, hips->transform().localPosition);
+  }
 }
 
 TEST_F(AnimatorTest, NormalisedTimeFollowsSpeedAndLooping) {

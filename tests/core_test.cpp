@@ -1,8 +1,13 @@
 // Scene objects, components, handles and the frame order.
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
+
+#include <glm/gtc/matrix_transform.hpp>
 
 #include "engine/core/world.h"
 #include "test_world.h"
@@ -200,6 +205,61 @@ INSTANTIATE_TEST_SUITE_P(Core, TransformAxes,
                                            AxisCase{"pitchDown", {90, 0, 0}, {0, -1, 0}},
                                            AxisCase{"rollKeepsForward", {0, 0, 45}, {0, 0, 1}}),
                          [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(CoreTest, KeptWorldMatricesChangeOnlyWithTheChain) {
+  // A chain deeper than the walk keeps on its stack, each level one up and a few
+  // degrees round y from its parent.
+  std::vector<engine::GameObject*> chain{world().CreateObject("Level")};
+  for (int i = 1; i < 40; ++i) {
+    chain.push_back(world().CreateObject("Level", chain.back()));
+    chain.back()->transform().localPosition = {0.f, 1.f, 0.f};
+    chain.back()->transform().localEulerAngles = {0.f, 3.f, 0.f};
+  }
+  const engine::Transform& leaf = chain.back()->transform();
+  auto expected = [&] {
+    engine::mat4 m(1.f);
+    for (engine::GameObject* o : chain) {
+      const engine::Transform& t = o->transform();
+      m = glm::scale(glm::translate(m, t.localPosition) * engine::mat4(engine::EulerToMatrix(t.localEulerAngles)),
+                     t.localScale);
+    }
+    return m;
+  };
+  auto near = [](const engine::mat4& a, const engine::mat4& b) {
+    for (int c = 0; c < 4; ++c)
+      for (int r = 0; r < 4; ++r)
+        if (std::abs(a[c][r] - b[c][r]) > 1e-4f) return false;
+    return true;
+  };
+  EXPECT_TRUE(near(leaf.localToWorldMatrix(), expected()));
+  EXPECT_NEAR(leaf.position().y, 39.f, 1e-4f);
+  const std::uint64_t v0 = leaf.worldVersion();
+  EXPECT_EQ(leaf.worldVersion(), v0);
+  chain[0]->transform().localPosition = {0.f, 0.f, 0.f};  // the same value written again
+  EXPECT_EQ(leaf.worldVersion(), v0);
+  struct Change {
+    const char* what;
+    std::function<void()> apply;
+  };
+  const Change changes[] = {
+      {"root moved", [&] { chain[0]->transform().localPosition.x = 5.f; }},
+      {"a level beyond the walk's stack turned", [&] { chain[3]->transform().localEulerAngles.x = 20.f; }},
+      {"a level on the stack scaled", [&] { chain[35]->transform().localScale = engine::vec3(2.f); }},
+      {"the leaf itself moved", [&] { chain.back()->transform().localPosition.z = 1.f; }},
+  };
+  std::uint64_t last = v0;
+  for (const Change& c : changes) {
+    SCOPED_TRACE(c.what);
+    c.apply();
+    // Read in a read-only scope, which checks each level once: the leaf's walk stops
+    // at the level checked first, which must itself have seen the change.
+    const engine::Transform::ReadOnlyScope reading;
+    chain[20]->transform().localToWorldMatrix();
+    EXPECT_TRUE(near(leaf.localToWorldMatrix(), expected()));
+    EXPECT_NE(leaf.worldVersion(), last);
+    last = leaf.worldVersion();
+  }
+}
 
 TEST_F(CoreTest, EulerAnglesAreKeptAsSet) {
   auto* o = world().CreateObject("o");

@@ -217,6 +217,70 @@ TEST_F(PhysicsTest, ChildColliderFollowsItsParentsScaleAndMoves) {
   EXPECT_NEAR(moved[0].distance, 19.f, 1e-4f);
 }
 
+// Queries keep each shape while its chain and values stay; every kind of change
+// between two queries must still reach the second.
+TEST_F(PhysicsTest, KeptShapesFollowEveryChangeBetweenQueries) {
+  struct Parts {
+    GameObject *root, *mid;
+    SphereCollider* head;
+    CapsuleCollider* body;
+  };
+  struct Case {
+    const char* name;
+    std::function<void(Parts&)> change;
+  };
+  const Case cases[] = {
+      {"root moved", [](Parts& p) { p.root->transform().localPosition.x += 2.f; }},
+      {"middle joint turned", [](Parts& p) { p.mid->transform().localEulerAngles.z = 40.f; }},
+      {"root scaled", [](Parts& p) { p.root->transform().localScale = vec3(1.5f); }},
+      {"re-parented", [](Parts& p) { p.head->gameObject()->SetParent(p.root, false); }},
+      {"sphere radius and centre",
+       [](Parts& p) {
+         p.head->radius = 0.9f;
+         p.head->center = {0.f, 0.5f, 0.f};
+       }},
+      {"capsule height and direction",
+       [](Parts& p) {
+         p.body->height = 4.f;
+         p.body->direction = 2;
+       }},
+      {"nothing", [](Parts&) {}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Parts p;
+    p.root = Make("Root", {0, 0, 10});
+    p.mid = Make("Mid", {0, 1, 0}, p.root);
+    p.head = With<SphereCollider>(Make("Head", {0, 0.5f, 0}, p.mid));
+    p.head->radius = 0.3f;
+    p.body = With<CapsuleCollider>(p.mid);
+    const Ray ray{{0, 1.5f, 0}, {0, 0, 1}};
+    Physics::Get().RaycastAll(ray, 500);
+    c.change(p);
+    const std::vector<engine::RaycastHit> hits = Physics::Get().RaycastAll(ray, 500);
+    // The query's shapes must be the ones placed afresh from the current values.
+    for (const Collider* col : {static_cast<Collider*>(p.head), static_cast<Collider*>(p.body)}) {
+      const engine::WorldShape kept = col->placedShape(), fresh = col->worldShape();
+      for (int i = 0; i < 3; ++i) {
+        EXPECT_NEAR(kept.boundsMin[i], fresh.boundsMin[i], 1e-5f) << col->gameObject()->name();
+        EXPECT_NEAR(kept.boundsMax[i], fresh.boundsMax[i], 1e-5f) << col->gameObject()->name();
+        EXPECT_NEAR(kept.center[i], fresh.center[i], 1e-5f) << col->gameObject()->name();
+      }
+      EXPECT_NEAR(kept.radius, fresh.radius, 1e-6f);
+      engine::RaycastHit want;
+      const bool hit = Physics::Raycast(fresh, ray, 500, &want);
+      bool reported = false;
+      for (const auto& h : hits)
+        if (h.collider.get() == col) {
+          reported = true;
+          EXPECT_NEAR(h.distance, want.distance, 1e-4f) << col->gameObject()->name();
+        }
+      EXPECT_EQ(reported, hit) << col->gameObject()->name();
+    }
+    world().DestroyImmediate(p.root);
+  }
+}
+
 TEST_F(PhysicsTest, TurnedChildOfAStretchedParentIsStretchedInWorldSpace) {
   // The parent stretches world z by 3; the child's own x axis is turned onto z.
   GameObject* parent = Make("Parent", {0, 0, 0});

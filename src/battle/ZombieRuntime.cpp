@@ -32,7 +32,11 @@ void ZombieRuntime::Init(engine::GameObject* ownerObject, std::shared_ptr<Zombie
   const float health = static_cast<float>(config ? config->HP : 0) * multiplier;
   hp = Maxhp = static_cast<int>(health);
   animator = ownerObject ? ownerObject->GetComponent<engine::Animator>() : nullptr;
-  if (engine::Animator* a = animator.get()) a->Play("Born", 0.f);
+  if (engine::Animator* a = animator.get()) {
+    a->farPoseDistance = kFarPoseDistance;
+    a->farPoseInterval = kFarPoseInterval;
+    a->Play("Born", 0.f);
+  }
   canWalk = false;
   engine::Ref<ZombieRuntime> self(this);
   timer_TurnToWalk = engine::World::Current()->timers().Once(

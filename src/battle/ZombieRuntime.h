@@ -26,6 +26,11 @@ class ZombieRuntime : public engine::Component {
   // How far one zombie's walk may run faster or slower than its row's pace, so a
   // crowd does not step in time.
   static constexpr float kGaitJitter = 0.06f;
+  // Past this distance from the camera a figure is under about 85 px tall on the
+  // portrait screen (the street camera's 52 degree view), and its pose is sampled
+  // every third frame (20 a second at 60).
+  static constexpr float kFarPoseDistance = 25.f;
+  static constexpr int kFarPoseInterval = 3;
 
   static inline int KilNum = 0;
   static inline int KilheadNum = 0;

@@ -27,10 +27,15 @@ class Transform {
   const mat4& localMatrix() const;
   const mat4& localToWorldMatrix() const;
   mat4 worldToLocalMatrix() const;
+  // Changes whenever the world matrix is made again (unique across transforms), so a
+  // value derived from it can be kept while the version stays.
+  std::uint64_t worldVersion() const;
+  // The world matrix and its version from one walk.
+  const mat4& localToWorldMatrix(std::uint64_t& version) const;
 
   vec3 position() const;
   void SetPosition(const vec3& world);
-  quat localRotation() const { return EulerToQuat(localEulerAngles); }
+  quat localRotation() const;
   void SetLocalRotation(const quat& q) { localEulerAngles = QuatToEuler(q); }
   quat rotation() const;
   void SetRotation(const quat& world);
@@ -51,9 +56,22 @@ class Transform {
   vec3 InverseTransformPoint(const vec3& world) const;
   vec3 TransformDirection(const vec3& local) const { return rotation() * local; }
 
+  // While one lives, nothing writes a transform (a query that only reads placements),
+  // so each matrix on a chain is checked against its values once, not on every call.
+  class ReadOnlyScope {
+   public:
+    ReadOnlyScope();
+    ~ReadOnlyScope();
+    ReadOnlyScope(const ReadOnlyScope&) = delete;
+    ReadOnlyScope& operator=(const ReadOnlyScope&) = delete;
+  };
+
  private:
   // Makes the local matrix again if a local value changed; true when it did.
   bool RefreshLocal() const;
+  // Makes the world matrix again if this level or the parent's changed; the parent's
+  // must be current.
+  void RefreshWorld(const Transform* parent) const;
 
   GameObject* owner_;
   mutable vec3 madePosition_{0.f}, madeEuler_{0.f}, madeScale_{1.f};
@@ -63,6 +81,9 @@ class Transform {
   mutable bool worldMade_ = false;
   // Changes whenever world_ is made again; unique across transforms.
   mutable std::uint64_t worldVersion_ = 0;
+  mutable std::uint64_t checkedIn_ = 0;  // the read-only scope that last checked world_
+  mutable vec3 quatEuler_{0.f};
+  mutable quat quat_{1.f, 0.f, 0.f, 0.f};
   mutable const Transform* madeParent_ = nullptr;
   mutable std::uint64_t madeParentVersion_ = 0;
 };

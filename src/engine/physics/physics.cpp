@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <string>
 
 #include <nlohmann/json.hpp>
@@ -19,18 +20,9 @@ std::uint64_t g_nextCreationIndex = 0;
 
 std::uint64_t PairKey(Id id) { return (static_cast<std::uint64_t>(id.index) << 32) | id.generation; }
 
-// An object's world placement from one walk up its transform chain: the matrix's
-// columns give the world axes (made orthonormal) and the scale along each.
-struct Placement {
-  mat4 m;
-  mat3 axes;
-  vec3 scale;
-  vec3 Point(vec3 local) const { return vec3(m * vec4(local, 1.f)); }
-};
-
-Placement Place(const Transform& t) {
-  Placement p;
-  p.m = t.localToWorldMatrix();
+Collider::Placement Place(const Transform& t, const mat4& world) {
+  Collider::Placement p;
+  p.m = world;
   vec3 c[3] = {vec3(p.m[0]), vec3(p.m[1]), vec3(p.m[2])};
   for (int i = 0; i < 3; ++i) p.scale[i] = glm::length(c[i]);
   if (p.scale.x < kEps || p.scale.y < kEps || p.scale.z < kEps) {
@@ -109,14 +101,20 @@ float PointBoxDistance(vec3 p, const WorldShape& box) {
   return glm::length(local - clamped);
 }
 
-// Distance from a point to a convex set is convex along a line, so a golden-section
-// search over the segment finds the closest approach.
-float SegmentBoxDistance(vec3 a, vec3 b, const WorldShape& box) {
+// Whether the segment comes within r of the box. Distance from a point to a convex
+// set is convex along a line, so a golden-section search over the segment closes in
+// on the nearest approach; the distance changes at most by the length walked, which
+// settles most tests after a few steps either way.
+bool SegmentBoxWithin(vec3 a, vec3 b, const WorldShape& box, float r) {
   constexpr float kInvPhi = 0.6180339887f;
+  if (PointBoxDistance(a, box) <= r || PointBoxDistance(b, box) <= r) return true;
+  const float length = glm::length(b - a);
   float lo = 0.f, hi = 1.f;
   float x1 = hi - kInvPhi * (hi - lo), x2 = lo + kInvPhi * (hi - lo);
   float f1 = PointBoxDistance(a + (b - a) * x1, box), f2 = PointBoxDistance(a + (b - a) * x2, box);
-  for (int i = 0; i < 40 && f1 > 0.f && f2 > 0.f; ++i) {
+  for (int i = 0; i < 40; ++i) {
+    if (f1 <= r || f2 <= r) return true;
+    if (std::min(f1, f2) - (hi - lo) * length > r) return false;
     if (f1 < f2) {
       hi = x2;
       x2 = x1;
@@ -131,7 +129,7 @@ float SegmentBoxDistance(vec3 a, vec3 b, const WorldShape& box) {
       f2 = PointBoxDistance(a + (b - a) * x2, box);
     }
   }
-  return std::min({f1, f2, PointBoxDistance(a, box), PointBoxDistance(b, box)});
+  return std::min(f1, f2) <= r;
 }
 
 bool BoxBox(const WorldShape& A, const WorldShape& B) {
@@ -201,8 +199,23 @@ void Collider::OnDestroy() {
   if (system_) system_->Remove(this);
 }
 
-WorldShape BoxCollider::worldShape() const {
-  const Placement p = Place(transform());
+WorldShape Collider::worldShape() const { return Placed(Place(transform(), transform().localToWorldMatrix())); }
+
+const WorldShape& Collider::placedShape() const {
+  const Transform& t = transform();
+  std::uint64_t version = 0;
+  const mat4& world = t.localToWorldMatrix(version);
+  const Params now = params();
+  static_assert(sizeof(Params) == 9 * sizeof(float), "compared bitwise, so no padding");
+  if (placedVersion_ != version || std::memcmp(&now, &placedParams_, sizeof(Params)) != 0) {
+    placed_ = Placed(Place(t, world));
+    placedVersion_ = version;
+    placedParams_ = now;
+  }
+  return placed_;
+}
+
+WorldShape BoxCollider::Placed(const Placement& p) const {
   WorldShape s;
   s.shape = ColliderShape::Box;
   s.center = p.Point(center);
@@ -217,8 +230,7 @@ void BoxCollider::Configure(const nlohmann::json& s) {
   size = json::Vec3(s, "size", size);
 }
 
-WorldShape SphereCollider::worldShape() const {
-  const Placement p = Place(transform());
+WorldShape SphereCollider::Placed(const Placement& p) const {
   WorldShape s;
   s.shape = ColliderShape::Sphere;
   s.center = p.Point(center);
@@ -232,8 +244,7 @@ void SphereCollider::Configure(const nlohmann::json& s) {
   radius = json::Float(s, "radius", radius);
 }
 
-WorldShape CapsuleCollider::worldShape() const {
-  const Placement p = Place(transform());
+WorldShape CapsuleCollider::Placed(const Placement& p) const {
   const int axis = std::clamp(direction, 0, 2);
   float across = 0.f;
   for (int i = 0; i < 3; ++i)
@@ -379,7 +390,7 @@ bool Physics::Overlap(const WorldShape& x, const WorldShape& y) {
       switch (y.shape) {
         case ColliderShape::Box: return BoxBox(x, y);
         case ColliderShape::Sphere: return PointBoxDistance(y.center, x) <= y.radius;
-        case ColliderShape::Capsule: return SegmentBoxDistance(y.a, y.b, x) <= y.radius;
+        case ColliderShape::Capsule: return SegmentBoxWithin(y.a, y.b, x, y.radius);
       }
       break;
     case ColliderShape::Sphere:
@@ -392,7 +403,7 @@ bool Physics::Overlap(const WorldShape& x, const WorldShape& y) {
 
 std::vector<RaycastHit> Physics::RaycastAll(const Ray& ray, float maxDistance) {
   std::vector<RaycastHit> hits;
-  // Snapshot: the list is only read here, but shapes are computed per collider.
+  // Shapes placed by an earlier query are reused where nothing on their chain moved.
   // The ray's reciprocal direction for the slab test of each shape's bounds.
   const float dlen = glm::length(ray.direction);
   const vec3 dir = dlen > kEps ? ray.direction / dlen : vec3(0.f);
@@ -412,9 +423,10 @@ std::vector<RaycastHit> Physics::RaycastAll(const Ray& ray, float maxDistance) {
     }
     return true;
   };
+  const Transform::ReadOnlyScope placing;
   for (Collider* c : colliders_) {
     if (!c->participates()) continue;
-    const WorldShape shape = c->worldShape();
+    const WorldShape& shape = c->placedShape();
     if (!meetsBounds(shape)) continue;
     RaycastHit hit;
     if (Raycast(shape, ray, maxDistance, &hit)) {
@@ -440,12 +452,15 @@ bool Physics::RaycastNearest(const Ray& ray, float maxDistance, RaycastHit* hit)
 void Physics::DetectTriggers() {
   entries_.clear();
   bool anyTrigger = false;
-  for (Collider* c : colliders_) {
-    if (!c->participates()) continue;
-    const GameObject* root = c->gameObject();
-    while (root->parent()) root = root->parent();
-    entries_.push_back({Ref<Collider>(c), c->worldShape(), root, PairKey(c->id()), c->isTrigger});
-    anyTrigger |= c->isTrigger;
+  {
+    const Transform::ReadOnlyScope placing;  // no user code runs until the events
+    for (Collider* c : colliders_) {
+      if (!c->participates()) continue;
+      const GameObject* root = c->gameObject();
+      while (root->parent()) root = root->parent();
+      entries_.push_back({Ref<Collider>(c), &c->placedShape(), root, PairKey(c->id()), c->isTrigger});
+      anyTrigger |= c->isTrigger;
+    }
   }
   std::vector<std::pair<std::uint64_t, std::uint64_t>>& current = currentPairs_;
   current.clear();
@@ -460,14 +475,14 @@ void Physics::DetectTriggers() {
     // things move little from one frame to the next, so sorting again is nearly free.
     vec3 lo(std::numeric_limits<float>::max()), hi(std::numeric_limits<float>::lowest());
     for (const Entry& e : entries_) {
-      const vec3 c = (e.shape.boundsMin + e.shape.boundsMax) * 0.5f;
+      const vec3 c = (e.shape->boundsMin + e.shape->boundsMax) * 0.5f;
       lo = glm::min(lo, c);
       hi = glm::max(hi, c);
     }
     const vec3 spread = hi - lo;
     const int axis = spread.z > spread.x ? (spread.z > spread.y ? 2 : 1) : (spread.x > spread.y ? 0 : 1);
     auto before = [this, axis](size_t a, size_t b) {
-      const float ka = entries_[a].shape.boundsMin[axis], kb = entries_[b].shape.boundsMin[axis];
+      const float ka = entries_[a].shape->boundsMin[axis], kb = entries_[b].shape->boundsMin[axis];
       return ka < kb || (ka == kb && a < b);
     };
     if (order_.size() != entries_.size() || orderListVersion_ != listVersion_ || axis != sweepAxis_) {
@@ -488,10 +503,10 @@ void Physics::DetectTriggers() {
       const Entry& ei = entries_[order_[oi]];
       for (size_t oj = oi + 1; oj < order_.size(); ++oj) {
         const Entry& ej = entries_[order_[oj]];
-        if (ej.shape.boundsMin[axis] > ei.shape.boundsMax[axis]) break;
+        if (ej.shape->boundsMin[axis] > ei.shape->boundsMax[axis]) break;
         if (!ei.trigger && !ej.trigger) continue;
         if (ei.root == ej.root) continue;
-        if (!Overlap(ei.shape, ej.shape)) continue;
+        if (!Overlap(*ei.shape, *ej.shape)) continue;
         const size_t lo = std::min(order_[oi], order_[oj]), hi = std::max(order_[oi], order_[oj]);
         const auto key = std::make_pair(entries_[lo].key, entries_[hi].key);
         current.push_back(key);

@@ -1,6 +1,7 @@
 #pragma once
 // Colliders (box, sphere, capsule) on scene objects, ray queries and trigger
-// detection. Colliders follow their object's transform every query and take part
+// detection. Colliders follow their object's transform at every query (a shape
+// placed by an earlier query is kept while nothing on its chain changed) and take part
 // only while active and enabled; they register with the World's Physics system
 // (created on first use) when they first become active and leave it when
 // destroyed. Hits carry weak collider handles: check them before use, since a hit
@@ -43,7 +44,10 @@ class Collider : public Component {
 
   virtual ColliderShape shape() const = 0;
   // The shape as placed by the object's transform (position, rotation, scale).
-  virtual WorldShape worldShape() const = 0;
+  WorldShape worldShape() const;
+  // The same, kept from the last call while neither the transform chain nor the
+  // collider's own values changed; valid until the next call or the collider's end.
+  const WorldShape& placedShape() const;
   // Active in hierarchy, enabled and not being destroyed.
   bool participates() const { return isActiveAndEnabled(); }
   // Increases with every collider created; the order of RaycastAll results.
@@ -54,26 +58,53 @@ class Collider : public Component {
   void Awake() override;
   void OnDestroy() override;
 
+  // The object's world placement from one walk up its transform chain.
+  struct Placement {
+    mat4 m;
+    mat3 axes;   // orthonormal
+    vec3 scale;  // along each axis
+    vec3 Point(vec3 local) const { return vec3(m * vec4(local, 1.f)); }
+  };
+
+ protected:
+  // What the shape is made from besides the transform (centre included).
+  struct Params {
+    vec3 center{0.f}, size{0.f};
+    float radius = 0.f, height = 0.f;
+    int direction = 0;
+  };
+  virtual Params params() const = 0;
+  virtual WorldShape Placed(const Placement& p) const = 0;
+
  private:
   friend class Physics;
   std::uint64_t creationIndex_;
   Physics* system_ = nullptr;
+  mutable WorldShape placed_;
+  mutable std::uint64_t placedVersion_ = 0;  // the transform's world version; 0: never placed
+  mutable Params placedParams_;
 };
 
 class BoxCollider : public Collider {
  public:
   vec3 size{1.f};
   ColliderShape shape() const override { return ColliderShape::Box; }
-  WorldShape worldShape() const override;
   void Configure(const nlohmann::json& settings) override;  // + "size"
+
+ protected:
+  Params params() const override { return {center, size, 0.f, 0.f, 0}; }
+  WorldShape Placed(const Placement& p) const override;
 };
 
 class SphereCollider : public Collider {
  public:
   float radius = 0.5f;  // scaled by the largest axis of the object's scale
   ColliderShape shape() const override { return ColliderShape::Sphere; }
-  WorldShape worldShape() const override;
   void Configure(const nlohmann::json& settings) override;  // + "radius"
+
+ protected:
+  Params params() const override { return {center, vec3(0.f), radius, 0.f, 0}; }
+  WorldShape Placed(const Placement& p) const override;
 };
 
 class CapsuleCollider : public Collider {
@@ -82,9 +113,12 @@ class CapsuleCollider : public Collider {
   float height = 2.f;  // end to end, caps included
   int direction = 1;   // local axis: 0 X, 1 Y, 2 Z
   ColliderShape shape() const override { return ColliderShape::Capsule; }
-  WorldShape worldShape() const override;
   // + "radius", "height", "direction" (0/1/2 or "X"/"Y"/"Z")
   void Configure(const nlohmann::json& settings) override;
+
+ protected:
+  Params params() const override { return {center, vec3(0.f), radius, height, direction}; }
+  WorldShape Placed(const Placement& p) const override;
 };
 
 struct RaycastHit {
@@ -132,7 +166,7 @@ class Physics : public WorldSystem {
   // Scratch reused every frame.
   struct Entry {
     Ref<Collider> ref;
-    WorldShape shape;
+    const WorldShape* shape;
     const GameObject* root;
     std::uint64_t key;
     bool trigger;

@@ -9,8 +9,25 @@
 #include "engine/core/log.h"
 #include "engine/core/world.h"
 #include "engine/resources/json_util.h"
+#include "engine/scene3d/camera.h"
 
 namespace engine {
+namespace {
+std::uint32_t g_nextTurn = 0;
+struct Eye {
+  const World* world = nullptr;
+  std::int64_t frame = -1;
+  bool found = false;
+  vec3 position{0.f};
+} g_eye;
+}  // namespace
+
+Animator::Animator() : turn_(g_nextTurn++) {}
+
+void Animator::ResetTurns() {
+  g_nextTurn = 0;
+  g_eye = {};
+}
 
 bool Animator::HasState(std::string_view name) const { return FindState(name) != nullptr; }
 
@@ -78,6 +95,11 @@ float Animator::LocalTime(const AnimatorState& s, float time) const {
 }
 
 void Animator::Advance(float dt) {
+  Step(dt);
+  ApplyPose();
+}
+
+void Animator::Step(float dt) {
   const AnimatorState* s = FindState(current_);
   if (!s) return;
   const float step = std::max(0.f, dt * speed);
@@ -90,7 +112,21 @@ void Animator::Advance(float dt) {
   }
   if (!s->loop && time_ >= s->length && !s->next.empty() && previous_.empty() && s->next != current_)
     CrossFade(s->next, s->nextTransition);
-  ApplyPose();
+}
+
+bool Animator::PoseDue() const {
+  if (farPoseDistance <= 0.f || farPoseInterval <= 1) return true;
+  const GameObject* o = gameObject();
+  const std::int64_t frame = o->world().frameCount();
+  if ((static_cast<std::uint64_t>(frame) + turn_) % static_cast<std::uint64_t>(farPoseInterval) == 0) return true;
+  // Where the camera is, found once a frame for every animator that asks.
+  if (g_eye.frame != frame || g_eye.world != &o->world()) {
+    const Camera* cam = Camera::Main();
+    g_eye = {&o->world(), frame, cam != nullptr, cam ? cam->transform().position() : vec3(0.f)};
+  }
+  if (!g_eye.found) return true;
+  const vec3 d = o->transform().position() - g_eye.position;
+  return glm::dot(d, d) <= farPoseDistance * farPoseDistance;
 }
 
 Animator::Joint* Animator::FindJoint(const std::string& name) {
@@ -154,13 +190,15 @@ void Animator::Sample(const AnimatorState& s, float time, Pose& pose) {
   }
   const float t = LocalTime(s, time);
   const std::vector<int>& bound = Bindings(s);
-  for (size_t k = 0; k < s.joints.size() && k < bound.size(); ++k) {
-    const JointTrack& track = s.joints[k];
-    if (bound[k] < 0) continue;
-    const auto i = static_cast<size_t>(bound[k]);
-    if (!track.position.empty()) pose.pos[i] = vec3(track.position.Sample(t));
-    if (!track.rotation.empty()) pose.rot[i] = vec3(track.rotation.Sample(t));
-    if (!track.scale.empty()) pose.scl[i] = vec3(track.scale.Sample(t));
+  const size_t tracks = std::min(s.joints.size(), bound.size());
+  const JointTrack* track = s.joints.data();
+  vec3 *pos = pose.pos.data(), *rot = pose.rot.data(), *scl = pose.scl.data();
+  for (size_t k = 0; k < tracks; ++k, ++track) {
+    const int i = bound[k];
+    if (i < 0) continue;
+    if (!track->position.empty()) pos[i] = vec3(track->position.Sample(t));
+    if (!track->rotation.empty()) rot[i] = vec3(track->rotation.Sample(t));
+    if (!track->scale.empty()) scl[i] = vec3(track->scale.Sample(t));
   }
 }
 
@@ -206,10 +244,15 @@ void Animator::OnEnable() {
   }
 }
 
-void Animator::LateUpdate() { Advance(gameObject()->world().deltaTime()); }
+void Animator::LateUpdate() {
+  Step(gameObject()->world().deltaTime());
+  if (PoseDue()) ApplyPose();
+}
 
 void Animator::Configure(const nlohmann::json& s) {
   speed = json::Float(s, "speed", speed);
+  farPoseDistance = json::Float(s, "farPoseDistance", farPoseDistance);
+  farPoseInterval = json::Int(s, "farPoseInterval", farPoseInterval);
   defaultState = json::String(s, "defaultState", defaultState);
   auto it = s.find("states");
   if (it == s.end()) return;

@@ -5,6 +5,7 @@
 // (blended during a cross-fade) to the joints; joints a state does not name keep
 // their rest placement, captured when the animator first sees them. Lives with its
 // object; joints are held as weak references.
+#include <cstdint>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -37,6 +38,18 @@ class Animator : public Component {
   float speed = 1.f;
   std::string defaultState;  // played when the object becomes active
   std::vector<AnimatorState> states;
+  // Level of detail: farther than farPoseDistance from the main camera, the pose is
+  // sampled only every farPoseInterval-th frame, each animator on its own turn (in
+  // the order animators were made) so a crowd spreads the work over the frames.
+  // Time, states and fades still move every frame; a state started with Play is
+  // posed at once. 0 or an interval of 1: every frame.
+  float farPoseDistance = 0.f;
+  int farPoseInterval = 1;
+
+  Animator();
+  // Turns count from the first animator again and the camera is looked up afresh;
+  // run at World teardown.
+  static void ResetTurns();
 
   bool HasState(std::string_view name) const;
   const AnimatorState* FindState(std::string_view name) const;
@@ -59,11 +72,13 @@ class Animator : public Component {
   const std::string& previousState() const { return previous_; }
   float transitionProgress() const;  // 0..1 while fading
 
-  // Moves time on by dt (times speed) and applies the pose; LateUpdate calls it.
+  // Moves time on by dt (times speed) and applies the pose; LateUpdate does the same,
+  // posing only on the frames the level of detail leaves it.
   void Advance(float dt);
   void ApplyPose();
 
-  // {"defaultState": "Born", "speed": 1, "states": [{"name", "length", "loop",
+  // {"defaultState": "Born", "speed": 1, "farPoseDistance": 0, "farPoseInterval": 1,
+  //  "states": [{"name", "length", "loop",
   //  "next", "nextTransition", "joints": {"Arm_L": {"position": [[t, [x,y,z]], ...],
   //  "rotation": ..., "scale": ...}}}]}
   void Configure(const nlohmann::json& settings) override;
@@ -88,7 +103,10 @@ class Animator : public Component {
   // The rest pose, then the state's tracks at `time` over it.
   void Sample(const AnimatorState& s, float time, Pose& pose);
   float LocalTime(const AnimatorState& s, float time) const;
+  void Step(float dt);
+  bool PoseDue() const;
 
+  std::uint32_t turn_;  // which frames the level of detail poses on
   std::string current_;
   float time_ = 0.f;  // seconds into the current state
   std::string previous_;

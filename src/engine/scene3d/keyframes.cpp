@@ -17,22 +17,24 @@ void Keyframes::Add(float time, vec4 value) {
 }
 
 vec4 Keyframes::Sample(float time) const {
-  if (times.empty()) return vec4(0.f);
-  if (time <= times.front()) return values.front();
-  if (time >= times.back()) return values.back();
+  const size_t count = times.size();
+  if (count == 0) return vec4(0.f);
+  const float* t = times.data();
+  if (time <= t[0]) return values.front();
+  if (time >= t[count - 1]) return values.back();
   size_t i = cursor;
-  if (i == 0 || i >= times.size() || !(times[i - 1] <= time && time < times[i])) {
-    if (i + 1 < times.size() && times[i] <= time && time < times[i + 1]) {
+  if (i == 0 || i >= count || !(t[i - 1] <= time && time < t[i])) {
+    if (i + 1 < count && t[i] <= time && time < t[i + 1]) {
       ++i;
     } else {
-      const auto it = std::upper_bound(times.begin(), times.end(), time);
-      i = static_cast<size_t>(it - times.begin());
+      i = static_cast<size_t>(std::upper_bound(t, t + count, time) - t);
     }
     cursor = i;
   }
-  const float t0 = times[i - 1], t1 = times[i];
+  const float t0 = t[i - 1], t1 = t[i];
   const float k = t1 > t0 ? (time - t0) / (t1 - t0) : 1.f;
-  return values[i - 1] + (values[i] - values[i - 1]) * k;
+  const vec4* v = values.data();
+  return v[i - 1] + (v[i] - v[i - 1]) * k;
 }
 
 Keyframes Keyframes::Parse(const nlohmann::json& keys, int components, std::string_view what) {

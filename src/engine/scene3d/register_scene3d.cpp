@@ -20,6 +20,7 @@ void RegisterScene3dModule() {
   ComponentRegistry::Register<Animation>("Animation");
   ResetAtTeardown("engine.Camera", &Camera::ResetList);
   ResetAtTeardown("engine.RenderSettings", &RenderSettings::Reset);
+  ResetAtTeardown("engine.Animator", &Animator::ResetTurns);
 }
 
 }  // namespace engine

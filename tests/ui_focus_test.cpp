@@ -184,6 +184,32 @@ TEST_F(FocusTest, AScopesBackControlTakesTheBackKeyAndANonNavigableScopeLetsKeys
   EXPECT_EQ(Focused(), "over button");
 }
 
+// The topmost scope is the one drawn last, whatever order the scopes were made in; a
+// hidden one is passed over.
+TEST_F(FocusTest, TheScopeDrawnLastIsTheTopmostAndAHiddenOneIsPassedOver) {
+  auto scoped = [&](const char* name, vec2 at) {
+    GameObject* panel = Widget(name, root, at, {200, 200});
+    panel->AddComponent<FocusScope>();
+    Clickable(std::string(name) + " button", panel, {0, 0}, {100, 60});
+    return panel;
+  };
+  GameObject* first = scoped("first", {-200, -300});
+  GameObject* second = scoped("second", {200, -300});
+  Step();
+  auto names = [&] {
+    std::vector<std::string> out;
+    for (GameObject* c : nav().Controls()) out.push_back(c->name());
+    return out;
+  };
+  EXPECT_EQ(names(), std::vector<std::string>{"second button"});
+  first->SetAsLastSibling();
+  EXPECT_EQ(names(), std::vector<std::string>{"first button"});
+  first->SetActive(false);
+  EXPECT_EQ(names(), std::vector<std::string>{"second button"});
+  second->SetActive(false);
+  EXPECT_EQ(names().size(), 5u) << "no scope: every control of the screen";
+}
+
 TEST_F(FocusTest, SidewaysStepsAFocusedSliderAndUpAndDownLeaveIt) {
   GameObject* bar = Widget("slider", root, {0, -300}, {400, 40});
   bar->AddComponent<Image>();

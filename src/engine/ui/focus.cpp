@@ -33,6 +33,20 @@ Slider* SliderOf(GameObject* obj) {
   return s && s->isActiveAndEnabled() && s->interactable() ? s : nullptr;
 }
 
+std::vector<Ref<FocusScope>>& Scopes() {
+  static std::vector<Ref<FocusScope>> all;
+  return all;
+}
+
+// The sibling indices from `root` down to `obj`: comparing two such paths orders
+// objects as the canvas walk visits them (an ancestor before its descendants).
+std::vector<int> WalkPath(const GameObject* obj, const GameObject* root) {
+  std::vector<int> path;
+  for (const GameObject* o = obj; o && o != root; o = o->parent()) path.push_back(o->GetSiblingIndex());
+  std::reverse(path.begin(), path.end());
+  return path;
+}
+
 }  // namespace
 
 void FocusScope::Configure(const nlohmann::json& s) {
@@ -40,21 +54,37 @@ void FocusScope::Configure(const nlohmann::json& s) {
   back = json::String(s, "back", back);
 }
 
+void FocusScope::Awake() { Scopes().push_back(Ref<FocusScope>(this)); }
+
+void FocusScope::OnDestroy() {
+  auto& all = Scopes();
+  all.erase(std::remove_if(all.begin(), all.end(), [this](const Ref<FocusScope>& r) { return !r || r.get() == this; }),
+            all.end());
+}
+
+const std::vector<Ref<FocusScope>>& FocusScope::All() { return Scopes(); }
+
+void FocusScope::ResetList() { Scopes().clear(); }
+
 GameObject* FocusNavigator::TopScope(bool* navigate) {
   *navigate = true;
   Canvas* canvas = Canvas::Main();
   if (!canvas) return nullptr;
+  GameObject* root = canvas->gameObject();
+  // The shown scope the canvas walk would reach last is drawn over the others.
   GameObject* top = nullptr;
-  WalkCanvas(
-      canvas->gameObject(), false,
-      [&](GameObject& o, const NodeFrame&) {
-        if (auto* scope = o.GetComponent<FocusScope>(); scope && scope->isActiveAndEnabled()) {
-          top = &o;
-          *navigate = scope->navigate;
-        }
-        return true;
-      },
-      false);
+  std::vector<int> topPath;
+  for (const Ref<FocusScope>& r : FocusScope::All()) {
+    FocusScope* scope = r.get();
+    if (!scope || !scope->isActiveAndEnabled()) continue;
+    GameObject* obj = scope->gameObject();
+    if (!IsUnder(obj, root)) continue;
+    std::vector<int> path = WalkPath(obj, root);
+    if (top && path < topPath) continue;
+    top = obj;
+    topPath = std::move(path);
+    *navigate = scope->navigate;
+  }
   return top;
 }
 

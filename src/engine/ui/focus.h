@@ -35,6 +35,14 @@ class FocusScope : public Component {
   std::string back;  // path from the scope's object of the control the back key clicks
 
   void Configure(const nlohmann::json& settings) override;
+  void Awake() override;
+  void OnDestroy() override;
+
+  // Every scope made and not destroyed, so that finding the topmost one each frame
+  // does not walk the whole canvas (a battle holds thousands of widgets).
+  static const std::vector<Ref<FocusScope>>& All();
+  // Forgets every scope; run at World teardown (RegisterUiModule).
+  static void ResetList();
 };
 
 class FocusNavigator {

@@ -9,21 +9,8 @@ using holdout::BattleView;
 using engine::PointerAction;
 using engine::vec2;
 
-class Aiming : public holdout::testing::BattleWorld {
+class Aiming : public holdout::testing::AimingBattle {
  protected:
-  void SetUp() override {
-    BattleWorld::SetUp();
-    StartPlainChapter(2);
-    yaw0 = gm->cameraParentRot_Y;
-    pitch0 = gm->battleScene_Camera_Rot_X;
-  }
-  vec2 Sight() { return BattleView::Instance()->img_FrontSight->gameObject()->rectTransform()->anchoredPosition; }
-  float PivotYaw() { return gm->cameraParent->transform().localEulerAngles.y; }
-  float RigYaw() { return gm->player->transform().localEulerAngles.y; }
-  float CameraPitch() { return gm->mainCamera->transform().localEulerAngles.x; }
-  float GunPitch() { return gm->gunParent->transform().localEulerAngles.x; }
-
-  float yaw0 = 0, pitch0 = 0;
 };
 
 TEST_F(Aiming, TheSightStopsAtTheEdgeOfItsBoxAndTheViewWithIt) {

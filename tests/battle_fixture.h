@@ -121,4 +121,25 @@ class BattleWorld : public TestWorld {
   GunRuntime* gun = nullptr;
 };
 
+// Chapter 2 under way with the view where it starts: the sight and the four angles
+// the aiming moves, read as a player's view would be.
+class AimingBattle : public BattleWorld {
+ protected:
+  void SetUp() override {
+    BattleWorld::SetUp();
+    StartPlainChapter(2);
+    yaw0 = gm->cameraParentRot_Y;
+    pitch0 = gm->battleScene_Camera_Rot_X;
+  }
+  engine::vec2 Sight() {
+    return BattleView::Instance()->img_FrontSight->gameObject()->rectTransform()->anchoredPosition;
+  }
+  float PivotYaw() { return gm->cameraParent->transform().localEulerAngles.y; }
+  float RigYaw() { return gm->player->transform().localEulerAngles.y; }
+  float CameraPitch() { return gm->mainCamera->transform().localEulerAngles.x; }
+  float GunPitch() { return gm->gunParent->transform().localEulerAngles.x; }
+
+  float yaw0 = 0, pitch0 = 0;
+};
+
 }  // namespace holdout::testing

@@ -24,27 +24,14 @@ using holdout::BattleView;
 using holdout::GameDataManager;
 using holdout::PlayerOptions;
 
-class BattleInput : public holdout::testing::BattleWorld {
+class BattleInput : public holdout::testing::AimingBattle {
  protected:
-  void SetUp() override {
-    BattleWorld::SetUp();
-    StartPlainChapter(2);
-    yaw0 = gm->cameraParentRot_Y;
-    pitch0 = gm->battleScene_Camera_Rot_X;
-  }
-  vec2 Sight() { return BattleView::Instance()->img_FrontSight->gameObject()->rectTransform()->anchoredPosition; }
-  float PivotYaw() { return gm->cameraParent->transform().localEulerAngles.y; }
-  float RigYaw() { return gm->player->transform().localEulerAngles.y; }
-  float CameraPitch() { return gm->mainCamera->transform().localEulerAngles.x; }
-  float GunPitch() { return gm->gunParent->transform().localEulerAngles.x; }
   void Press(Action a) {
     world().input().QueueAction(a, true, InputDevice::Keyboard);
     world().input().QueueAction(a, false, InputDevice::Keyboard);
     Step();
   }
   int InHand() { return gun->gunConfig ? gun->gunConfig->id : 0; }
-
-  float yaw0 = 0, pitch0 = 0;
 };
 
 struct PadDrag {

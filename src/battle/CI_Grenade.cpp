@@ -1,7 +1,6 @@
 #include "battle/CI_Grenade.h"
 
 #include "battle/Pool.h"
-#include "battle/ZombieRuntime.h"
 #include "engine/core/game_object.h"
 #include "engine/resources/instantiate.h"
 
@@ -15,7 +14,7 @@ CI_Grenade::CI_Grenade() {
 void CI_Grenade::EffectStart() {
   CombatItemBase::EffectStart();
   SetLandmine();
-  Launch(model_G, positionB, time, g, speed, Gravity, dTime, "炸弹最终的位置");
+  Launch(model_G, "炸弹最终的位置");
   After(kExplodeAt, [](CombatItemBase& self) { static_cast<CI_Grenade&>(self).Explode(); });
   After(kReturnAt, [](CombatItemBase& self) {
     self.LeaveLiveList();
@@ -23,7 +22,7 @@ void CI_Grenade::EffectStart() {
   });
 }
 
-void CI_Grenade::EffectUpdate() { Fly(model_G, positionB, g, speed, Gravity, dTime); }
+void CI_Grenade::EffectUpdate() { Fly(model_G); }
 
 void CI_Grenade::LeaveBattle() { HideAll({&model_G, &eff_1}); }
 
@@ -33,10 +32,7 @@ void CI_Grenade::Explode() {
   PlayLandmine();
   // The grenade is spent: only the blast is left to see.
   if (engine::GameObject* m = model_G.get()) m->SetActive(false);
-  ForZombiesNear(kBlastRadius * kBlastRadius, [](ZombieRuntime& z) {
-    z.DestroyZombie(false);
-    return true;
-  });
+  BlastZombies();
 }
 
 }  // namespace holdout

@@ -17,12 +17,6 @@ class CI_Grenade : public CombatItemBase {
   CI_Grenade();
 
   engine::ObjectRef model_G;
-  engine::vec3 positionB{0.f};
-  float time = 1.f;
-  float g = -10.f;
-  engine::vec3 speed{0.f};
-  engine::vec3 Gravity{0.f};
-  float dTime = 0.f;
 
   void EffectStart() override;
   void EffectUpdate() override;

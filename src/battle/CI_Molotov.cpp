@@ -15,7 +15,7 @@ CI_Molotov::CI_Molotov() {
 void CI_Molotov::EffectStart() {
   CombatItemBase::EffectStart();
   SetLandmine();
-  Launch(model_G, positionB, time, g, speed, Gravity, dTime);
+  Launch(model_G);
   After(kIgniteAt, [](CombatItemBase& self) {
     auto& m = static_cast<CI_Molotov&>(self);
     if (m.leftBattle) return;
@@ -45,7 +45,7 @@ void CI_Molotov::EffectUpdate() {
       z.AddHP(-kBurnPerFrame, false);
       return true;
     });
-  Fly(model_G, positionB, g, speed, Gravity, dTime);
+  Fly(model_G);
 }
 
 }  // namespace holdout

@@ -19,13 +19,7 @@ class CI_Molotov : public CombatItemBase {
   CI_Molotov();
 
   engine::ObjectRef model_G;
-  engine::vec3 positionB{0.f};
-  float time = 1.f;
-  float g = -10.f;
-  engine::vec3 speed{0.f};
-  engine::vec3 Gravity{0.f};
   bool canfire = false;
-  float dTime = 0.f;
 
   void EffectStart() override;
   void EffectUpdate() override;

@@ -17,12 +17,12 @@ void Cl_Landmine::EffectStart() {
   CombatItemBase::EffectStart();
   SetLandmine();
   isboom = false;
-  Launch(model_L, positionB, time, g, speed, Gravity, dTime);
+  Launch(model_L);
   After(kFlightClockResetAt, [](CombatItemBase& self) { static_cast<Cl_Landmine&>(self).dTime = 0.f; });
 }
 
 void Cl_Landmine::EffectUpdate() {
-  Fly(model_L, positionB, g, speed, Gravity, dTime);
+  Fly(model_L);
   if (!canboom || isboom) return;
   bool stepped = false;
   ForZombiesNear(kMineTrigger * kMineTrigger, [&stepped](ZombieRuntime&) {
@@ -36,10 +36,7 @@ void Cl_Landmine::Explode() {
   PlayLandmine();
   engine::Log::Info("踩中地雷");
   if (engine::GameObject* m = model_L.get()) m->SetActive(false);
-  ForZombiesNear(kBlastRadius * kBlastRadius, [](ZombieRuntime& z) {
-    z.DestroyZombie(false);
-    return true;
-  });
+  BlastZombies();
   isboom = true;
   After(kReturnAfterBlast, [](CombatItemBase& self) {
     self.LeaveLiveList();

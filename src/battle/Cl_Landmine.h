@@ -20,12 +20,6 @@ class Cl_Landmine : public CombatItemBase {
   bool isboom = false;
   bool canboom = true;
   engine::ObjectRef model_L;
-  engine::vec3 positionB{0.f};
-  float time = 1.f;
-  float g = -10.f;
-  engine::vec3 speed{0.f};
-  engine::vec3 Gravity{0.f};
-  float dTime = 0.f;
 
   void EffectStart() override;
   void EffectUpdate() override;

@@ -64,8 +64,7 @@ void CombatItemBase::PlayLandmine() {
   }
 }
 
-void CombatItemBase::Launch(const engine::ObjectRef& model, engine::vec3& positionB, float time, float g,
-                            engine::vec3& speed, engine::vec3& Gravity, float& dTime, const char* logLine) {
+void CombatItemBase::Launch(const engine::ObjectRef& model, const char* logLine) {
   const GameManager* gm = GameManager::Instance();
   const engine::GameObject* rig = gm ? gm->player.get() : nullptr;
   const engine::vec3 from =
@@ -87,8 +86,7 @@ void CombatItemBase::Launch(const engine::ObjectRef& model, engine::vec3& positi
   dTime = 0.f;
 }
 
-void CombatItemBase::Fly(const engine::ObjectRef& model, const engine::vec3& positionB, float g,
-                         const engine::vec3& speed, engine::vec3& Gravity, float& dTime) {
+void CombatItemBase::Fly(const engine::ObjectRef& model) {
   engine::GameObject* m = model.get();
   if (!m || m->transform().position().y <= positionB.y) return;
   const float dt = engine::World::Current()->deltaTime();
@@ -96,6 +94,13 @@ void CombatItemBase::Fly(const engine::ObjectRef& model, const engine::vec3& pos
   Gravity.y = g * dTime;
   m->transform().Translate(speed * dt);
   m->transform().Translate(Gravity * dt);
+}
+
+void CombatItemBase::BlastZombies() {
+  ForZombiesNear(kBlastRadius * kBlastRadius, [](ZombieRuntime& z) {
+    z.DestroyZombie(false);
+    return true;
+  });
 }
 
 void CombatItemBase::ForZombiesNear(float squaredReach, const std::function<bool(ZombieRuntime&)>& fn) const {

@@ -36,6 +36,14 @@ class CombatItemBase : public std::enable_shared_from_this<CombatItemBase> {
   engine::ObjectRef eff_1;
   // Set when the battle ends under the item; cleared when it is thrown again.
   bool leftBattle = false;
+  // The flight: its target, its time, gravity, launch velocity, the fall's velocity
+  // so far and the time flown.
+  engine::vec3 positionB{0.f};
+  float time = 1.f;
+  float g = -10.f;
+  engine::vec3 speed{0.f};
+  engine::vec3 Gravity{0.f};
+  float dTime = 0.f;
 
   virtual void EffectStart();
   virtual void EffectUpdate() {}
@@ -60,14 +68,14 @@ class CombatItemBase : public std::enable_shared_from_this<CombatItemBase> {
   // The flight's start: the model shown 11 above the rig, the target the last floor
   // hit (kept with none), the launch velocity that lands it there in `time` seconds.
   // logLine, when given, is written with each floor point taken.
-  static void Launch(const engine::ObjectRef& model, engine::vec3& positionB, float time, float g, engine::vec3& speed,
-                     engine::vec3& Gravity, float& dTime, const char* logLine = nullptr);
+  void Launch(const engine::ObjectRef& model, const char* logLine = nullptr);
   // leftBattle set and each part hidden: nothing of the item shows on the home map.
   void HideAll(std::initializer_list<const engine::ObjectRef*> parts);
   // One frame of flight; the model stops at the first frame that leaves it at or
   // below the target's height.
-  static void Fly(const engine::ObjectRef& model, const engine::vec3& positionB, float g, const engine::vec3& speed,
-                  engine::vec3& Gravity, float& dTime);
+  void Fly(const engine::ObjectRef& model);
+  // The blast: every zombie within 10 units of eff_1 killed.
+  void BlastZombies();
   // Calls fn for every live zombie whose squared distance from eff_1 is below
   // squaredReach, walking the live list from the last to the first; fn returns false
   // to stop the walk. Zombies that an earlier call took off the field are skipped.

@@ -124,11 +124,18 @@ void CheckinView::ToShow() {
 }
 
 void CheckinView::ToHide() {
+  // The weekly board is the check-in's second tab: closing it also ends the first
+  // run's check-in.
   const bool closing = gameObject()->activeSelf();
   SetShown(false);
+  CheckInPutAway(closing);
+}
+
+void CheckinView::CheckInPutAway(bool closing) {
   if (HomeView* home = HomeView::Instance()) home->CheckRedPoint_CheckIn();
-  // The weekly board is the check-in's second tab: closing it also ends the first
-  // run's check-in, and the tutorial begins.
+  // A first run's tutorial begins once today's check-in is put away: the hole opens
+  // over the start button. Hiding a page that is not up (a new day's refresh) is no
+  // closing.
   const GameManager* gm = GameManager::Instance();
   if (closing && gm && gm->needCombatGuide)
     if (GameGuideView* guide = GameGuideView::Instance()) guide->BeginFirstRun();

@@ -64,6 +64,9 @@ class CheckinView : public WidgetComponent {
   // The two check-in pages are drawn over the home screen, which the missions panel
   // brings to the front when it opens: a page below it moves to just above it.
   static void RaiseAboveHome(engine::GameObject* page);
+  // Either check-in page closed (or hidden, `closing` false): the home red dot
+  // refreshed and, on a first run, the tutorial begun.
+  static void CheckInPutAway(bool closing);
 
  protected:
   void BindWidgets(Widgets& w) override;

@@ -4,7 +4,6 @@
 #include <functional>
 #include <string>
 
-#include "battle/GameManager.h"
 #include "data/ConfigManager.h"
 #include "data/GameDataManager.h"
 #include "engine/core/game_object.h"
@@ -12,9 +11,7 @@
 #include "engine/ui/pointer_listener.h"
 #include "meta/CheckinView.h"
 #include "platform/RewardVideoManager.h"
-#include "ui/GameGuideView.h"
 #include "ui/HintView.h"
-#include "ui/HomeView.h"
 #include "ui/ViewPattern.h"
 
 namespace holdout {
@@ -88,13 +85,7 @@ void CheckingView2::ToShow() {
 void CheckingView2::ToHide() {
   const bool closing = gameObject()->activeSelf();
   SetShown(false);
-  if (HomeView* home = HomeView::Instance()) home->CheckRedPoint_CheckIn();
-  // A first run's tutorial begins once today's check-in is put away: the hole opens
-  // over the start button. Hiding the screen when it is not up (a new day's
-  // refresh) is no closing.
-  const GameManager* gm = GameManager::Instance();
-  if (closing && gm && gm->needCombatGuide)
-    if (GameGuideView* guide = GameGuideView::Instance()) guide->BeginFirstRun();
+  CheckinView::CheckInPutAway(closing);
 }
 
 void CheckingView2::Update() {

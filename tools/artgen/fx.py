@@ -115,7 +115,7 @@ def explosion():
             "Smoke", loop=False, burst=18, rate=8, duration=1.8, lifetime=3.8, speed=2.6, spread=45, gravity=0.6,
             startSize=2.0, endSize=6.0, startColor=[0.2, 0.18, 0.18, 0.8], endColor=[0.32, 0.29, 0.29, 0])]),
         obj("Scorch", (0, 0.03, 0), comps=[], children=[
-            cyl("Mark", (0, 0, 0), 3.6, 0.02, "#1C1814"),
+            cyl("Mark", (0, 0, 0), 3.0, 0.02, "#2E2620"),
             cyl("Embers", (0, 0.012, 0), 1.6, 0.02, "#7A2A10", emissive=True),
         ]),
     ], comps=[clip("blast", 6.0, [
@@ -189,15 +189,15 @@ def fire_field():
         gravity=1.0, startSize=0.08, endSize=0.02, startColor=[1, 0.75, 0.3, 1], endColor=[1, 0.3, 0.05, 0])]))
     kids.append(obj("Glow", (0, 1.0, 0), comps=[billboard("Soft", 14, [1, 0.5, 0.15, 0.45])]))
     kids.append(obj("Pool", (0, 0.025, 0), children=[
-        cyl("Burn", (0, 0, 0), (16.4, 15.2), 0.02, "#B04A18", emissive=True),
-        cyl("Hot", (0, 0.01, 0), (9.6, 8.8), 0.02, "#F08A2A", emissive=True),
+        cyl("Burn", (0, 0, 0), (16.4, 15.2), 0.02, "#4A1E0E", emissive=True),
+        cyl("Hot", (0, 0.01, 0), (6.4, 5.8), 0.02, "#A0461A", emissive=True),
     ]))
     fade = [(0, (1, 1, 1)), (burn - 0.8, (1, 1, 1)), (burn + 0.4, (0, 1, 0))]
     return obj("FireSmokeField", active=False, children=kids, comps=[clip("burn", burn + 0.5, [
         track("Glow", "alpha", [(0, 0), (0.3, 0.45), (burn - 0.6, 0.4), (burn + 0.3, 0)]),
         track("Pool", "scale", [(0, (0.3, 1, 0.3)), (0.4, (1, 1, 1))] + fade[1:]),
-        track("Pool/Hot", "color", [(0, [1, 0.62, 0.2, 1]), (burn * 0.5, [0.95, 0.45, 0.12, 1]),
-                                    (burn, [0.4, 0.12, 0.04, 1])]),
+        track("Pool/Hot", "color", [(0, [0.8, 0.38, 0.12, 1]), (burn * 0.5, [0.62, 0.26, 0.08, 1]),
+                                    (burn, [0.3, 0.1, 0.04, 1])]),
     ])])
 
 

@@ -1,5 +1,6 @@
 #include "ui/GameGuideView.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include <nlohmann/json.hpp>
@@ -9,7 +10,9 @@
 #include "engine/core/world.h"
 #include "engine/ui/canvas.h"
 #include "ui/BattleView.h"
+#include "ui/CurrencyView.h"
 #include "ui/HomeView.h"
+#include "ui/PushLevelView.h"
 #include "ui/UIManager.h"
 #include "ui/ViewPattern.h"
 
@@ -104,7 +107,29 @@ void GameGuideView::InstanceInit() {
   });
 }
 
-void GameGuideView::ToShow() { SetShown(true); }
+void GameGuideView::ToShow() {
+  SetShown(true);
+  CoverScreens();
+}
+
+void GameGuideView::CoverScreens() {
+  engine::GameObject* self = gameObject();
+  engine::GameObject* root = self->parent();
+  if (!root) return;
+  const auto& views = root->children();
+  auto place = [&](engine::Component* c) {
+    const auto it = c ? std::find(views.begin(), views.end(), c->gameObject()) : views.end();
+    return it == views.end() ? -1 : static_cast<int>(it - views.begin());
+  };
+  int highest = -1;
+  for (engine::Component* c :
+       {static_cast<engine::Component*>(CurrencyView::Instance()),
+        static_cast<engine::Component*>(PushLevelView::Instance()),
+        static_cast<engine::Component*>(HomeView::Instance()), static_cast<engine::Component*>(BattleView::Instance())})
+    highest = std::max(highest, place(c));
+  // Erased first, it lands just after the view that was at `highest`.
+  if (place(this) < highest) self->SetSiblingIndex(highest);
+}
 
 void GameGuideView::ToHide() { SetShown(false); }
 
@@ -115,6 +140,7 @@ void GameGuideView::NextStep() {
     return;
   }
   const GuideStep& step = guideStepsArray[static_cast<size_t>(guideStep)];
+  CoverScreens();
   SetActive(img_mask.get(), step.isShow);
   if (engine::ui::Text* t = txt_Guide.get()) t->SetText(step.desText);
   SetActive(img_GuideBar.get(), !step.desText.empty());

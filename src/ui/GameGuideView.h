@@ -73,6 +73,11 @@ class GameGuideView : public WidgetComponent, public engine::IRaycastFilter {
 
  private:
   const GuideStep* StepOnScreen() const;
+  // The currency bar and the chapter strip come to the front whenever a battle starts
+  // or ends; the mask must still darken them, and the home screen and the HUD, yet
+  // stay under the panels opened over those (trial offer, revive, hints, loading),
+  // so it goes just above the highest of the four rather than to the very front.
+  void CoverScreens();
   void LoadItemGuide(const char* item);
 
   std::vector<GuideStep> guideStepsArray;

@@ -72,6 +72,16 @@ class Tutorial : public holdout::testing::HudWorld {
     return {batch.holeCenter, batch.holeRadius};
   }
   static vec2 Centre(engine::Component* c) { return engine::ui::ScreenCenter(c->gameObject()); }
+  // The ring that marks the hole: on its centre, just clear of its rim, at any pulse.
+  static void ExpectRingOnTheHole() {
+    const DrawnHole hole = Drawn();
+    ASSERT_TRUE(Shown(guide()->img_Ring));
+    const engine::Rect ring = engine::ui::ScreenRect(guide()->img_Ring->gameObject());
+    const float scale = holdout::UIManager::Instance()->scaleRatio;
+    EXPECT_LE(Distance(ring.center(), hole.centre), 1.f);
+    EXPECT_GT(ring.width / 2.f, hole.radius) << "the ring covers part of the hole";
+    EXPECT_LT(ring.width / 2.f, (hole.radius + 20.f * scale) * 1.2f) << "the ring strays from the hole";
+  }
   // The UI root draws its views in child order, the later over the earlier.
   static bool DrawnOver(engine::Component* over, engine::Component* under) {
     const auto& views = over->gameObject()->parent()->children();
@@ -128,6 +138,7 @@ TEST_F(Tutorial, TheFirstBattleIsWalkedThroughFromTheStartButtonToTheGrenade) {
   EXPECT_EQ(GuideText(), "");
   EXPECT_LE(Distance(Drawn().centre, Centre(home()->Btn_StartGame.get())), 1.f);
   EXPECT_FLOAT_EQ(Drawn().radius, 90.f);
+  ExpectRingOnTheHole();
 
   ASSERT_TRUE(Tap(home()->btn_Setting));
   EXPECT_FALSE(Shown(holdout::SettingView::Instance())) << "the mask swallows taps outside the hole";
@@ -138,6 +149,7 @@ TEST_F(Tutorial, TheFirstBattleIsWalkedThroughFromTheStartButtonToTheGrenade) {
   EXPECT_EQ(guide()->currentStep(), 3) << "the HUD and the start button each advanced once";
   EXPECT_FALSE(MaskShown());
   EXPECT_EQ(GuideText(), kAimText);
+  EXPECT_FALSE(Shown(guide()->img_Ring)) << "no hole, no ring";
   EXPECT_TRUE(Shown(guide()->img_1));
   EXPECT_TRUE(Shown(guide()->img_2));
   EXPECT_EQ(hud()->nowUse(), 3) << "one item before the grenade, for the arrow to reach it";
@@ -159,6 +171,7 @@ TEST_F(Tutorial, TheFirstBattleIsWalkedThroughFromTheStartButtonToTheGrenade) {
   EXPECT_FALSE(Shown(guide()->img_2));
   EXPECT_LE(Distance(Drawn().centre, Centre(hud()->SwitchItem.get())), 1.f);
   ExpectMaskOverTheBattleScreens();
+  ExpectRingOnTheHole();
 
   const bool autoFire = gun->IsAuto();
   ASSERT_TRUE(Tap(hud()->img_Reload));
@@ -168,6 +181,7 @@ TEST_F(Tutorial, TheFirstBattleIsWalkedThroughFromTheStartButtonToTheGrenade) {
   EXPECT_EQ(hud()->nowUse(), 1);
   EXPECT_EQ(GuideText(), "Tap on the Grenade in the corner");
   EXPECT_LE(Distance(Drawn().centre, Centre(hud()->img_CombatItem.get())), 1.f);
+  ExpectRingOnTheHole();
 
   const int grenades = SavedItems(ECombatItemType::Grenade);
   ASSERT_GE(grenades, 1) << "a first run is given a grenade for this";
@@ -318,6 +332,7 @@ TEST_P(HoleOnScreen, ATapFivePixelsInsideTheDrawnRimStartsTheBattleAndFiveOutsid
   EXPECT_NEAR(hole.radius, 90.f * scale, 1e-3f);
   EXPECT_LE(Distance(guide()->HoleCenterPixels(), hole.centre), 0.5f);
   EXPECT_NEAR(guide()->HoleRadiusPixels(), hole.radius, 1e-3f);
+  ExpectRingOnTheHole();
 
   const vec2 inside = hole.centre - vec2{hole.radius - 5.f, 0.f};
   const vec2 outside = hole.centre + vec2{hole.radius + 5.f, 0.f};

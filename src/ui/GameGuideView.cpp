@@ -23,6 +23,9 @@ constexpr float kStartRadius = 90.f;
 constexpr float kArrowRadius = 40.f;
 constexpr float kItemRadius = 60.f;
 constexpr float kFingerStepSeconds = 0.5f;
+constexpr float kRingMargin = 6.f;  // layout units between the hole's rim and the ring
+constexpr float kRingPulseScale = 1.15f;
+constexpr float kRingPulseSeconds = 0.45f;
 constexpr engine::vec2 kFingerPath[] = {{463.f, -540.f}, {270.f, -540.f}, {61.f, -540.f}, {270.f, -540.f}};
 
 // Moves the marker `name` from wherever it sits under `root` to be the root's direct
@@ -78,6 +81,14 @@ void GameGuideView::InstanceInit() {
       seq_FingerMove.Append(engine::Tween::AnchorPos(finger, to, kFingerStepSeconds, true));
     seq_FingerMove.SetLoops(-1).SetAutoKill(false);
     seq_FingerMove.Pause();
+  }
+
+  if (engine::GameObject* ring = img_Ring ? img_Ring->gameObject() : nullptr) {
+    ringPulse_.Kill();
+    ringPulse_ = engine::Tween::Scale(ring, kRingPulseScale, kRingPulseSeconds)
+                     .SetEase(engine::Ease::InOutSine)
+                     .SetLoops(-1, engine::LoopType::Yoyo)
+                     .SetAutoKill(false);
   }
 
   const engine::vec2 start = MarkerPosition(HomeView::Instance(), "RP");
@@ -148,7 +159,21 @@ void GameGuideView::NextStep() {
     m->SetVector("_Center", engine::vec4(step.x, step.y, 0.f, 0.f));
     m->SetFloat("_Radius", step.radius);
   }
+  PlaceRing(step);
   ++guideStep;
+}
+
+void GameGuideView::PlaceRing(const GuideStep& step) {
+  engine::GameObject* ring = img_Ring ? img_Ring->gameObject() : nullptr;
+  if (!ring) return;
+  const bool on = step.isShow && step.radius > 0.f;
+  ring->SetActive(on);
+  if (!on) return;
+  // The hole is given in layout units from the screen's centre, where the ring is anchored.
+  engine::RectTransform* rt = ring->rectTransform();
+  rt->SetAnchoredPosition({step.x, step.y});
+  const float side = 2.f * (step.radius + kRingMargin);
+  rt->SetSizeDelta({side, side});
 }
 
 void GameGuideView::BeginFirstRun() {
@@ -230,6 +255,7 @@ void GameGuideView::BindWidgets(Widgets& w) {
   w("img_1", img_1);
   w("img_2", img_2);
   w("img_GuideBar", img_GuideBar);
+  w("img_Ring", img_Ring);
 }
 
 }  // namespace holdout

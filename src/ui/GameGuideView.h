@@ -35,6 +35,9 @@ class GameGuideView : public WidgetComponent, public engine::IRaycastFilter {
   engine::Ref<engine::ui::Image> img_2;
   // The band behind the text; it goes with an empty line.
   engine::Ref<engine::ui::Image> img_GuideBar;
+  // A pulsing ring around the hole: a small hole at the screen's edge is easily
+  // missed behind the text band.
+  engine::Ref<engine::ui::Image> img_Ring;
 
   static GameGuideView* Instance();
   static void Init();
@@ -80,8 +83,11 @@ class GameGuideView : public WidgetComponent, public engine::IRaycastFilter {
   void CoverScreens();
   void LoadItemGuide(const char* item);
 
+  void PlaceRing(const GuideStep& step);
+
   std::vector<GuideStep> guideStepsArray;
   int guideStep = 0;
+  engine::Tween ringPulse_;
 };
 
 }  // namespace holdout

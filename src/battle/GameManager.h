@@ -184,6 +184,9 @@ class GameManager : public engine::Component, public IBattleLink, public IVideoP
   void FireUp(engine::ui::PointerEventData& eventData);
   void RecordMousePos();
   void BindAimingPad();
+  // Once per battle, when its zombies are gone: the heap pages the battle used go
+  // back to the system, so the process does not stay at its largest battle's size.
+  void ReleaseBattleMemory();
   nlohmann::ordered_json DumpState() const;
 
   bool _isGamePaused = true;
@@ -194,6 +197,8 @@ class GameManager : public engine::Component, public IBattleLink, public IVideoP
   bool pausedByHide_ = false;
   // The running battle was won; a second GameOver_Win in it would pay again.
   bool battleWon_ = false;
+  // A battle has started since the last ReleaseBattleMemory.
+  bool battleMemoryHeld_ = false;
   bool launched_ = false;
   bool launchOk_ = false;
   std::string launchError_;

@@ -7,15 +7,17 @@
 #include <cstdlib>
 #include <fstream>
 #include <sstream>
+#include <string_view>
 
 namespace holdout::autoplay {
 namespace {
 
-// The process's resident memory in kB, from the kernel's status file; 0 when unknown.
-long ResidentKilobytes() {
+// A figure of the process in kB from the kernel's status file ("VmRSS:" resident now,
+// "VmHWM:" the most it has been); 0 when unknown.
+long StatusKilobytes(std::string_view field) {
   std::ifstream in("/proc/self/status");
   for (std::string line; std::getline(in, line);)
-    if (line.rfind("VmRSS:", 0) == 0) return std::atol(line.c_str() + 6);
+    if (line.rfind(field, 0) == 0) return std::atol(line.c_str() + field.size());
   return 0;
 }
 
@@ -38,7 +40,8 @@ AutoplayResult RunAutoplay(engine::World& world, FrameDriver& driver, const BotO
       const bool reached = limits.untilChapter > 0 && r.won && r.chapter >= limits.untilChapter;
       result.records.push_back(std::move(r));
       if (result.records.size() == kMemoryMark) {
-        result.residentAtMark = ResidentKilobytes();
+        result.residentAtMark = StatusKilobytes("VmRSS:");
+        result.peakResidentAtMark = StatusKilobytes("VmHWM:");
         result.heapAtMark = mallinfo2().uordblks;
       }
       if (reached || (limits.untilChapter <= 0 && static_cast<int>(result.records.size()) >= limits.battles))
@@ -64,17 +67,19 @@ AutoplayResult RunAutoplay(engine::World& world, FrameDriver& driver, const BotO
     }
   }
   result.wallSeconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
-  result.residentAtEnd = ResidentKilobytes();
+  result.residentAtEnd = StatusKilobytes("VmRSS:");
+  result.peakResidentAtEnd = StatusKilobytes("VmHWM:");
   result.heapAtEnd = mallinfo2().uordblks;
   std::string summary = Summary(result.records, result.frames, result.wallSeconds);
   if (result.residentAtMark > 0) {
-    char memory[240];
+    char memory[320];
     std::snprintf(memory, sizeof memory,
-                  "\nautoplay: resident memory %.1f MB after battle %zu, %.1f MB after battle %zu (%+.1f%%); heap in "
-                  "use %.1f MB, %.1f MB (%+.1f%%)",
+                  "\nautoplay: resident memory %.1f MB after battle %zu, %.1f MB after battle %zu (%+.1f%%), at most "
+                  "%.1f MB, %.1f MB; heap in use %.1f MB, %.1f MB (%+.1f%%)",
                   result.residentAtMark / 1024.0, kMemoryMark, result.residentAtEnd / 1024.0, result.records.size(),
                   100.0 * (result.residentAtEnd - result.residentAtMark) / result.residentAtMark,
-                  result.heapAtMark / 1048576.0, result.heapAtEnd / 1048576.0,
+                  result.peakResidentAtMark / 1024.0, result.peakResidentAtEnd / 1024.0, result.heapAtMark / 1048576.0,
+                  result.heapAtEnd / 1048576.0,
                   100.0 * (static_cast<double>(result.heapAtEnd) - static_cast<double>(result.heapAtMark)) /
                       static_cast<double>(std::max<size_t>(result.heapAtMark, 1)));
     summary += memory;

@@ -266,25 +266,26 @@ TEST_F(BattleController, BackInABattlePausesAndOpensTheSettingsPanel) {
   EXPECT_FALSE(world().quitRequested()) << "in a battle the back key never quits";
 }
 
-// A battle hands its freed heap pages back once, when its zombies are gone: at a win,
-// on leaving for home, and after a defeat when the next battle is set up (a defeat's
-// zombies stay behind its result screen until then).
-TEST_F(BattleController, ABattleReleasesItsFreedMemoryOnceWhenItsZombiesAreGone) {
+// A battle hands its freed heap pages back when the next battle is set up or on
+// leaving for home, and a win at once as well (a defeat's zombies stay behind its
+// result screen until the next set-up; a win's last corpses outlive it by seconds).
+TEST_F(BattleController, ABattleReleasesItsFreedMemoryWhenItsZombiesAreGone) {
   struct Case {
     const char* name;
     std::function<void()> end;
     int releasedAtTheEnd;
+    int releasedBySetUp;  // in all, once the next battle is set up
   };
   const Case cases[] = {
-      {"won", [this] { gm->GameOver_Win(); }, 1},
-      {"left for home", [this] { gm->BackToHomeView(); }, 1},
+      {"won", [this] { gm->GameOver_Win(); }, 1, 2},
+      {"left for home", [this] { gm->BackToHomeView(); }, 1, 1},
       {"lost",
        [this] {
          gm->SetIsResurrected_this_Round(true);
          for (int i = 0; i < 5; ++i) gm->PlayerMinusHeart();
          ASSERT_TRUE(Shown(holdout::WinView::Instance()));
        },
-       0},
+       0, 1},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -297,11 +298,11 @@ TEST_F(BattleController, ABattleReleasesItsFreedMemoryOnceWhenItsZombiesAreGone)
     EXPECT_EQ(engine::FreedMemoryReleases() - before, c.releasedAtTheEnd);
     gm->LoadChapterConfig();
     EXPECT_TRUE(zm->LiveZombies().empty());
-    EXPECT_EQ(engine::FreedMemoryReleases() - before, 1) << "setting up the next battle";
+    EXPECT_EQ(engine::FreedMemoryReleases() - before, c.releasedBySetUp) << "setting up the next battle";
     // Loads and trips home with no battle in between have nothing to give back.
     gm->LoadChapterConfig();
     gm->BackToHomeView();
-    EXPECT_EQ(engine::FreedMemoryReleases() - before, 1);
+    EXPECT_EQ(engine::FreedMemoryReleases() - before, c.releasedBySetUp);
   }
 }
 

@@ -574,7 +574,8 @@ void GameManager::GameOver_Win() {
   screens.ShowWinView(ZombieRuntime::KilheadNum, ZombieRuntime::KilNum, ZombieRuntime::earned_Gold_SingleBattle,
                       ZombieRuntime::earned_Diamond_SingleBattle, true);
   if (ZombieManager* zm = ZombieManager::Instance()) zm->ClearAllZombie();
-  ReleaseBattleMemory();
+  // Most of the battle is gone now; its last corpses go back when the next one is set up.
+  engine::ReleaseFreedMemory();
 }
 
 void GameManager::BackToHomeView() {

@@ -184,8 +184,9 @@ class GameManager : public engine::Component, public IBattleLink, public IVideoP
   void FireUp(engine::ui::PointerEventData& eventData);
   void RecordMousePos();
   void BindAimingPad();
-  // Once per battle, when its zombies are gone: the heap pages the battle used go
-  // back to the system, so the process does not stay at its largest battle's size.
+  // When the next battle is set up or home is entered after a battle: the heap pages
+  // the battle used go back to the system, so the process does not stay at its
+  // largest battle's size. A win releases at once as well.
   void ReleaseBattleMemory();
   nlohmann::ordered_json DumpState() const;
 

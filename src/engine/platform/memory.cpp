@@ -4,9 +4,12 @@
 #include <malloc.h>
 #endif
 
+#include <utility>
+
 namespace engine {
 namespace {
 int releases = 0;
+std::function<void()> observer;
 }  // namespace
 
 void ReleaseFreedMemory() {
@@ -15,10 +18,16 @@ void ReleaseFreedMemory() {
   malloc_trim(0);
 #endif
   ++releases;
+  if (observer) observer();
 }
 
 int FreedMemoryReleases() { return releases; }
 
-void ResetFreedMemoryReleases() { releases = 0; }
+void SetFreedMemoryObserver(std::function<void()> fn) { observer = std::move(fn); }
+
+void ResetFreedMemoryReleases() {
+  releases = 0;
+  observer = {};
+}
 
 }  // namespace engine

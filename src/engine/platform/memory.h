@@ -5,6 +5,8 @@
 // footprint it has reached. Releasing costs a fraction of a millisecond on a heap the
 // game's size and the pages fault back in as they are used again: call it where a
 // large part of the heap has just been freed and the next frames are quiet, not per frame.
+#include <functional>
+
 namespace engine {
 
 // Returns the pages of free heap memory to the system (a no-op where the C library
@@ -12,7 +14,11 @@ namespace engine {
 void ReleaseFreedMemory();
 // Releases since the last World teardown.
 int FreedMemoryReleases();
-// Called at World teardown (registered by the engine's start-up).
+// Runs right after every release, until replaced or cleared ({}): for figures that
+// must be read between battles, when the last one is gone and the next not yet built.
+void SetFreedMemoryObserver(std::function<void()> observer);
+// Called at World teardown (registered by the engine's start-up): the count back to
+// zero, the observer cleared.
 void ResetFreedMemoryReleases();
 
 }  // namespace engine

@@ -165,6 +165,11 @@ void BattleView::ReadGameActions() {
     if (const int next = NextGunSlot(); next >= 0 && TouchReaches(SlotButton(next))) SwitchGun(next);
 }
 
+bool BattleView::GuideHoldsItems() {
+  const GameGuideView* guide = GameGuideView::Instance();
+  return guide && guide->HoldsItemControls();
+}
+
 bool BattleView::TouchReaches(engine::Component* control) {
   if (!control || !control->gameObject()->activeInHierarchy()) return false;
   engine::ui::EventSystem* events = engine::ui::EventSystem::Current(gameObject()->world());
@@ -239,6 +244,7 @@ void BattleView::CleanPie() {
 }
 
 void BattleView::Btn_SwitchItem() {
+  if (GuideHoldsItems()) return;
   NowUse = NowUse == 3 ? 1 : NowUse + 1;
   RefrishItem();
   UpdateGrenadeCount();
@@ -270,6 +276,7 @@ void BattleView::UpdateGrenadeCount() {
 }
 
 void BattleView::OnClick_SwitchCombatItem() {
+  if (GuideHoldsItems()) return;
   GameManager* gm = GameManager::Instance();
   if (gm && !gm->needCombatGuide) HideGuide();
   const ItemChoice* item = Choice(NowUse);

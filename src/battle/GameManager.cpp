@@ -24,6 +24,7 @@
 #include "engine/core/game_object.h"
 #include "engine/core/log.h"
 #include "engine/core/world.h"
+#include "engine/platform/memory.h"
 #include "engine/resources/instantiate.h"
 #include "engine/resources/json_util.h"
 #include "engine/ui/event_system.h"
@@ -238,6 +239,7 @@ void GameManager::LoadChapterConfig() {
   const std::string scene = currChapterConfig->scene.value_or("");
   engine::Log::Info("加载关卡配置 " + scene);
   if (ZombieManager* zm = ZombieManager::Instance()) zm->ClearAllZombie();
+  ReleaseBattleMemory();
   if (scene != scene_Name) needSetScene = true;
 }
 
@@ -419,6 +421,7 @@ void GameManager::StartGame() {
   _isGamePaused = false;
   pausedByHide_ = false;
   battleWon_ = false;
+  battleMemoryHeld_ = true;
   BindAimingPad();
   SetCameraPos(false);
   if (GunRuntime* g = gunRuntime.get()) g->SwitchGun();
@@ -580,6 +583,8 @@ void GameManager::GameOver_Win() {
   screens.ShowWinView(ZombieRuntime::KilheadNum, ZombieRuntime::KilNum, ZombieRuntime::earned_Gold_SingleBattle,
                       ZombieRuntime::earned_Diamond_SingleBattle, true);
   if (ZombieManager* zm = ZombieManager::Instance()) zm->ClearAllZombie();
+  // Most of the battle is gone now; its last corpses go back when the next one is set up.
+  engine::ReleaseFreedMemory();
 }
 
 void GameManager::BackToHomeView() {
@@ -590,6 +595,7 @@ void GameManager::BackToHomeView() {
   _isGamePaused = true;
   pausedByHide_ = false;
   if (ZombieManager* zm = ZombieManager::Instance()) zm->ClearAllZombie();
+  ReleaseBattleMemory();
   ResetData_SingleBattle();
   screens.HideBattleView();
   screens.ShowHomeView();
@@ -598,6 +604,12 @@ void GameManager::BackToHomeView() {
   screens.CurrencyViewToTop();
   screens.HideGameGuideView();
   needCombatGuide = false;
+}
+
+void GameManager::ReleaseBattleMemory() {
+  if (!battleMemoryHeld_) return;
+  battleMemoryHeld_ = false;
+  engine::ReleaseFreedMemory();
 }
 
 void GameManager::ResetData_SingleBattle() {

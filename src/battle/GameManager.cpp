@@ -238,7 +238,10 @@ void GameManager::LoadChapterConfig() {
   currChapterConfig = chapters.ValueAt(static_cast<size_t>(pos));
   const std::string scene = currChapterConfig->scene.value_or("");
   engine::Log::Info("加载关卡配置 " + scene);
-  if (ZombieManager* zm = ZombieManager::Instance()) zm->ClearAllZombie();
+  if (ZombieManager* zm = ZombieManager::Instance()) {
+    zm->ClearAllZombie();
+    zm->ClearCorpses();
+  }
   ReleaseBattleMemory();
   if (scene != scene_Name) needSetScene = true;
 }
@@ -594,7 +597,10 @@ void GameManager::BackToHomeView() {
   SetCameraPos(true);
   _isGamePaused = true;
   pausedByHide_ = false;
-  if (ZombieManager* zm = ZombieManager::Instance()) zm->ClearAllZombie();
+  if (ZombieManager* zm = ZombieManager::Instance()) {
+    zm->ClearAllZombie();
+    zm->ClearCorpses();
+  }
   ReleaseBattleMemory();
   ResetData_SingleBattle();
   screens.HideBattleView();

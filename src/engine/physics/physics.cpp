@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <optional>
 #include <string>
 
 #include <nlohmann/json.hpp>
@@ -180,7 +181,39 @@ bool RaySphere(const Ray& ray, vec3 c, float r, float* t) {
 
 // --- Collider ---------------------------------------------------------------
 
-Collider::Collider() : creationIndex_(g_nextCreationIndex++) {}
+Collider::Collider(ColliderShape kind) : kind_(kind), creationIndex_(g_nextCreationIndex++) {}
+
+float Collider::LocalExtent() const {
+  switch (kind_) {
+    case ColliderShape::Box: return 0.5f * glm::length(static_cast<const BoxCollider*>(this)->size);
+    case ColliderShape::Sphere: return std::abs(static_cast<const SphereCollider*>(this)->radius);
+    case ColliderShape::Capsule: {
+      const auto* c = static_cast<const CapsuleCollider*>(this);
+      return 0.5f * std::abs(c->height) + std::abs(c->radius);
+    }
+  }
+  return 0.f;
+}
+
+ReachSphere Collider::reach(const GameObject** rootOut) const {
+  auto largest = [](const vec3& v) { return std::max({std::abs(v.x), std::abs(v.y), std::abs(v.z)}); };
+  const GameObject* o = gameObject();
+  float r = glm::length(center) + LocalExtent();
+  for (const GameObject* up = o->parent(); up; up = o->parent()) {
+    const Transform& t = o->transform();
+    r = glm::length(t.localPosition) + largest(t.localScale) * r;
+    o = up;
+  }
+  const Transform& root = o->transform();
+  if (rootOut) *rootOut = o;
+  ReachSphere s;
+  s.centre = root.localPosition;
+  r *= largest(root.localScale);
+  // Matrices are made in single precision: a margin well above their rounding.
+  s.radius = r + (r + largest(s.centre)) * 1e-4f + 1e-5f;
+  s.bounded = std::isfinite(s.radius) && std::isfinite(s.centre.x + s.centre.y + s.centre.z);
+  return s;
+}
 
 Collider::~Collider() {
   if (system_) system_->Remove(this);
@@ -423,9 +456,21 @@ std::vector<RaycastHit> Physics::RaycastAll(const Ray& ray, float maxDistance) {
     }
     return true;
   };
+  // A ray of no direction meets nothing; one of non-finite values is left to the exact
+  // tests so that it answers as they do.
+  if (dlen < kEps || reach < 0.f) return hits;
+  const bool broad = std::isfinite(ray.origin.x + ray.origin.y + ray.origin.z + dir.x + dir.y + dir.z + reach);
+  auto mayMeet = [&](const ReachSphere& s) {
+    if (!s.bounded) return true;
+    const vec3 oc = s.centre - ray.origin;
+    const float along = std::clamp(glm::dot(oc, dir), 0.f, reach);
+    const vec3 off = oc - dir * along;
+    return glm::dot(off, off) <= s.radius * s.radius;
+  };
   const Transform::ReadOnlyScope placing;
   for (Collider* c : colliders_) {
     if (!c->participates()) continue;
+    if (broad && !mayMeet(c->reach())) continue;
     const WorldShape& shape = c->placedShape();
     if (!meetsBounds(shape)) continue;
     RaycastHit hit;
@@ -452,37 +497,44 @@ bool Physics::RaycastNearest(const Ray& ray, float maxDistance, RaycastHit* hit)
 void Physics::DetectTriggers() {
   entries_.clear();
   bool anyTrigger = false;
-  {
-    const Transform::ReadOnlyScope placing;  // no user code runs until the events
-    for (Collider* c : colliders_) {
-      if (!c->participates()) continue;
-      const GameObject* root = c->gameObject();
-      while (root->parent()) root = root->parent();
-      entries_.push_back({Ref<Collider>(c), &c->placedShape(), root, PairKey(c->id()), c->isTrigger});
-      anyTrigger |= c->isTrigger;
-    }
-  }
   std::vector<std::pair<std::uint64_t, std::uint64_t>>& current = currentPairs_;
   current.clear();
   struct Enter {
     size_t first, second;  // entry indices, first created first
   };
   std::vector<Enter> enters;
+  // No user code runs until the events, so chains are checked once for the pass.
+  std::optional<Transform::ReadOnlyScope> placing(std::in_place);
+  for (Collider* c : colliders_) {
+    if (!c->participates()) continue;
+    Entry e{Ref<Collider>(c), c, nullptr, nullptr, PairKey(c->id()), {}, {}, {}, c->isTrigger};
+    e.reach = c->reach(&e.root);
+    if (e.reach.bounded) {
+      e.lo = e.reach.centre - vec3(e.reach.radius);
+      e.hi = e.reach.centre + vec3(e.reach.radius);
+    } else {
+      e.lo = vec3(-std::numeric_limits<float>::infinity());
+      e.hi = vec3(std::numeric_limits<float>::infinity());
+    }
+    entries_.push_back(e);
+    anyTrigger |= c->isTrigger;
+  }
   if (anyTrigger) {
-    // Sweep along the axis the colliders spread furthest on (a lane of zombies spreads
-    // along its length): only neighbours whose extents overlap on it are tested. The
-    // order of the last pass is kept while the axis and the collider list stay, and
-    // things move little from one frame to the next, so sorting again is nearly free.
+    // Sweep the reach spheres along the axis they spread furthest on (a lane of zombies
+    // spreads along its length): only neighbours whose extents overlap on it are
+    // tested, and a shape is placed only once its sphere meets another's. The order of
+    // the last pass is kept while the axis and the collider list stay, and things move
+    // little from one frame to the next, so sorting again is nearly free.
     vec3 lo(std::numeric_limits<float>::max()), hi(std::numeric_limits<float>::lowest());
     for (const Entry& e : entries_) {
-      const vec3 c = (e.shape->boundsMin + e.shape->boundsMax) * 0.5f;
-      lo = glm::min(lo, c);
-      hi = glm::max(hi, c);
+      if (!e.reach.bounded) continue;
+      lo = glm::min(lo, e.reach.centre);
+      hi = glm::max(hi, e.reach.centre);
     }
     const vec3 spread = hi - lo;
     const int axis = spread.z > spread.x ? (spread.z > spread.y ? 2 : 1) : (spread.x > spread.y ? 0 : 1);
     auto before = [this, axis](size_t a, size_t b) {
-      const float ka = entries_[a].shape->boundsMin[axis], kb = entries_[b].shape->boundsMin[axis];
+      const float ka = entries_[a].lo[axis], kb = entries_[b].lo[axis];
       return ka < kb || (ka == kb && a < b);
     };
     if (order_.size() != entries_.size() || orderListVersion_ != listVersion_ || axis != sweepAxis_) {
@@ -499,14 +551,27 @@ void Physics::DetectTriggers() {
         order_[j] = v;
       }
     }
+    auto shapeOf = [](Entry& e) -> const WorldShape& {
+      if (!e.shape) e.shape = &e.collider->placedShape();
+      return *e.shape;
+    };
+    auto spheresMeet = [](const Entry& a, const Entry& b) {
+      for (int i = 0; i < 3; ++i)
+        if (a.hi[i] < b.lo[i] || b.hi[i] < a.lo[i]) return false;
+      if (!a.reach.bounded || !b.reach.bounded) return true;
+      const vec3 d = a.reach.centre - b.reach.centre;
+      const float r = a.reach.radius + b.reach.radius;
+      return glm::dot(d, d) <= r * r;
+    };
     for (size_t oi = 0; oi < order_.size(); ++oi) {
-      const Entry& ei = entries_[order_[oi]];
+      Entry& ei = entries_[order_[oi]];
       for (size_t oj = oi + 1; oj < order_.size(); ++oj) {
-        const Entry& ej = entries_[order_[oj]];
-        if (ej.shape->boundsMin[axis] > ei.shape->boundsMax[axis]) break;
+        Entry& ej = entries_[order_[oj]];
+        if (ej.lo[axis] > ei.hi[axis]) break;
         if (!ei.trigger && !ej.trigger) continue;
         if (ei.root == ej.root) continue;
-        if (!Overlap(*ei.shape, *ej.shape)) continue;
+        if (!spheresMeet(ei, ej)) continue;
+        if (!Overlap(shapeOf(ei), shapeOf(ej))) continue;
         const size_t lo = std::min(order_[oi], order_[oj]), hi = std::max(order_[oi], order_[oj]);
         const auto key = std::make_pair(entries_[lo].key, entries_[hi].key);
         current.push_back(key);
@@ -514,6 +579,7 @@ void Physics::DetectTriggers() {
       }
     }
   }
+  placing.reset();
   std::sort(current.begin(), current.end());
   current.erase(std::unique(current.begin(), current.end()), current.end());
   pairs_.swap(current);

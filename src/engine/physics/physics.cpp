@@ -507,9 +507,15 @@ void Physics::DetectTriggers() {
   std::optional<Transform::ReadOnlyScope> placing(std::in_place);
   for (Collider* c : colliders_) {
     if (!c->participates()) continue;
-    Entry e{Ref<Collider>(c), c, nullptr, nullptr, PairKey(c->id()), {}, {}, {}, c->isTrigger};
-    e.reach = c->reach(&e.root);
-    if (e.reach.bounded) {
+    Entry e{Ref<Collider>(c), c, nullptr, c->gameObject(), PairKey(c->id()), {}, {}, {}, c->isTrigger};
+    if (c->isTrigger) {
+      // Triggers meet nearly everything near them (a zombie's meets the floor), so they
+      // are placed at once and swept by their exact bounds.
+      while (e.root->parent()) e.root = e.root->parent();
+      e.shape = &c->placedShape();
+      e.lo = e.shape->boundsMin;
+      e.hi = e.shape->boundsMax;
+    } else if (e.reach = c->reach(&e.root); e.reach.bounded) {
       e.lo = e.reach.centre - vec3(e.reach.radius);
       e.hi = e.reach.centre + vec3(e.reach.radius);
     } else {
@@ -520,16 +526,17 @@ void Physics::DetectTriggers() {
     anyTrigger |= c->isTrigger;
   }
   if (anyTrigger) {
-    // Sweep the reach spheres along the axis they spread furthest on (a lane of zombies
-    // spreads along its length): only neighbours whose extents overlap on it are
-    // tested, and a shape is placed only once its sphere meets another's. The order of
+    // Sweep along the axis the colliders spread furthest on (a lane of zombies spreads
+    // along its length): only neighbours whose extents overlap on it are tested, and a
+    // collider that is no trigger is placed only once its reach meets a trigger. The order of
     // the last pass is kept while the axis and the collider list stay, and things move
     // little from one frame to the next, so sorting again is nearly free.
     vec3 lo(std::numeric_limits<float>::max()), hi(std::numeric_limits<float>::lowest());
     for (const Entry& e : entries_) {
       if (!e.reach.bounded) continue;
-      lo = glm::min(lo, e.reach.centre);
-      hi = glm::max(hi, e.reach.centre);
+      const vec3 mid = (e.lo + e.hi) * 0.5f;
+      lo = glm::min(lo, mid);
+      hi = glm::max(hi, mid);
     }
     const vec3 spread = hi - lo;
     const int axis = spread.z > spread.x ? (spread.z > spread.y ? 2 : 1) : (spread.x > spread.y ? 0 : 1);
@@ -555,13 +562,10 @@ void Physics::DetectTriggers() {
       if (!e.shape) e.shape = &e.collider->placedShape();
       return *e.shape;
     };
-    auto spheresMeet = [](const Entry& a, const Entry& b) {
+    auto boundsMeet = [](const Entry& a, const Entry& b) {
       for (int i = 0; i < 3; ++i)
         if (a.hi[i] < b.lo[i] || b.hi[i] < a.lo[i]) return false;
-      if (!a.reach.bounded || !b.reach.bounded) return true;
-      const vec3 d = a.reach.centre - b.reach.centre;
-      const float r = a.reach.radius + b.reach.radius;
-      return glm::dot(d, d) <= r * r;
+      return true;
     };
     for (size_t oi = 0; oi < order_.size(); ++oi) {
       Entry& ei = entries_[order_[oi]];
@@ -570,7 +574,7 @@ void Physics::DetectTriggers() {
         if (ej.lo[axis] > ei.hi[axis]) break;
         if (!ei.trigger && !ej.trigger) continue;
         if (ei.root == ej.root) continue;
-        if (!spheresMeet(ei, ej)) continue;
+        if (!boundsMeet(ei, ej)) continue;
         if (!Overlap(shapeOf(ei), shapeOf(ej))) continue;
         const size_t lo = std::min(order_[oi], order_[oj]), hi = std::max(order_[oi], order_[oj]);
         const auto key = std::make_pair(entries_[lo].key, entries_[hi].key);

@@ -185,10 +185,10 @@ class Physics : public WorldSystem {
   struct Entry {
     Ref<Collider> ref;
     Collider* collider;
-    const WorldShape* shape;  // placed only once the entry meets another's reach
+    const WorldShape* shape;  // placed only once needed
     const GameObject* root;
     std::uint64_t key;
-    vec3 lo, hi;  // the reach sphere's box
+    vec3 lo, hi;  // a trigger's bounds, or the box of any other's reach sphere
     ReachSphere reach;
     bool trigger;
   };

@@ -7,12 +7,40 @@
 #include "engine/core/game_object.h"
 #include "engine/core/world.h"
 #include "engine/ui/canvas.h"
+#include "ui/BattleView.h"
 #include "ui/ViewPattern.h"
 
 namespace holdout {
 
+engine::GameObject* HPHUDRender::Container() {
+  if (engine::GameObject* box = container_.get()) return box;
+  BattleView* hud = BattleView::Instance();
+  if (!hud) return UiRootObject();
+  engine::GameObject* box = hud->gameObject()->world().CreateObject("DamageNumbers", hud->gameObject());
+  engine::RectTransform& rt = box->AddRectTransform();
+  rt.SetAnchors({0.f, 0.f}, {1.f, 1.f});
+  rt.SetSizeDelta({0.f, 0.f});
+  container_ = box;
+  return box;
+}
+
 HPHUDRender* HPHUDRender::Get() {
-  return InstantiateView<HPHUDRender>("UI/Render/HPHUDRender", UiRootObject(), "HPHUDRender");
+  engine::GameObject* box = Container();
+  while (!idle_.empty()) {
+    HPHUDRender* n = idle_.front().get();
+    idle_.pop_front();
+    if (!n || n->gameObject()->parent() != box) continue;
+    // Drawn over the numbers still showing, as a new one would be.
+    n->gameObject()->SetAsLastSibling();
+    n->gameObject()->SetActive(true);
+    return n;
+  }
+  return InstantiateView<HPHUDRender>("UI/Render/HPHUDRender", box, "HPHUDRender");
+}
+
+void HPHUDRender::ResetPool() {
+  idle_.clear();
+  container_ = {};
 }
 
 void HPHUDRender::Init(float dmg, bool isHeadShot) {
@@ -21,7 +49,27 @@ void HPHUDRender::Init(float dmg, bool isHeadShot) {
     t->SetColor(isHeadShot ? engine::vec4{1.f, 0.f, 0.f, 1.f} : engine::vec4{1.f, 1.f, 1.f, 1.f});
   }
   if (engine::Animation* a = goAnimation.get()) a->Play("ani_Hit");
-  engine::Destroy(gameObject(), kLifeSeconds);
+  engine::Timers& timers = gameObject()->world().timers();
+  // A number shown again before its time is up lives 3 s from now, and goes back once.
+  timers.Cancel(life_);
+  life_ = timers.Once(
+      kLifeSeconds,
+      [self = engine::Ref<HPHUDRender>(this)] {
+        if (HPHUDRender* n = self.get()) n->Recover();
+      },
+      engine::ObjectRef(gameObject()));
+}
+
+void HPHUDRender::Recover() {
+  life_ = {};
+  gameObject()->SetActive(false);
+  idle_.push_back(engine::Ref<HPHUDRender>(this));
+}
+
+void HPHUDRender::OnEnable() {
+  // A lent number starts from the clip's first pose, never its faded last one.
+  if (engine::Animation* a = goAnimation.get())
+    if (const engine::AnimationClip* clip = a->FindClip("ani_Hit")) a->Sample(*clip, 0.f);
 }
 
 void HPHUDRender::PlaceAtScreenPoint(engine::vec2 screenPoint, unsigned n) {

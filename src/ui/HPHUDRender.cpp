@@ -6,20 +6,37 @@
 
 #include "engine/core/game_object.h"
 #include "engine/core/world.h"
+#include "engine/time/timers.h"
 #include "engine/ui/canvas.h"
 #include "ui/BattleView.h"
 #include "ui/ViewPattern.h"
 
 namespace holdout {
 
+// Hides the numbers whose time is up, on the container: one look at the oldest a
+// frame, where a timer per number would be thousands under a burning crowd.
+class DamageNumberShelf : public engine::Component {
+ public:
+  void Update() override {
+    const double now = gameObject()->world().time();
+    auto& showing = HPHUDRender::showing_;
+    while (!showing.empty() && showing.front().due <= now + engine::kTimeEpsilon) {
+      const HPHUDRender::Showing s = showing.front();
+      showing.pop_front();
+      if (HPHUDRender* n = s.number.get(); n && n->use_ == s.use) n->Recover();
+    }
+  }
+};
+
 engine::GameObject* HPHUDRender::Container() {
   if (engine::GameObject* box = container_.get()) return box;
   BattleView* hud = BattleView::Instance();
-  if (!hud) return UiRootObject();
-  engine::GameObject* box = hud->gameObject()->world().CreateObject("DamageNumbers", hud->gameObject());
+  engine::GameObject* parent = hud ? hud->gameObject() : UiRootObject();
+  engine::GameObject* box = parent->world().CreateObject("DamageNumbers", parent);
   engine::RectTransform& rt = box->AddRectTransform();
   rt.SetAnchors({0.f, 0.f}, {1.f, 1.f});
   rt.SetSizeDelta({0.f, 0.f});
+  box->AddComponent<DamageNumberShelf>();
   container_ = box;
   return box;
 }
@@ -39,6 +56,7 @@ HPHUDRender* HPHUDRender::Get() {
 }
 
 void HPHUDRender::ResetPool() {
+  showing_.clear();
   idle_.clear();
   container_ = {};
 }
@@ -49,19 +67,10 @@ void HPHUDRender::Init(float dmg, bool isHeadShot) {
     t->SetColor(isHeadShot ? engine::vec4{1.f, 0.f, 0.f, 1.f} : engine::vec4{1.f, 1.f, 1.f, 1.f});
   }
   if (engine::Animation* a = goAnimation.get()) a->Play("ani_Hit");
-  engine::Timers& timers = gameObject()->world().timers();
-  // A number shown again before its time is up lives 3 s from now, and goes back once.
-  timers.Cancel(life_);
-  life_ = timers.Once(
-      kLifeSeconds,
-      [self = engine::Ref<HPHUDRender>(this)] {
-        if (HPHUDRender* n = self.get()) n->Recover();
-      },
-      engine::ObjectRef(gameObject()));
+  showing_.push_back({engine::Ref<HPHUDRender>(this), gameObject()->world().time() + kLifeSeconds, ++use_});
 }
 
 void HPHUDRender::Recover() {
-  life_ = {};
   gameObject()->SetActive(false);
   idle_.push_back(engine::Ref<HPHUDRender>(this));
 }

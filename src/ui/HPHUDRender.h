@@ -8,7 +8,6 @@
 #include <deque>
 
 #include "engine/scene3d/animation.h"
-#include "engine/time/timers.h"
 #include "engine/ui/graphic.h"
 #include "ui/WidgetComponent.h"
 
@@ -45,10 +44,18 @@ class HPHUDRender : public WidgetComponent {
   void OnEnable() override;
 
  private:
+  friend class DamageNumberShelf;
   static engine::GameObject* Container();
   void Recover();
 
-  engine::TimerHandle life_;
+  // Every number lives the same 3 s, so those showing are in the order they end.
+  struct Showing {
+    engine::Ref<HPHUDRender> number;
+    double due;
+    unsigned use;  // a number shown again before its end counts from its last Init
+  };
+  unsigned use_ = 0;
+  static inline std::deque<Showing> showing_;
   static inline std::deque<engine::Ref<HPHUDRender>> idle_;
   static inline engine::ObjectRef container_;
 };

@@ -234,17 +234,75 @@ void Collider::OnDestroy() {
 
 WorldShape Collider::worldShape() const { return Placed(Place(transform(), transform().localToWorldMatrix())); }
 
+namespace {
+void Shift(WorldShape& s, vec3 by) {
+  s.center += by;
+  s.a += by;
+  s.b += by;
+  s.boundsMin += by;
+  s.boundsMax += by;
+}
+}  // namespace
+
+const WorldShape* Collider::keptShape(const GameObject** rootOut) const {
+  if (chainDepth_ < 0) return nullptr;
+  const Params now = params();
+  static_assert(sizeof(Params) == 9 * sizeof(float), "compared bitwise, so no padding");
+  if (std::memcmp(&now, &placedParams_, sizeof(Params)) != 0) return nullptr;
+  // Versions are unique across transforms, so equal ones also mean the same chain.
+  const GameObject* o = gameObject();
+  int depth = 0;
+  std::uint64_t any = 0, turn = 0;
+  for (;; o = o->parent()) {
+    o->transform().LocalVersions(any, turn);
+    const bool root = o->parent() == nullptr;
+    if (depth >= chainDepth_ || chainVersions_[depth] != (root ? turn : any)) return nullptr;
+    ++depth;
+    if (root) break;
+  }
+  if (depth != chainDepth_) return nullptr;
+  if (rootOut) *rootOut = o;
+  const vec3& at = o->transform().localPosition;
+  if (std::memcmp(&at, &relativeRoot_, sizeof(vec3)) != 0) {
+    placed_ = relative_;
+    Shift(placed_, at);
+    relativeRoot_ = at;
+    placedVersion_ = 0;  // no longer the one the world matrix made
+  }
+  return &placed_;
+}
+
 const WorldShape& Collider::placedShape() const {
+  if (const WorldShape* kept = keptShape()) return *kept;
+  return PlaceAfresh();
+}
+
+const WorldShape& Collider::PlaceAfresh() const {
   const Transform& t = transform();
   std::uint64_t version = 0;
   const mat4& world = t.localToWorldMatrix(version);
   const Params now = params();
-  static_assert(sizeof(Params) == 9 * sizeof(float), "compared bitwise, so no padding");
   if (placedVersion_ != version || std::memcmp(&now, &placedParams_, sizeof(Params)) != 0) {
     placed_ = Placed(Place(t, world));
     placedVersion_ = version;
     placedParams_ = now;
   }
+  // Keep it for as long as nothing below the root changes.
+  chainDepth_ = -1;
+  const GameObject* o = gameObject();
+  int depth = 0;
+  std::uint64_t any = 0, turn = 0;
+  for (;; o = o->parent()) {
+    if (depth == kKeptDepth) return placed_;
+    o->transform().LocalVersions(any, turn);
+    const bool root = o->parent() == nullptr;
+    chainVersions_[depth++] = root ? turn : any;
+    if (root) break;
+  }
+  relativeRoot_ = o->transform().localPosition;
+  relative_ = placed_;
+  Shift(relative_, -relativeRoot_);
+  chainDepth_ = depth;
   return placed_;
 }
 
@@ -470,8 +528,9 @@ std::vector<RaycastHit> Physics::RaycastAll(const Ray& ray, float maxDistance) {
   const Transform::ReadOnlyScope placing;
   for (Collider* c : colliders_) {
     if (!c->participates()) continue;
-    if (broad && !mayMeet(c->reach())) continue;
-    const WorldShape& shape = c->placedShape();
+    const WorldShape* kept = c->keptShape();
+    if (!kept && broad && !mayMeet(c->reach())) continue;
+    const WorldShape& shape = kept ? *kept : c->PlaceAfresh();
     if (!meetsBounds(shape)) continue;
     RaycastHit hit;
     if (Raycast(shape, ray, maxDistance, &hit)) {
@@ -508,11 +567,14 @@ void Physics::DetectTriggers() {
   for (Collider* c : colliders_) {
     if (!c->participates()) continue;
     Entry e{Ref<Collider>(c), c, nullptr, c->gameObject(), PairKey(c->id()), {}, {}, {}, c->isTrigger};
-    if (c->isTrigger) {
+    e.shape = c->keptShape(&e.root);
+    if (!e.shape && c->isTrigger) {
       // Triggers meet nearly everything near them (a zombie's meets the floor), so they
-      // are placed at once and swept by their exact bounds.
+      // are placed at once.
       while (e.root->parent()) e.root = e.root->parent();
-      e.shape = &c->placedShape();
+      e.shape = &c->PlaceAfresh();
+    }
+    if (e.shape) {
       e.lo = e.shape->boundsMin;
       e.hi = e.shape->boundsMax;
     } else if (e.reach = c->reach(&e.root); e.reach.bounded) {
@@ -559,7 +621,7 @@ void Physics::DetectTriggers() {
       }
     }
     auto shapeOf = [](Entry& e) -> const WorldShape& {
-      if (!e.shape) e.shape = &e.collider->placedShape();
+      if (!e.shape) e.shape = &e.collider->PlaceAfresh();
       return *e.shape;
     };
     auto boundsMeet = [](const Entry& a, const Entry& b) {

@@ -55,7 +55,11 @@ class Collider : public Component {
   WorldShape worldShape() const;
   // The same, kept from the last call while neither the transform chain nor the
   // collider's own values changed; valid until the next call or the collider's end.
+  // A root that only moved carries the kept shape along without making matrices.
   const WorldShape& placedShape() const;
+  // The placed shape when it can be kept (carried along after its root moved),
+  // otherwise null; sets *root to the topmost ancestor when given and kept.
+  const WorldShape* keptShape(const GameObject** root = nullptr) const;
   // Around the root object's position: rotations keep lengths, so each level below the
   // root adds at most its local offset and scales by at most its largest local scale.
   // Sets *root to the topmost ancestor when given.
@@ -95,9 +99,17 @@ class Collider : public Component {
   ColliderShape kind_;
   std::uint64_t creationIndex_;
   Physics* system_ = nullptr;
+  const WorldShape& PlaceAfresh() const;
   mutable WorldShape placed_;
   mutable std::uint64_t placedVersion_ = 0;  // the transform's world version; 0: never placed
   mutable Params placedParams_;
+  // placed_ less the root's position, and the local versions of the chain it was
+  // placed through (the root's turn version last); depth -1: none kept.
+  static constexpr int kKeptDepth = 8;
+  mutable WorldShape relative_;
+  mutable vec3 relativeRoot_{0.f};
+  mutable std::uint64_t chainVersions_[kKeptDepth];
+  mutable int chainDepth_ = -1;
 };
 
 class BoxCollider : public Collider {

@@ -629,19 +629,33 @@ void Physics::DetectTriggers() {
         if (a.hi[i] < b.lo[i] || b.hi[i] < a.lo[i]) return false;
       return true;
     };
+    auto test = [&](size_t oi, size_t oj) {
+      Entry &ei = entries_[order_[oi]], &ej = entries_[order_[oj]];
+      if (ei.root == ej.root || !boundsMeet(ei, ej)) return;
+      if (!Overlap(shapeOf(ei), shapeOf(ej))) return;
+      const size_t lo = std::min(order_[oi], order_[oj]), hi = std::max(order_[oi], order_[oj]);
+      const auto key = std::make_pair(entries_[lo].key, entries_[hi].key);
+      current.push_back(key);
+      if (!std::binary_search(pairs_.begin(), pairs_.end(), key)) enters.push_back({lo, hi});
+    };
+    // A pair needs a trigger: a trigger looks at everything after it in the order,
+    // anything else only at the triggers after it.
+    triggerOrder_.clear();
+    for (size_t oi = 0; oi < order_.size(); ++oi)
+      if (entries_[order_[oi]].trigger) triggerOrder_.push_back(oi);
+    size_t nextTrigger = 0;
     for (size_t oi = 0; oi < order_.size(); ++oi) {
-      Entry& ei = entries_[order_[oi]];
-      for (size_t oj = oi + 1; oj < order_.size(); ++oj) {
-        Entry& ej = entries_[order_[oj]];
-        if (ej.lo[axis] > ei.hi[axis]) break;
-        if (!ei.trigger && !ej.trigger) continue;
-        if (ei.root == ej.root) continue;
-        if (!boundsMeet(ei, ej)) continue;
-        if (!Overlap(shapeOf(ei), shapeOf(ej))) continue;
-        const size_t lo = std::min(order_[oi], order_[oj]), hi = std::max(order_[oi], order_[oj]);
-        const auto key = std::make_pair(entries_[lo].key, entries_[hi].key);
-        current.push_back(key);
-        if (!std::binary_search(pairs_.begin(), pairs_.end(), key)) enters.push_back({lo, hi});
+      while (nextTrigger < triggerOrder_.size() && triggerOrder_[nextTrigger] <= oi) ++nextTrigger;
+      const Entry& ei = entries_[order_[oi]];
+      const float end = ei.hi[axis];
+      if (ei.trigger) {
+        for (size_t oj = oi + 1; oj < order_.size() && entries_[order_[oj]].lo[axis] <= end; ++oj) test(oi, oj);
+      } else {
+        for (size_t k = nextTrigger; k < triggerOrder_.size(); ++k) {
+          const size_t oj = triggerOrder_[k];
+          if (entries_[order_[oj]].lo[axis] > end) break;
+          test(oi, oj);
+        }
       }
     }
   }

@@ -206,6 +206,7 @@ class Physics : public WorldSystem {
   };
   std::vector<Entry> entries_;
   std::vector<size_t> order_;
+  std::vector<size_t> triggerOrder_;  // positions in order_ of the triggers
 };
 
 }  // namespace engine

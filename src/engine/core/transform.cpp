@@ -21,12 +21,7 @@ std::uint64_t g_readOnly = 0;  // the open read-only scope; 0 when none
 int g_readOnlyDepth = 0;
 // Bitwise, so a value written back unchanged keeps the matrix and a NaN does not
 // force a remake every query.
-bool SameBits(const vec3& a, const vec3& b) {
-  std::uint32_t x[3], y[3];
-  std::memcpy(x, &a, sizeof x);
-  std::memcpy(y, &b, sizeof y);
-  return ((x[0] ^ y[0]) | (x[1] ^ y[1]) | (x[2] ^ y[2])) == 0;
-}
+bool SameBits(const vec3& a, const vec3& b) { return std::memcmp(&a, &b, sizeof(vec3)) == 0; }
 // Chains deeper than this (none in practice) are made recursively.
 constexpr int kChainOnStack = 32;
 }  // namespace

@@ -235,18 +235,6 @@ void Collider::OnDestroy() {
 WorldShape Collider::worldShape() const { return Placed(Place(transform(), transform().localToWorldMatrix())); }
 
 namespace {
-// Bitwise, without a call out for a few words.
-template <class T>
-bool SameBits(const T& a, const T& b) {
-  static_assert(sizeof(T) % 4 == 0);
-  std::uint32_t x[sizeof(T) / 4], y[sizeof(T) / 4];
-  std::memcpy(x, &a, sizeof x);
-  std::memcpy(y, &b, sizeof y);
-  std::uint32_t d = 0;
-  for (size_t i = 0; i < sizeof(T) / 4; ++i) d |= x[i] ^ y[i];
-  return d == 0;
-}
-
 void Shift(WorldShape& s, vec3 by) {
   s.center += by;
   s.a += by;
@@ -260,7 +248,7 @@ const WorldShape* Collider::keptShape(const GameObject** rootOut) const {
   if (chainDepth_ < 0) return nullptr;
   const Params now = params();
   static_assert(sizeof(Params) == 9 * sizeof(float), "compared bitwise, so no padding");
-  if (!SameBits(now, placedParams_)) return nullptr;
+  if (std::memcmp(&now, &placedParams_, sizeof(Params)) != 0) return nullptr;
   // Versions are unique across transforms, so equal ones also mean the same chain.
   const GameObject* o = gameObject();
   int depth = 0;
@@ -275,7 +263,7 @@ const WorldShape* Collider::keptShape(const GameObject** rootOut) const {
   if (depth != chainDepth_) return nullptr;
   if (rootOut) *rootOut = o;
   const vec3& at = o->transform().localPosition;
-  if (!SameBits(at, relativeRoot_)) {
+  if (std::memcmp(&at, &relativeRoot_, sizeof(vec3)) != 0) {
     placed_ = relative_;
     Shift(placed_, at);
     relativeRoot_ = at;
@@ -294,7 +282,7 @@ const WorldShape& Collider::PlaceAfresh() const {
   std::uint64_t version = 0;
   const mat4& world = t.localToWorldMatrix(version);
   const Params now = params();
-  if (placedVersion_ != version || !SameBits(now, placedParams_)) {
+  if (placedVersion_ != version || std::memcmp(&now, &placedParams_, sizeof(Params)) != 0) {
     placed_ = Placed(Place(t, world));
     placedVersion_ = version;
     placedParams_ = now;

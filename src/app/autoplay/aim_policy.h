@@ -21,12 +21,32 @@ struct SeenZombie {
   glm::vec2 feet{0.f};  // the screen point of its feet
   float toLine = 0.f;   // world distance left to the defended line
   bool boss = false;
-  bool inView = false;  // in front of the camera and on the screen
+  bool inView = false;   // in front of the camera and on the screen
+  bool inFront = false;  // in front of the camera, on the screen or past its edges
 };
 
 // The zombie to shoot: bosses before the rest, then the one nearest the line; -1
 // when none is in view.
 int MostUrgent(const std::vector<SeenZombie>& seen);
+
+// Where to turn when nobody is in view but zombies walk past the edges of the
+// screen: the most urgent of those in front of the camera, in the same order; -1
+// when none is.
+int LookFor(const std::vector<SeenZombie>& seen);
+
+// A drop on the field, as it looks and how long the sight has been on it.
+struct SeenDrop {
+  bool heart = false;      // a heart mends one lost heart and stays put while every heart is held
+  double secondsOnIt = 0;  // aimed at without it going
+};
+
+// Seconds the sight stays on a drop that does not go before the bot gives it up: a
+// shot that takes it takes it at once.
+inline constexpr double kDropPatience = 1.5;
+
+// Whether the drop is worth the sight now: only when nothing presses (`calm`), not a
+// heart while every heart is held, and not once it has outlasted the patience.
+bool WorthShooting(const SeenDrop& drop, bool heartMissing, bool calm);
 
 // The feet centre of the largest group of at least `minCount` zombies in view whose
 // feet lie within `radius` pixels of one of them; none when no group is that large.

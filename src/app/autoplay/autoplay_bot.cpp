@@ -100,6 +100,8 @@ constexpr float kItemClusterRadius = 90.f;
 constexpr int kItemClusterSize = 3;
 constexpr double kItemCooldown = 4.0;
 constexpr float kThrowTolerance = 14.f;
+constexpr float kOnDrop = 12.f;        // pixels between the sight and a drop that count as on it
+constexpr float kCalmDistance = 12.f;  // no zombie this near the line: time for the drop
 
 }  // namespace
 
@@ -182,6 +184,12 @@ int AutoplayBot::HeartsHeld() const {
                                         [](GameObject* h) { return h->activeInHierarchy(); }));
 }
 
+int AutoplayBot::HeartSlots() const {
+  BattleView* hud = BattleView::Instance();
+  GameObject* row = hud ? hud->box_Hearts.get() : nullptr;
+  return row ? static_cast<int>(row->childCount()) : 0;
+}
+
 std::optional<double> AutoplayBot::WalletGold() const {
   CurrencyView* c = CurrencyView::Instance();
   return c ? AmountOf(c->txt_Gold) : std::nullopt;
@@ -215,6 +223,7 @@ std::vector<SeenZombie> AutoplayBot::LookAtField(std::vector<std::uint64_t>* key
     s.aim = {a.x, a.y};
     s.head = {h.x, h.y};
     s.feet = {f.x, f.y};
+    s.inFront = a.z > 0.f;
     s.inView = a.z > 0.f && a.x >= 0.f && a.x <= screen.x && a.y >= 0.f && a.y <= screen.y;
     s.toLine = line ? std::abs(feet.z - line->transform().position().z) : a.z;
     s.boss = z->config && z->config->SelfType() == EZombieType::_3_Boss;
@@ -494,7 +503,9 @@ Task AutoplayBot::AimFrame() {
     }
   }
   if (!target) {
-    const int urgent = MostUrgent(seen);
+    int urgent = MostUrgent(seen);
+    // Nobody on screen but zombies past its edges: turn toward them.
+    if (urgent < 0) urgent = LookFor(seen);
     if (urgent >= 0) {
       key = keys[static_cast<size_t>(urgent)] + 2;
       if (key != aimKey_) {
@@ -506,17 +517,24 @@ Task AutoplayBot::AimFrame() {
     }
   }
   // The drop, when no zombie presses: shot to take it.
-  if (gm && gm->DropObject.get() && gm->DropObject->activeInHierarchy()) {
-    const int urgent = MostUrgent(seen);
-    const bool calm = urgent < 0 || seen[static_cast<size_t>(urgent)].toLine > 12.f;
-    const engine::Camera* cam = gm->mainCamera.get();
-    if (calm && cam) {
-      const engine::vec3 p = cam->WorldToScreenPoint(gm->DropObject->transform().position());
-      if (p.z > 0.f) {
-        target = glm::vec2{p.x, p.y};
-        key = 2;
-        throwing = false;
-      }
+  GameObject* drop = gm ? gm->DropObject.get() : nullptr;
+  if (drop != dropSeen_.get()) {
+    dropSeen_ = engine::ObjectRef(drop);
+    dropOnSince_.reset();
+  }
+  if (drop && drop->activeInHierarchy() && gm->mainCamera.get()) {
+    const bool calm =
+        std::none_of(seen.begin(), seen.end(), [](const SeenZombie& z) { return z.toLine <= kCalmDistance; });
+    const engine::vec3 p = gm->mainCamera->WorldToScreenPoint(drop->transform().position());
+    const glm::vec2 at{p.x, p.y};
+    if (!dropOnSince_ && glm::distance(at, sight) <= kOnDrop) dropOnSince_ = now;
+    SeenDrop d;
+    d.heart = drop->name() == "RedHeart(Clone)";
+    d.secondsOnIt = dropOnSince_ ? now - *dropOnSince_ : 0;
+    if (p.z > 0.f && WorthShooting(d, HeartsHeld() < HeartSlots(), calm)) {
+      target = at;
+      key = 2;
+      throwing = false;
     }
   }
   if (!target) co_return;

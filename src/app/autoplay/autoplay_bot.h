@@ -95,6 +95,7 @@ class AutoplayBot {
   std::vector<SeenZombie> LookAtField(std::vector<std::uint64_t>* keys);
   bool BattleBlocked() const;
   int HeartsHeld() const;
+  int HeartSlots() const;  // the hearts a battle starts with, shown or lost
   // Hearts lost since the last look, and whether a revive gave them back.
   void CountHearts();
   std::optional<double> WalletGold() const;
@@ -132,6 +133,8 @@ class AutoplayBot {
   std::map<std::string, double> firstPower_;
   int mainSlot_ = 1;
   engine::ObjectRef crossLine_;
+  engine::ObjectRef dropSeen_;
+  std::optional<double> dropOnSince_;  // when the sight first came onto the drop
   Outcome outcome_ = Outcome::Playing;
 };
 

@@ -3,6 +3,7 @@
 // report's folding of campaigns, and whole battles played by the real executable.
 #include <gtest/gtest.h>
 
+#include <fstream>
 #include <sstream>
 
 #include "app/autoplay/aim_policy.h"
@@ -317,6 +318,26 @@ TEST(AutoplayRun, AHeartDropWithEveryHeartHeldDoesNotCostTheBattle) {
     std::error_code ec;
     std::filesystem::remove_all(dir, ec);
   }
+}
+
+TEST(AutoplayRun, ABattleTakenOverByAScriptIsPlayedWithTheGunInHand) {
+  // Without a look at the armory first the bot has no reason to change guns; it once
+  // swapped the rifle in hand for the first slot's pistol.
+  const auto dir = holdout::testing::MakeTempDir("autoplay-gun");
+  std::filesystem::copy_file(HOLDOUT_SOURCE_DIR "/tests/fixtures/autoplay/chapter40_save.txt", dir / "GameSave.txt");
+  std::ofstream(dir / "s.jsonl") << "{\"do\":\"wait\",\"seconds\":1}\n"
+                                    "{\"do\":\"tap\",\"target\":\"HomeView/Btn_StartGame\"}\n"
+                                    "{\"do\":\"wait\",\"seconds\":0.5}\n"
+                                    "{\"do\":\"expect\",\"target\":\"img_SlotOn1\",\"active\":true}\n"
+                                    "{\"do\":\"autoplay\",\"until\":\"battle_end\"}\n"
+                                    "{\"do\":\"expect\",\"target\":\"WinView\",\"active\":true}\n"
+                                    "{\"do\":\"expect\",\"target\":\"img_SlotOn1\",\"active\":true}\n"
+                                    "{\"do\":\"expect\",\"target\":\"img_SlotOn0\",\"active\":false}\n";
+  const auto r = holdout::testing::RunGame({"--headless", "--data-dir", dir.string(), "--script",
+                                            (dir / "s.jsonl").string(), "--seed", "5", "--log-level", "warn"});
+  EXPECT_EQ(r.exitCode, 0) << r.out << r.err;
+  std::error_code ec;
+  std::filesystem::remove_all(dir, ec);
 }
 
 TEST(AutoplayRun, TheBalanceReportPlaysItsCampaignsAndWritesTheTableAndThePlot) {

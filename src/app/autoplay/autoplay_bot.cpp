@@ -446,8 +446,8 @@ Task AutoplayBot::Fight() {
   if (!current_) BeginRecord();
   // The gun played with, in hand.
   const size_t slot = static_cast<size_t>(mainSlot_ - 1);
-  if (slot < hud->img_SlotOn.size() && !Shown(hud->img_SlotOn[slot]) && slot < hud->Btn_SwitchGun.size() &&
-      Shown(hud->Btn_SwitchGun[slot]) && !Shown(hud->Img_SwitchGunGry[slot]))
+  if (mainSlot_ > 0 && slot < hud->img_SlotOn.size() && !Shown(hud->img_SlotOn[slot]) &&
+      slot < hud->Btn_SwitchGun.size() && Shown(hud->Btn_SwitchGun[slot]) && !Shown(hud->Img_SwitchGunGry[slot]))
     co_await Tap(Obj(hud->Btn_SwitchGun[slot]));
   while (!BattleBlocked()) {
     co_await AimFrame();

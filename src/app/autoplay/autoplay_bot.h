@@ -131,7 +131,7 @@ class AutoplayBot {
   bool aimHead_ = false;
   bool shopPending_ = true;
   std::map<std::string, double> firstPower_;
-  int mainSlot_ = 1;
+  int mainSlot_ = 0;  // the armory list of the gun to play with; 0 until the armory was seen: the gun in hand
   engine::ObjectRef crossLine_;
   engine::ObjectRef dropSeen_;
   std::optional<double> dropOnSince_;  // when the sight first came onto the drop

@@ -69,12 +69,17 @@ TEST(AutoplayChoice, TheDropIsShotOnlyWhenCalmAndWhileShotsCanTakeIt) {
     bool heartMissing, calm, shoot;
   };
   const Case cases[] = {
-      {"a grenade drop in a calm moment", {false, 0}, false, true, true},
-      {"not while zombies near the line", {false, 0}, true, false, false},
-      {"a heart mends a lost heart", {true, 0.5}, true, true, true},
-      {"a heart with every heart held stays put: no use aiming at it", {true, 0}, false, true, false},
-      {"a drop the sight sat on without taking it is given up", {false, kDropPatience}, false, true, false},
-      {"just inside the patience", {true, kDropPatience - 0.1}, true, true, true},
+      {"a grenade drop in a calm moment", {false, true, 0}, false, true, true},
+      {"not while zombies near the line", {false, true, 0}, true, false, false},
+      {"not past the edge of the screen", {false, false, 0}, true, true, false},
+      {"a heart mends a lost heart", {true, true, 0.5}, true, true, true},
+      {"a heart with every heart held stays put: no use aiming at it", {true, true, 0}, false, true, false},
+      {"a drop aimed at for the whole patience without going is given up",
+       {false, true, kDropPatience},
+       false,
+       true,
+       false},
+      {"just inside the patience", {true, true, kDropPatience - 0.1}, true, true, true},
   };
   for (const Case& c : cases) EXPECT_EQ(WorthShooting(c.drop, c.heartMissing, c.calm), c.shoot) << c.what;
 }

@@ -34,8 +34,8 @@ int LookFor(const std::vector<SeenZombie>& seen) {
 }
 
 bool WorthShooting(const SeenDrop& drop, bool heartMissing, bool calm) {
-  if (!calm || (drop.heart && !heartMissing)) return false;
-  return drop.secondsOnIt < kDropPatience;
+  if (!calm || !drop.onScreen || (drop.heart && !heartMissing)) return false;
+  return drop.secondsAimed < kDropPatience;
 }
 
 std::optional<glm::vec2> ItemCluster(const std::vector<SeenZombie>& seen, float radius, int minCount) {

@@ -34,18 +34,20 @@ int MostUrgent(const std::vector<SeenZombie>& seen);
 // when none is.
 int LookFor(const std::vector<SeenZombie>& seen);
 
-// A drop on the field, as it looks and how long the sight has been on it.
+// A drop on the field, as it looks and how long the bot has aimed at it.
 struct SeenDrop {
-  bool heart = false;      // a heart mends one lost heart and stays put while every heart is held
-  double secondsOnIt = 0;  // aimed at without it going
+  bool heart = false;  // a heart mends one lost heart and stays put while every heart is held
+  bool onScreen = false;
+  double secondsAimed = 0;  // without it going
 };
 
-// Seconds the sight stays on a drop that does not go before the bot gives it up: a
-// shot that takes it takes it at once.
-inline constexpr double kDropPatience = 1.5;
+// Seconds of aiming at a drop before the bot gives it up: the sight reaches anything
+// it can reach well within this, and a shot that takes the drop takes it at once.
+inline constexpr double kDropPatience = 2.5;
 
-// Whether the drop is worth the sight now: only when nothing presses (`calm`), not a
-// heart while every heart is held, and not once it has outlasted the patience.
+// Whether the drop is worth the sight now: on screen and only when nothing presses
+// (`calm`), not a heart while every heart is held, and not once it has outlasted the
+// patience (past the sight's reach, or where the gun does not fire).
 bool WorthShooting(const SeenDrop& drop, bool heartMissing, bool calm);
 
 // The feet centre of the largest group of at least `minCount` zombies in view whose

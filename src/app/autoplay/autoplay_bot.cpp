@@ -100,7 +100,6 @@ constexpr float kItemClusterRadius = 90.f;
 constexpr int kItemClusterSize = 3;
 constexpr double kItemCooldown = 4.0;
 constexpr float kThrowTolerance = 14.f;
-constexpr float kOnDrop = 12.f;        // pixels between the sight and a drop that count as on it
 constexpr float kCalmDistance = 12.f;  // no zombie this near the line: time for the drop
 
 }  // namespace
@@ -520,21 +519,22 @@ Task AutoplayBot::AimFrame() {
   GameObject* drop = gm ? gm->DropObject.get() : nullptr;
   if (drop != dropSeen_.get()) {
     dropSeen_ = engine::ObjectRef(drop);
-    dropOnSince_.reset();
+    dropAimed_ = 0;
   }
   if (drop && drop->activeInHierarchy() && gm->mainCamera.get()) {
     const bool calm =
         std::none_of(seen.begin(), seen.end(), [](const SeenZombie& z) { return z.toLine <= kCalmDistance; });
     const engine::vec3 p = gm->mainCamera->WorldToScreenPoint(drop->transform().position());
-    const glm::vec2 at{p.x, p.y};
-    if (!dropOnSince_ && glm::distance(at, sight) <= kOnDrop) dropOnSince_ = now;
+    const glm::vec2 screen = gm->mainCamera->screenSize();
     SeenDrop d;
     d.heart = drop->name() == "RedHeart(Clone)";
-    d.secondsOnIt = dropOnSince_ ? now - *dropOnSince_ : 0;
-    if (p.z > 0.f && WorthShooting(d, HeartsHeld() < HeartSlots(), calm)) {
-      target = at;
+    d.onScreen = p.z > 0.f && p.x >= 0.f && p.x <= screen.x && p.y >= 0.f && p.y <= screen.y;
+    d.secondsAimed = dropAimed_;
+    if (WorthShooting(d, HeartsHeld() < HeartSlots(), calm)) {
+      target = glm::vec2{p.x, p.y};
       key = 2;
       throwing = false;
+      dropAimed_ += world_.deltaTime();
     }
   }
   if (!target) co_return;

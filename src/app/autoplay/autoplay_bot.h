@@ -134,7 +134,7 @@ class AutoplayBot {
   int mainSlot_ = 0;  // the armory list of the gun to play with; 0 until the armory was seen: the gun in hand
   engine::ObjectRef crossLine_;
   engine::ObjectRef dropSeen_;
-  std::optional<double> dropOnSince_;  // when the sight first came onto the drop
+  double dropAimed_ = 0;  // seconds the drop on the field has been aimed at
   Outcome outcome_ = Outcome::Playing;
 };
 

@@ -191,6 +191,33 @@ TEST_F(Tutorial, TheFirstBattleIsWalkedThroughFromTheStartButtonToTheGrenade) {
   EXPECT_EQ(gm->minusedHeart, 0);
 }
 
+// A curious first-timer presses the arrow and the grenade during the aiming lesson:
+// neither may run the guide ahead of the screen or spend the grenade it teaches.
+TEST_F(Tutorial, TheItemControlsWaitThroughTheAimingLesson) {
+  ASSERT_TRUE(Tap(home()->Btn_StartGame));
+  ASSERT_EQ(GuideText(), kAimText);
+  const int grenades = SavedItems(ECombatItemType::Grenade);
+  ASSERT_GE(grenades, 1);
+  for (int press = 0; press < 2; ++press) {
+    ASSERT_TRUE(Tap(hud()->SwitchItem));
+    ASSERT_TRUE(Tap(hud()->img_CombatItem));
+  }
+  EXPECT_EQ(guide()->currentStep(), 3);
+  EXPECT_EQ(GuideText(), kAimText);
+  EXPECT_EQ(hud()->nowUse(), 3);
+  EXPECT_EQ(SavedItems(ECombatItemType::Grenade), grenades);
+  EXPECT_FALSE(gm->isGamePaused()) << "no shop opened over the lesson";
+
+  ASSERT_NO_FATAL_FAILURE(HitAZombie());
+  EXPECT_EQ(GuideText(), "Click the arrow to switch to Grenade");
+  ASSERT_TRUE(Tap(hud()->SwitchItem));
+  EXPECT_EQ(hud()->nowUse(), 1);
+  EXPECT_EQ(GuideText(), "Tap on the Grenade in the corner");
+  ASSERT_TRUE(Tap(hud()->img_CombatItem));
+  EXPECT_FALSE(Shown(guide()));
+  EXPECT_EQ(SavedItems(ECombatItemType::Grenade), grenades - 1);
+}
+
 // The check-in opens again on the first day: over midnight, or from its weekly tab.
 class TutorialBeforeCheckIn : public Tutorial {
  protected:

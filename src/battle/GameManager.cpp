@@ -26,6 +26,7 @@
 #include "engine/core/world.h"
 #include "engine/resources/instantiate.h"
 #include "engine/resources/json_util.h"
+#include "engine/ui/event_system.h"
 #include "engine/ui/pointer_listener.h"
 #include "platform/PlayerOptions.h"
 #include "platform/SoundManager.h"
@@ -378,17 +379,25 @@ void GameManager::MoveSight(float dx, float dy) {
     cam->transform().localEulerAngles += engine::vec3{(ny - sy) * kPitchPerUnit, 0.f, 0.f};
 }
 
+bool GameManager::AimingPadReached() {
+  engine::ui::Image* pad = Screens().BattleHud().sp_JoyStick.get();
+  return pad && engine::ui::TouchReaches(pad->gameObject(), engine::ui::PointerEventKind::BeginDrag);
+}
+
 void GameManager::ReadGameActions() {
   const engine::Input& input = gameObject()->world().input();
   // Outside a running battle the fire action holds nothing, so a Space or trigger
   // still down when a battle ends does not fire into the next one's first frame.
   // In auto-fire the gun fires without being held, so the action holds nothing there.
   const bool running = !_isGamePaused && Screens().BattleViewActive();
+  // Keys and sticks stand in for the aiming pad: where a touch on the pad is held back
+  // (the tutorial's mask), so are they.
   const GunRuntime* g = gunRuntime.get();
-  fireHeld_ = running && g && g->IsAuto() && input.GetAction(engine::Action::Fire);
-  if (!running) return;
   const engine::vec2 aim = input.aim();
-  if (aim.x == 0.f && aim.y == 0.f) return;
+  const bool fire = running && g && g->IsAuto() && input.GetAction(engine::Action::Fire);
+  const bool padReached = (fire || (running && (aim.x != 0.f || aim.y != 0.f))) && AimingPadReached();
+  fireHeld_ = fire && padReached;
+  if (!running || !padReached) return;
   const float units = kAimRateUnits * PlayerOptions::Instance().aimSensitivity() *
                       static_cast<float>(gameObject()->world().deltaTime());
   MoveSight(aim.x * units, aim.y * units);

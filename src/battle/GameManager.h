@@ -177,6 +177,8 @@ class GameManager : public engine::Component, public IBattleLink, public IVideoP
   void HandleAppEvents();
   // The stick, the aim keys and the fire action, while a battle runs.
   void ReadGameActions();
+  // A touch on the aiming pad would reach it (no screen or mask over it).
+  bool AimingPadReached();
   void SetCameraPos(bool isHomeView);
   void EnterAiming(engine::ui::PointerEventData& eventData);
   void ExiteAiming(engine::ui::PointerEventData& eventData);

@@ -165,14 +165,13 @@ void BattleView::ReadGameActions() {
     if (const int next = NextGunSlot(); next >= 0 && TouchReaches(SlotButton(next))) SwitchGun(next);
 }
 
+bool BattleView::GuideHoldsItems() {
+  const GameGuideView* guide = GameGuideView::Instance();
+  return guide && guide->HoldsItemControls();
+}
+
 bool BattleView::TouchReaches(engine::Component* control) {
-  if (!control || !control->gameObject()->activeInHierarchy()) return false;
-  engine::ui::EventSystem* events = engine::ui::EventSystem::Current(gameObject()->world());
-  // Without pointer handling nothing can lie over the control to take its touch.
-  if (!events) return true;
-  engine::GameObject* target = control->gameObject();
-  engine::GameObject* hit = events->Raycast(engine::ui::ScreenCenter(target));
-  return engine::ui::FindEventHandler(hit, engine::ui::PointerEventKind::Click) == target;
+  return control && engine::ui::TouchReaches(control->gameObject(), engine::ui::PointerEventKind::Click);
 }
 
 engine::ui::Button* BattleView::SlotButton(int slot) const {
@@ -239,6 +238,7 @@ void BattleView::CleanPie() {
 }
 
 void BattleView::Btn_SwitchItem() {
+  if (GuideHoldsItems()) return;
   NowUse = NowUse == 3 ? 1 : NowUse + 1;
   RefrishItem();
   UpdateGrenadeCount();
@@ -270,6 +270,7 @@ void BattleView::UpdateGrenadeCount() {
 }
 
 void BattleView::OnClick_SwitchCombatItem() {
+  if (GuideHoldsItems()) return;
   GameManager* gm = GameManager::Instance();
   if (gm && !gm->needCombatGuide) HideGuide();
   const ItemChoice* item = Choice(NowUse);

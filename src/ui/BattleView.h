@@ -130,6 +130,7 @@ class BattleView : public WidgetComponent {
  private:
   // Keys and controller buttons of a running battle: the same handlers as the HUD's buttons.
   void ReadGameActions();
+  static bool GuideHoldsItems();
   // A touch at the control's centre would reach it, not something over it.
   bool TouchReaches(engine::Component* control);
   engine::ui::Button* SlotButton(int slot) const;

@@ -218,6 +218,11 @@ void GameGuideView::FirstHit() {
   NextStep();
 }
 
+bool GameGuideView::HoldsItemControls() const {
+  const GuideStep* step = StepOnScreen();
+  return step && !step->isShow && gameObject()->activeInHierarchy();
+}
+
 const GuideStep* GameGuideView::StepOnScreen() const {
   const int onScreen = guideStep - 1;
   if (onScreen < 0 || static_cast<size_t>(onScreen) >= guideStepsArray.size()) return nullptr;

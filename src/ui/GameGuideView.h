@@ -67,6 +67,11 @@ class GameGuideView : public WidgetComponent, public engine::IRaycastFilter {
   engine::vec2 HoleCenterPixels() const;
   float HoleRadiusPixels() const;
 
+  // A step without a mask (the aiming lesson) asks for no item yet: the switch arrow
+  // and the item button wait, or an early press would run the guide ahead of what is
+  // on screen and spend the item it is about to teach.
+  bool HoldsItemControls() const;
+
   // Index of the next step to show; the one on screen is one less.
   int currentStep() const { return guideStep; }
   const std::vector<GuideStep>& steps() const { return guideStepsArray; }

@@ -59,10 +59,6 @@ class GlStateGuard {
     glGetIntegerv(GL_DRAW_FRAMEBUFFER_BINDING, &drawFramebuffer_);
     glGetIntegerv(GL_READ_FRAMEBUFFER_BINDING, &readFramebuffer_);
     glGetIntegerv(GL_RENDERBUFFER_BINDING, &renderbuffer_);
-    glGetIntegerv(GL_UNIFORM_BUFFER_BINDING, &uniformBuffer_);
-    glGetIntegeri_v(GL_UNIFORM_BUFFER_BINDING, 0, &uniformBuffer0_);
-    glGetInteger64i_v(GL_UNIFORM_BUFFER_START, 0, &uniformStart0_);
-    glGetInteger64i_v(GL_UNIFORM_BUFFER_SIZE, 0, &uniformSize0_);
   }
   ~GlStateGuard() {
     Set(GL_BLEND, blend_);
@@ -89,12 +85,6 @@ class GlStateGuard {
     glBindFramebuffer(GL_DRAW_FRAMEBUFFER, GLuint(drawFramebuffer_));
     glBindFramebuffer(GL_READ_FRAMEBUFFER, GLuint(readFramebuffer_));
     glBindRenderbuffer(GL_RENDERBUFFER, GLuint(renderbuffer_));
-    if (uniformBuffer0_ && uniformSize0_ > 0)
-      glBindBufferRange(GL_UNIFORM_BUFFER, 0, GLuint(uniformBuffer0_), GLintptr(uniformStart0_),
-                        GLsizeiptr(uniformSize0_));
-    else
-      glBindBufferBase(GL_UNIFORM_BUFFER, 0, GLuint(uniformBuffer0_));
-    glBindBuffer(GL_UNIFORM_BUFFER, GLuint(uniformBuffer_));
   }
 
  private:
@@ -102,15 +92,14 @@ class GlStateGuard {
   GLboolean blend_, depthTest_, cull_, scissor_, depthMask_;
   GLint srcRgb_, dstRgb_, srcA_, dstA_, eqRgb_, eqA_, depthFunc_, cullMode_, frontFace_;
   GLint viewport_[4], program_, vao_, arrayBuffer_, activeTexture_, texture_, texture1_, drawFramebuffer_,
-      readFramebuffer_, renderbuffer_, uniformBuffer_, uniformBuffer0_;
-  GLint64 uniformStart0_, uniformSize0_;
+      readFramebuffer_, renderbuffer_;
   GLfloat clearColor_[4], clearDepth_;
 };
 
-constexpr int kInstanceFloats = 4 * shaders::kInstanceVectors;
-constexpr int kMergedFloats = 11;   // world position, world face normal, colour, emissive
-constexpr float kChunkCell = 12.f;  // metres of ground per merged chunk
-constexpr int kSpriteFloats = 11;   // position, uv, colour, shape, additive
+constexpr int kInstanceFloats = 21;  // mat4, colour, emissive
+constexpr int kMergedFloats = 11;    // world position, world face normal, colour, emissive
+constexpr float kChunkCell = 12.f;   // metres of ground per merged chunk
+constexpr int kSpriteFloats = 11;    // position, uv, colour, shape, additive
 constexpr int kMaxSprites = 4096;
 
 const char* GlErrorName(GLenum e) {
@@ -227,7 +216,7 @@ GlesRenderer::~GlesRenderer() {
     glDeleteBuffers(1, &m.ibo);
     glDeleteVertexArrays(1, &m.vao);
   }
-  for (GLuint b : {instanceUbo_, spriteVbo_, spriteIbo_, uiVbo_, uiIbo_}) glDeleteBuffers(1, &b);
+  for (GLuint b : {instanceVbo_, spriteVbo_, spriteIbo_, uiVbo_, uiIbo_}) glDeleteBuffers(1, &b);
   for (GLuint a : {emptyVao_, spriteVao_, uiVao_}) glDeleteVertexArrays(1, &a);
   for (auto& [path, t] : textures_)
     if (t.id != white_.id) glDeleteTextures(1, &t.id);
@@ -340,14 +329,7 @@ bool GlesRenderer::Build() {
                     shaders::kUiFieldMeasuredFs) &&
        ok;
 
-  glGenBuffers(1, &instanceUbo_);
-  GLint align = 16;
-  glGetIntegerv(GL_UNIFORM_BUFFER_OFFSET_ALIGNMENT, &align);
-  uboAlign_ = std::max(16, int(align));
-  if (meshProgram_.id) {
-    const GLuint block = glGetUniformBlockIndex(meshProgram_.id, "Instances");
-    if (block != GL_INVALID_INDEX) glUniformBlockBinding(meshProgram_.id, block, 0);
-  }
+  glGenBuffers(1, &instanceVbo_);
   for (int k = 0; k < 2 * kPrimitiveKindCount; ++k) {
     const IndexedMesh mesh = WeldPrimitive(PrimitiveKind(k / 2), k % 2 == 1);
     MeshBuffer& m = meshes_[size_t(k)];
@@ -356,30 +338,23 @@ bool GlesRenderer::Build() {
     glBindVertexArray(m.vao);
     glGenBuffers(1, &m.vbo);
     glBindBuffer(GL_ARRAY_BUFFER, m.vbo);
-    std::vector<float> vertices;  // position, normal, copy
-    std::vector<std::uint32_t> indices;
-    vertices.reserve(mesh.positions.size() * 7 * shaders::kInstancesPerDraw);
-    indices.reserve(mesh.indices.size() * shaders::kInstancesPerDraw);
-    for (int copy = 0; copy < shaders::kInstancesPerDraw; ++copy) {
-      const auto base = std::uint32_t(copy * int(mesh.positions.size()));
-      for (size_t v = 0; v < mesh.positions.size(); ++v) {
-        const glm::vec3 p = mesh.positions[v], n = mesh.normals[v];
-        vertices.insert(vertices.end(), {p.x, p.y, p.z, n.x, n.y, n.z, float(copy)});
-      }
-      for (std::uint16_t i : mesh.indices) indices.push_back(base + i);
-    }
-    glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(vertices.size() * sizeof(float)), vertices.data(), GL_STATIC_DRAW);
-    const GLsizei stride = 7 * sizeof(float);
+    std::vector<glm::vec3> vertices;  // position, normal
+    for (size_t v = 0; v < mesh.positions.size(); ++v)
+      vertices.insert(vertices.end(), {mesh.positions[v], mesh.normals[v]});
+    glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(vertices.size() * sizeof(glm::vec3)), vertices.data(), GL_STATIC_DRAW);
     glEnableVertexAttribArray(0);
-    glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, stride, nullptr);
+    glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, 2 * sizeof(glm::vec3), nullptr);
     glEnableVertexAttribArray(1);
-    glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(3 * sizeof(float)));
-    glEnableVertexAttribArray(2);
-    glVertexAttribPointer(2, 1, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(6 * sizeof(float)));
+    glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, 2 * sizeof(glm::vec3), reinterpret_cast<void*>(sizeof(glm::vec3)));
     glGenBuffers(1, &m.ibo);
     glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, m.ibo);
-    glBufferData(GL_ELEMENT_ARRAY_BUFFER, GLsizeiptr(indices.size() * sizeof(std::uint32_t)), indices.data(),
+    glBufferData(GL_ELEMENT_ARRAY_BUFFER, GLsizeiptr(mesh.indices.size() * sizeof(std::uint16_t)), mesh.indices.data(),
                  GL_STATIC_DRAW);
+    glBindBuffer(GL_ARRAY_BUFFER, instanceVbo_);
+    for (GLuint a = 2; a <= 7; ++a) {
+      glEnableVertexAttribArray(a);
+      glVertexAttribDivisor(a, 1);
+    }
   }
 
   glGenVertexArrays(1, &emptyVao_);
@@ -764,53 +739,44 @@ void GlesRenderer::DrawInstances(const std::vector<MeshDraw>& meshes, const Scen
     order.push_back({key, i});
   }
   std::sort(order.begin(), order.end());
-  // Runs of one mesh, cut into draws of at most kInstancesPerDraw; each draw's
-  // instances start at an offset the driver can bind.
-  struct Group {
-    int slot;
-    size_t first, count, offsetBytes;
-  };
-  std::vector<Group> groups;
-  const size_t blockBytes = size_t(shaders::kInstancesPerDraw) * kInstanceFloats * sizeof(float);
-  size_t bytes = 0;
-  for (size_t start = 0; start < order.size();) {
-    const int slot = meshSlots_[order[start].second];
-    size_t end = start;
-    while (end < order.size() && end - start < size_t(shaders::kInstancesPerDraw) &&
-           meshSlots_[order[end].second] == slot)
-      ++end;
-    bytes = (bytes + size_t(uboAlign_) - 1) / size_t(uboAlign_) * size_t(uboAlign_);
-    groups.push_back({slot, start, end - start, bytes});
-    bytes += (end - start) * kInstanceFloats * sizeof(float);
-    start = end;
+  scratch_.resize(order.size() * kInstanceFloats);
+  for (size_t i = 0; i < order.size(); ++i) {
+    const MeshDraw& m = meshes[order[i].second];
+    std::memcpy(&scratch_[i * kInstanceFloats], glm::value_ptr(m.world), 16 * sizeof(float));
+    float* inst = &scratch_[i * kInstanceFloats];
+    std::memcpy(inst + 16, glm::value_ptr(m.color), 4 * sizeof(float));
+    inst[20] = m.emissive ? 1.f : 0.f;
   }
-  // Every bound range must be as large as the block, the last one included.
-  scratch_.assign((bytes + blockBytes) / sizeof(float), 0.f);
-  for (const Group& g : groups)
-    for (size_t n = 0; n < g.count; ++n) {
-      const MeshDraw& m = meshes[order[g.first + n].second];
-      float* inst = &scratch_[g.offsetBytes / sizeof(float) + n * kInstanceFloats];
-      std::memcpy(inst, glm::value_ptr(m.world), 16 * sizeof(float));
-      inst[3] = m.emissive ? 1.f : 0.f;  // the first column's w is always 0
-      std::memcpy(inst + 16, glm::value_ptr(m.color), 4 * sizeof(float));
-    }
-  glBindBuffer(GL_UNIFORM_BUFFER, instanceUbo_);
-  glBufferData(GL_UNIFORM_BUFFER, GLsizeiptr(scratch_.size() * sizeof(float)), scratch_.data(), GL_STREAM_DRAW);
+  glBindBuffer(GL_ARRAY_BUFFER, instanceVbo_);
+  glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(scratch_.size() * sizeof(float)), nullptr, GL_STREAM_DRAW);
+  glBufferSubData(GL_ARRAY_BUFFER, 0, GLsizeiptr(scratch_.size() * sizeof(float)), scratch_.data());
 
   SetSceneUniforms(meshProgram_, view, viewProj);
   glEnable(GL_CULL_FACE);
   glCullFace(GL_BACK);
   glFrontFace(GL_CW);  // our triangles turn clockwise on screen when they face the camera
-  for (const Group& g : groups) {
-    const MeshBuffer& mesh = meshes_[size_t(g.slot)];
+
+  size_t start = 0;
+  while (start < order.size()) {
+    const int slot = meshSlots_[order[start].second];
+    const PrimitiveKind kind = meshes[order[start].second].kind;
+    size_t end = start;
+    while (end < order.size() && meshSlots_[order[end].second] == slot) ++end;
+    const MeshBuffer& mesh = meshes_[size_t(slot)];
     glBindVertexArray(mesh.vao);
-    glBindBufferRange(GL_UNIFORM_BUFFER, 0, instanceUbo_, GLintptr(g.offsetBytes), GLsizeiptr(blockBytes));
+    glBindBuffer(GL_ARRAY_BUFFER, instanceVbo_);
+    const GLsizei stride = kInstanceFloats * sizeof(float);
+    // Locations 2..5: the world matrix's columns, 6: colour, 7: emissive.
+    for (GLuint a = 0; a < 6; ++a)
+      glVertexAttribPointer(2 + a, a < 5 ? 4 : 1, GL_FLOAT, GL_FALSE, stride,
+                            reinterpret_cast<void*>((start * kInstanceFloats + a * 4) * sizeof(float)));
     // Planes and quads are seen from both sides.
-    const bool twoSided = TwoSided(PrimitiveKind(g.slot / 2));
+    const bool twoSided = kind == PrimitiveKind::Plane || kind == PrimitiveKind::Quad;
     if (twoSided) glDisable(GL_CULL_FACE);
-    glDrawElements(GL_TRIANGLES, GLsizei(size_t(mesh.vertexCount) * g.count), GL_UNSIGNED_INT, nullptr);
+    glDrawElementsInstanced(GL_TRIANGLES, mesh.vertexCount, GL_UNSIGNED_SHORT, nullptr, GLsizei(end - start));
     if (twoSided) glEnable(GL_CULL_FACE);
     ++stats_.drawCalls;
+    start = end;
   }
   stats_.meshInstances = int(order.size());
   glDisable(GL_CULL_FACE);

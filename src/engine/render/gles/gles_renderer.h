@@ -92,7 +92,7 @@ class GlesRenderer final : public Renderer {
   };
   struct MeshBuffer {
     unsigned vao = 0, vbo = 0, ibo = 0;
-    int vertexCount = 0;  // indices of one copy (the buffers hold kInstancesPerDraw)
+    int vertexCount = 0;  // indices
   };
 
   // A static batch's records merged in world space, a grid cell of the map per chunk
@@ -158,8 +158,7 @@ class GlesRenderer final : public Renderer {
   std::vector<MeshDraw> staticAsInstances_, combinedMeshes_;
   std::vector<float> mergedVertices_;
   std::vector<std::uint32_t> mergedIndices_;
-  unsigned instanceUbo_ = 0;
-  int uboAlign_ = 256;
+  unsigned instanceVbo_ = 0;
   unsigned emptyVao_ = 0;
   unsigned spriteVao_ = 0, spriteVbo_ = 0, spriteIbo_ = 0;
   unsigned uiVao_ = 0, uiVbo_ = 0, uiIbo_ = 0;

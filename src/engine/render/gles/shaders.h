@@ -11,17 +11,15 @@ namespace engine::shaders {
 // each triangle's provoking vertex (see WeldPrimitive), through the cofactor of the
 // instance's matrix (the inverse transpose up to scale, so stretched primitives keep
 // true normals), turned towards the eye for faces seen from behind. Pixels only fog.
-// Instances come up to kInstancesPerDraw to a draw: the mesh is stored that many
-// times over, each copy's vertices carrying the copy's number, and each copy reads its
-// world matrix and colour from the uniform block (software GL runs its whole vertex
-// pipeline once per instance of an instanced draw; this runs it once per draw).
-inline constexpr int kInstancesPerDraw = 128;
-inline constexpr int kInstanceVectors = 5;  // world matrix columns (emissive in the first's w), colour
 inline constexpr const char* kMeshVs = R"(#version 300 es
 layout(location = 0) in vec3 aPosition;
 layout(location = 1) in vec3 aNormal;
-layout(location = 2) in float aCopy;
-layout(std140) uniform Instances { vec4 uInstance[640]; };
+layout(location = 2) in vec4 aWorld0;
+layout(location = 3) in vec4 aWorld1;
+layout(location = 4) in vec4 aWorld2;
+layout(location = 5) in vec4 aWorld3;
+layout(location = 6) in vec4 aColor;
+layout(location = 7) in float aEmissive;
 uniform mat4 uViewProj;
 uniform vec3 uEye;
 uniform vec3 uLightDir;
@@ -31,25 +29,19 @@ out vec3 vEyeOffset;
 flat out vec4 vColor;
 flat out float vEmissive;
 void main() {
-  int i = int(aCopy) * 5;
-  vec4 w0 = uInstance[i], w1 = uInstance[i + 1], w2 = uInstance[i + 2], w3 = uInstance[i + 3];
-  vec4 color = uInstance[i + 4];
-  float emissive = w0.w;
-  w0.w = 0.0;
-  vec4 wp = mat4(w0, w1, w2, w3) * vec4(aPosition, 1.0);
+  vec4 wp = mat4(aWorld0, aWorld1, aWorld2, aWorld3) * vec4(aPosition, 1.0);
   vEyeOffset = wp.xyz - uEye;
-  vec3 c0 = w0.xyz, c1 = w1.xyz, c2 = w2.xyz;
+  vec3 c0 = aWorld0.xyz, c1 = aWorld1.xyz, c2 = aWorld2.xyz;
   vec3 x12 = cross(c1, c2);
   vec3 n = (aNormal.x * x12 + aNormal.y * cross(c2, c0) + aNormal.z * cross(c0, c1)) * sign(dot(c0, x12));
   n = dot(n, vEyeOffset) > 0.0 ? -n : n;
   float diffuse = max(dot(normalize(n), -uLightDir), 0.0);
-  vec3 lit = color.rgb * (uAmbient + uLightColor * diffuse);
-  vColor = vec4(mix(lit, color.rgb, emissive), color.a);
-  vEmissive = emissive;
+  vec3 lit = aColor.rgb * (uAmbient + uLightColor * diffuse);
+  vColor = vec4(mix(lit, aColor.rgb, aEmissive), aColor.a);
+  vEmissive = aEmissive;
   gl_Position = uViewProj * wp;
 }
 )";
-static_assert(kInstancesPerDraw * kInstanceVectors == 640, "the block's size in kMeshVs");
 
 // Merged geometry (static batches): positions and face normals already in world
 // space, colour per vertex; lit and fogged as kMeshVs lights instances.

@@ -108,8 +108,8 @@ double ThreadCpuMs() {
 }
 
 // The drawn battle frame taken apart: the last frame drawn again with only the
-// clear, then + meshes, + sprites, + UI (all of it), each alternating with the fill
-// floor in one run. Counters: each part's median wall time over the fill floor's, and
+// clear, then + meshes, + sprites, + UI (all of it), and all of it with the map's
+// static batch drawn as instances, each alternating with the fill floor in one run. Counters: each part's median wall time over the fill floor's, and
 // the main thread's CPU per part (llvmpipe shades vertices and bins there; its raster
 // threads fill afterwards).
 void BM_BattleRenderParts(benchmark::State& state) {
@@ -142,13 +142,27 @@ void BM_BattleRenderParts(benchmark::State& state) {
   stage.gun().gunConfig = cfg;
   stage.Step(60);
   const engine::FrameData floor = FillFloor(size);
-  std::vector<engine::FrameData> parts(4, renderer->lastFrame());
+  // clear, + meshes, + sprites, + UI; then the whole frame with the map's merged
+  // meshes handed over as instances instead (the same pixels).
+  constexpr int kParts = 5;
+  std::vector<engine::FrameData> parts(kParts, renderer->lastFrame());
   for (int part = 0; part < 3; ++part) {
-    if (part < 1) parts[size_t(part)].meshes.clear();
+    if (part < 1) {
+      parts[size_t(part)].meshes.clear();
+      parts[size_t(part)].staticBatches.clear();
+    }
     if (part < 2) parts[size_t(part)].sprites.clear();
     parts[size_t(part)].ui.batches.clear();
   }
-  std::vector<double> fill, wall[4], cpu[4];
+  engine::FrameData& unmerged = parts[kParts - 1];
+  for (const engine::StaticBatchDraw& b : unmerged.staticBatches)
+    for (size_t i = 0; i < b.live.size(); ++i)
+      if (b.live[i]) {
+        const engine::StaticMeshRecord& r = b.set->meshes[i];
+        unmerged.meshes.push_back({r.kind, r.world, r.color, r.emissive});
+      }
+  unmerged.staticBatches.clear();
+  std::vector<double> fill, wall[kParts], cpu[kParts];
   auto draw = [&](const engine::FrameData& f, std::vector<double>* w, std::vector<double>* c) {
     const auto t0 = Clock::now();
     const double c0 = ThreadCpuMs();
@@ -159,7 +173,7 @@ void BM_BattleRenderParts(benchmark::State& state) {
     if (c) c->push_back(ThreadCpuMs() - c0);
   };
   for (auto _ : state) {
-    for (int part = 0; part < 4; ++part) {
+    for (int part = 0; part < kParts; ++part) {
       draw(floor, &fill, nullptr);
       draw(parts[size_t(part)], &wall[part], &cpu[part]);
     }
@@ -168,8 +182,8 @@ void BM_BattleRenderParts(benchmark::State& state) {
   state.counters["fill_ms"] = f;
   state.counters["instances"] = renderer->stats().meshInstances;
   state.counters["merged"] = renderer->stats().staticMeshes;
-  static const char* const kNames[4] = {"clear", "meshes", "sprites", "ui"};
-  for (int part = 0; part < 4; ++part) {
+  static const char* const kNames[kParts] = {"clear", "meshes", "sprites", "ui", "ui_unmerged"};
+  for (int part = 0; part < kParts; ++part) {
     state.counters[std::string("x_") + kNames[part]] = Median(wall[part]) / f;
     state.counters[std::string("cpu_") + kNames[part]] = Median(cpu[part]);
   }

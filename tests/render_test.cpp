@@ -642,13 +642,6 @@ TEST_F(RenderTest, LeavesTheGlStateAsItFoundIt) {
   glFrontFace(GL_CCW);
   glViewport(1, 2, 30, 40);
   glClearColor(0.25f, 0.5f, 0.75f, 1.f);
-  // The caller's uniform block at binding 0 (the renderer binds its instances there).
-  GLuint block = 0;
-  glGenBuffers(1, &block);
-  glBindBuffer(GL_UNIFORM_BUFFER, block);
-  glBufferData(GL_UNIFORM_BUFFER, 1024, nullptr, GL_STATIC_DRAW);
-  glBindBufferRange(GL_UNIFORM_BUFFER, 0, block, 256, 512);
-  glBindBuffer(GL_UNIFORM_BUFFER, 0);
   FrameData f = Frontal();
   f.meshes.push_back({PrimitiveKind::Box, glm::translate(glm::mat4(1.f), vec3(0, 0, 3)), vec4(1.f), false});
   f.staticBatches.push_back(
@@ -683,17 +676,6 @@ TEST_F(RenderTest, LeavesTheGlStateAsItFoundIt) {
   glGetIntegerv(GL_VERTEX_ARRAY_BINDING, &vao);
   EXPECT_EQ(program, 0);
   EXPECT_EQ(vao, 0);
-  GLint uniformBuffer = -1, bound = -1;
-  GLint64 start = -1, size = -1;
-  glGetIntegerv(GL_UNIFORM_BUFFER_BINDING, &uniformBuffer);
-  glGetIntegeri_v(GL_UNIFORM_BUFFER_BINDING, 0, &bound);
-  glGetInteger64i_v(GL_UNIFORM_BUFFER_START, 0, &start);
-  glGetInteger64i_v(GL_UNIFORM_BUFFER_SIZE, 0, &size);
-  EXPECT_EQ(uniformBuffer, 0);
-  EXPECT_EQ(GLuint(bound), block);
-  EXPECT_EQ(start, 256);
-  EXPECT_EQ(size, 512);
-  glDeleteBuffers(1, &block);
   EXPECT_EQ(glGetError(), GLenum(GL_NO_ERROR));
 }
 

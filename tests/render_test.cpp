@@ -210,6 +210,18 @@ TEST_F(RenderTest, ShowcaseScreenshotShowsSkyGroundFiguresAndText) {
 // material colour (a winding or culling fault shows the dark inside instead).
 // The pixel tolerances below are set on Mesa's software rasteriser, which every test
 // process asks for (test_world.cpp); a GPU driver would round differently.
+// Pixels further apart than a rounding step in any channel.
+int DifferingPixels(const std::vector<unsigned char>& a, const std::vector<unsigned char>& b) {
+  int n = 0;
+  for (size_t i = 0; i + 3 < a.size(); i += 4)
+    for (size_t c = 0; c < 3; ++c)
+      if (std::abs(int(a[i + c]) - int(b[i + c])) > 3) {
+        ++n;
+        break;
+      }
+  return n;
+}
+
 TEST_F(RenderTest, DrawsOnMesasSoftwareRasteriser) {
   const auto* name = reinterpret_cast<const char*>(glGetString(GL_RENDERER));
   ASSERT_NE(name, nullptr);
@@ -306,6 +318,34 @@ TEST_F(RenderTest, SpritesBlendOverTheScene) {
   EXPECT_LT(Distance(At(rows, kSize, screen(fire.position)), {1.f, 0.f, 1.f}), 0.03f) << "adds to the sky";
 }
 
+// A sprite faded to nothing (a particle at the end of its life) leaves every pixel
+// as it was and is not drawn at all, whatever its shape and blend.
+TEST_F(RenderTest, FadedSpritesAreSkippedAndChangeNoPixel) {
+  FrameData scene = Frontal();
+  scene.meshes.push_back({PrimitiveKind::Box, glm::translate(glm::mat4(1.f), vec3(0, 0, 4)), vec4(0.8f), false});
+  engine::SpriteDraw lit;
+  lit.position = {0.5f, 0.5f, 3};
+  lit.size = glm::vec2(0.5f);
+  lit.color = {1.f, 0.5f, 0.f, 0.8f};
+  scene.sprites.push_back(lit);
+  const auto expected = DrawAndRead(scene);
+  FrameData f = scene;
+  for (engine::SpriteShape shape : {engine::SpriteShape::Soft, engine::SpriteShape::Flash, engine::SpriteShape::Solid,
+                                    engine::SpriteShape::Textured})
+    for (bool additive : {false, true}) {
+      engine::SpriteDraw faded;
+      faded.position = {0, 0, 1.5f};  // in front of everything, covering the screen
+      faded.size = glm::vec2(6.f);
+      faded.color = {1.f, 1.f, 1.f, 0.f};
+      faded.shape = shape;
+      faded.additive = additive;
+      f.sprites.push_back(faded);
+    }
+  const auto got = DrawAndRead(f);
+  EXPECT_EQ(renderer_->stats().sprites, 1);
+  EXPECT_EQ(DifferingPixels(expected, got), 0);
+}
+
 TEST_F(RenderTest, OverlappingSpritesOfEveryShapeKeepTheirDepthOrder) {
   // Far to near at the screen centre: soft, solid red, soft blue, with a textured,
   // a flash and another soft sprite off to the side (free to be grouped with their
@@ -378,18 +418,6 @@ engine::StaticBatchDraw Batch(std::vector<engine::StaticMeshRecord> records, std
   set->id = id;
   set->meshes = std::move(records);
   return {set, std::vector<std::uint8_t>(set->meshes.size(), 1)};
-}
-
-// Pixels further apart than a rounding step in any channel.
-int DifferingPixels(const std::vector<unsigned char>& a, const std::vector<unsigned char>& b) {
-  int n = 0;
-  for (size_t i = 0; i + 3 < a.size(); i += 4)
-    for (size_t c = 0; c < 3; ++c)
-      if (std::abs(int(a[i + c]) - int(b[i + c])) > 3) {
-        ++n;
-        break;
-      }
-  return n;
 }
 
 TEST_F(RenderTest, AStaticBatchDrawsThePixelsItsMeshesDrawAsInstances) {

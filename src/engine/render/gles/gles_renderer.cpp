@@ -373,13 +373,7 @@ bool GlesRenderer::Build() {
   glVertexAttribPointer(2, 4, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(5 * sizeof(float)));
   glEnableVertexAttribArray(3);
   glVertexAttribPointer(3, 2, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(9 * sizeof(float)));
-  std::vector<GLuint> quadIndices;
-  quadIndices.reserve(kMaxSprites * 6);
-  for (GLuint i = 0; i < kMaxSprites; ++i)
-    for (GLuint j : {0u, 1u, 2u, 0u, 2u, 3u}) quadIndices.push_back(i * 4 + j);
-  glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, spriteIbo_);
-  glBufferData(GL_ELEMENT_ARRAY_BUFFER, GLsizeiptr(quadIndices.size() * sizeof(GLuint)), quadIndices.data(),
-               GL_STATIC_DRAW);
+  glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, spriteIbo_);  // written each frame
 
   glGenVertexArrays(1, &uiVao_);
   glBindVertexArray(uiVao_);
@@ -823,6 +817,9 @@ void GlesRenderer::DrawSprites(const FrameData& frame, const glm::mat4& viewProj
   std::vector<std::pair<float, std::uint32_t>> order;
   order.reserve(frame.sprites.size());
   for (std::uint32_t i = 0; i < frame.sprites.size(); ++i) {
+    // Fully faded sprites (particles at the end of their life, glows switched down)
+    // add nothing to the pixels they cover, and some cover much of the screen.
+    if (!(frame.sprites[i].color.w > 0.f)) continue;
     const float depth = glm::dot(frame.sprites[i].position - view.eye, forward);
     if (depth > 0) order.push_back({-depth, i});
   }
@@ -866,22 +863,46 @@ void GlesRenderer::DrawSprites(const FrameData& frame, const glm::mat4& viewProj
     if (s.shape == SpriteShape::Textured) keys[n].texture = s.texture;
   }
   const std::vector<DrawStep> steps = PlanDraws(bounds, keys);
+  // Round shapes (the soft blob and the flash) are clear outside the circle their
+  // quad holds: they are drawn as the octagon around that circle, which spares the
+  // fill of the corners and changes no pixel.
+  static constexpr float kCut = 0.41421356f;  // tan(22.5 degrees)
+  static constexpr float kOctagon[8][2] = {{-kCut, -1}, {kCut, -1}, {1, -kCut}, {1, kCut},
+                                           {kCut, 1},   {-kCut, 1}, {-1, kCut}, {-1, -kCut}};
   scratch_.clear();
-  scratch_.reserve(order.size() * 4 * kSpriteFloats);
-  for (const DrawStep& step : steps)
+  scratch_.reserve(order.size() * 8 * kSpriteFloats);
+  spriteIndices_.clear();
+  std::vector<size_t> firstIndex;  // per step
+  firstIndex.reserve(steps.size() + 1);
+  for (const DrawStep& step : steps) {
+    firstIndex.push_back(spriteIndices_.size());
     for (size_t n : step.items) {
       const SpriteDraw& s = frame.sprites[order[n].second];
-      for (int k = 0; k < 4; ++k) {
-        const glm::vec3& p = corners[n][size_t(k)];
+      const bool round = s.shape == SpriteShape::Soft || s.shape == SpriteShape::Flash;
+      const auto base = std::uint32_t(scratch_.size() / kSpriteFloats);
+      const int count = round ? 8 : 4;
+      // Points inside the quad come from its corners, so the octagon turns with it.
+      const glm::vec3& c0 = corners[n][0];
+      const glm::vec3 across = (corners[n][1] - c0) * 0.5f, upward = (corners[n][3] - c0) * 0.5f;
+      const glm::vec3 middle = c0 + across + upward;
+      for (int k = 0; k < count; ++k) {
+        const float u = round ? kOctagon[k][0] : kCorner[k][0], w = round ? kOctagon[k][1] : kCorner[k][1];
+        const glm::vec3 p = round ? middle + across * u + upward * w : corners[n][size_t(k)];
         const float v[kSpriteFloats] = {
-            p.x,       p.y,       p.z,       (kCorner[k][0] + 1) * 0.5f, (kCorner[k][1] + 1) * 0.5f, s.color.x,
-            s.color.y, s.color.z, s.color.w, float(int(s.shape)),        s.additive ? 1.f : 0.f};
+            p.x,       p.y,       p.z,       (u + 1) * 0.5f,      (w + 1) * 0.5f,        s.color.x,
+            s.color.y, s.color.z, s.color.w, float(int(s.shape)), s.additive ? 1.f : 0.f};
         scratch_.insert(scratch_.end(), v, v + kSpriteFloats);
       }
+      for (int t = 1; t + 1 < count; ++t)
+        for (std::uint32_t i : {0u, std::uint32_t(t), std::uint32_t(t + 1)}) spriteIndices_.push_back(base + i);
     }
+  }
+  firstIndex.push_back(spriteIndices_.size());
   glBindVertexArray(spriteVao_);
   glBindBuffer(GL_ARRAY_BUFFER, spriteVbo_);
   glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(scratch_.size() * sizeof(float)), scratch_.data(), GL_STREAM_DRAW);
+  glBufferData(GL_ELEMENT_ARRAY_BUFFER, GLsizeiptr(spriteIndices_.size() * sizeof(std::uint32_t)),
+               spriteIndices_.data(), GL_STREAM_DRAW);
   static_assert(int(SpriteShape::Soft) == 0 && int(SpriteShape::Flash) == 1 && int(SpriteShape::Solid) == 2 &&
                 int(SpriteShape::Textured) == 3);
   Program* const programs[] = {&spriteSoft_, &spriteFlash_, &spriteSolid_, &spriteTextured_};
@@ -896,16 +917,15 @@ void GlesRenderer::DrawSprites(const FrameData& frame, const glm::mat4& viewProj
   glBlendFunc(GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
   glActiveTexture(GL_TEXTURE0);
   glDepthMask(GL_FALSE);
-  size_t first = 0;  // in quads, into the buffer written in plan order
-  for (const DrawStep& step : steps) {
+  for (size_t i = 0; i < steps.size(); ++i) {
+    const DrawStep& step = steps[i];
     Program* p = programs[step.program];
     if (p != current) glUseProgram(p->id);
     current = p;
     if (step.program == int(SpriteShape::Textured)) glBindTexture(GL_TEXTURE_2D, TextureFor(step.texture).id);
-    glDrawElements(GL_TRIANGLES, GLsizei(step.items.size() * 6), GL_UNSIGNED_INT,
-                   reinterpret_cast<void*>(first * 6 * sizeof(GLuint)));
+    glDrawElements(GL_TRIANGLES, GLsizei(firstIndex[i + 1] - firstIndex[i]), GL_UNSIGNED_INT,
+                   reinterpret_cast<void*>(firstIndex[i] * sizeof(GLuint)));
     ++stats_.drawCalls;
-    first += step.items.size();
   }
   glDepthMask(GL_TRUE);
   stats_.sprites = int(order.size());

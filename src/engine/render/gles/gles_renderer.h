@@ -171,7 +171,7 @@ class GlesRenderer final : public Renderer {
   };
   std::vector<UiGpuVertex> uiVertices_;
   std::vector<std::uint8_t> meshSlots_;  // per frame mesh: index into meshes_
-  std::vector<std::uint32_t> uiIndices_;
+  std::vector<std::uint32_t> uiIndices_, spriteIndices_;
   std::set<std::string> reportedMaterials_;
   bool reportedSpriteLimit_ = false;
   float sceneScale_ = 1.f;

@@ -147,6 +147,9 @@ TEST(AutomationParse, MalformedLinesNameTheirLine) {
       {"dump no file", R"({"do":"dump"})", "missing \"file\""},
       {"screenshot empty file", R"({"do":"screenshot","file":""})", "must not be empty"},
       {"release without press", R"({"do":"release"})", "not down"},
+      {"autoplay without an end", R"({"do":"autoplay"})", "missing \"until\""},
+      {"autoplay to an unknown end", R"({"do":"autoplay","until":"wave_end"})", "unknown \"until\" \"wave_end\""},
+      {"autoplay with a limit", R"({"do":"autoplay","until":"battle_end","seconds":60})", "unknown key"},
       {"quit with a key", R"({"do":"quit","now":true})", "unknown key"},
   };
   for (const Case& c : cases) {
@@ -160,8 +163,8 @@ TEST(AutomationParse, MalformedLinesNameTheirLine) {
 }
 
 TEST(AutomationParse, PointerMustBeReleasedBeforeANewPress) {
-  for (const char* second :
-       {R"({"do":"press","at":[1,1]})", R"({"do":"tap","at":[1,1]})", R"({"do":"drag","target":"A","by":[1,1]})"}) {
+  for (const char* second : {R"({"do":"press","at":[1,1]})", R"({"do":"tap","at":[1,1]})",
+                             R"({"do":"drag","target":"A","by":[1,1]})", R"({"do":"autoplay","until":"battle_end"})"}) {
     SCOPED_TRACE(second);
     am::ParseError error;
     EXPECT_FALSE(am::ParseScript(std::string("{\"do\":\"press\",\"at\":[0,0]}\n") + second, "t", &error));
@@ -723,6 +726,46 @@ TEST_F(AutomationExecutable, ExitCodesFollowTheScript) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     const auto r = Run(Write("s.jsonl", c.script));
+    EXPECT_EQ(r.exitCode, c.exit) << r.err;
+    EXPECT_NE((r.out + r.err).find(c.mentions), std::string::npos) << r.out << r.err;
+  }
+}
+
+// The bot takes over the battle on screen and hands the script back at its result
+// screen, the pointer up; with no battle to play the command fails rather than wait.
+TEST_F(AutomationExecutable, AutoplayPlaysTheBattleOnScreenToItsResultScreen) {
+  struct Case {
+    const char* name;
+    std::string script;
+    int exit;
+    const char* mentions;
+  };
+  const std::string firstBattle =
+      "{\"do\":\"wait\",\"seconds\":0.5}\n"
+      "{\"do\":\"tap\",\"target\":\"CheckingView1/box_Panel/img_Close\"}\n"
+      "{\"do\":\"tap\",\"target\":\"HomeView/Btn_StartGame\"}\n"
+      "{\"do\":\"wait\",\"seconds\":0.5}\n";
+  const Case cases[] = {
+      {"at home", "{\"do\":\"wait\",\"seconds\":0.5}\n{\"do\":\"autoplay\",\"until\":\"battle_end\"}\n", 1,
+       "s.jsonl:2: autoplay: no battle on screen to play"},
+      // The tutorial's own steps are the bot's to take too, as a player's would be.
+      {"the tutorial battle",
+       firstBattle +
+           "{\"do\":\"autoplay\",\"until\":\"battle_end\"}\n"
+           "{\"do\":\"expect\",\"target\":\"WinView\",\"active\":true}\n"
+           "{\"do\":\"expect\",\"target\":\"BattleView\",\"active\":true}\n"
+           "{\"do\":\"expect\",\"target\":\"GameGuideView\",\"active\":false}\n"
+           "{\"do\":\"expect\",\"log\":\"执行新手引导 4\"}\n"
+           "{\"do\":\"expect\",\"log\":\"使用物品\"}\n"
+           "{\"do\":\"wait\",\"seconds\":1.5}\n"
+           "{\"do\":\"expect\",\"target\":\"WinView/box_Panel/txt_WinLose\",\"textMatches\":\"Victory|Lose\"}\n"
+           "{\"do\":\"tap\",\"target\":\"WinView/box_Panel/Btn_GoHome\"}\n"
+           "{\"do\":\"expect\",\"target\":\"HomeView\",\"active\":true}\n",
+       0, "done"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const auto r = Run(Write("s.jsonl", c.script), {"--frames", "36000"}, std::string("data-") + c.name);
     EXPECT_EQ(r.exitCode, c.exit) << r.err;
     EXPECT_NE((r.out + r.err).find(c.mentions), std::string::npos) << r.out << r.err;
   }

@@ -5,6 +5,7 @@
 // unplugged stops only what it held.
 #include <SDL.h>
 
+#include <string>
 #include <variant>
 
 #include "battle_fixture.h"
@@ -26,9 +27,9 @@ using holdout::PlayerOptions;
 
 class BattleInput : public holdout::testing::AimingBattle {
  protected:
-  void Press(Action a) {
-    world().input().QueueAction(a, true, InputDevice::Keyboard);
-    world().input().QueueAction(a, false, InputDevice::Keyboard);
+  void Press(Action a, InputDevice device = InputDevice::Keyboard) {
+    world().input().QueueAction(a, true, device);
+    world().input().QueueAction(a, false, device);
     Step();
   }
   int InHand() { return gun->gunConfig ? gun->gunConfig->id : 0; }
@@ -215,6 +216,110 @@ TEST_F(BattleInput, ButtonsAndKeysReachTheHudsHandlers) {
   Press(Action::Start);
   EXPECT_FALSE(Shown(holdout::SettingView::Instance())) << "and closes them again";
   EXPECT_FALSE(gm->isGamePaused());
+}
+
+// The tutorial's mask swallows every touch but those in its hole; the HUD's keys and
+// controller buttons are held back in the same places. The hole is opened over any
+// control by moving the marker the item guides place it by.
+TEST_F(BattleInput, HudKeysAndButtonsActOnlyWhereATouchAtTheirControlWouldReachIt) {
+  auto& save = GameDataManager::gameSave;
+  save.NowHaveGuns = {130100, 130200, 130400};
+  BattleView* hud = BattleView::Instance();
+  hud->RefrishSwitchGun();
+  holdout::GameGuideView* guide = holdout::GameGuideView::Instance();
+  engine::GameObject* marker = hud->gameObject()->FindInDescendants("RP_SI");
+  ASSERT_NE(marker, nullptr);
+  engine::ui::EventSystem* events = engine::ui::EventSystem::Current(world());
+  ASSERT_NE(events, nullptr);
+  const auto itemsOwned = [&] {
+    int n = 0;
+    for (const auto& item : save.combatItemConfigArray)
+      if (item) n += item->count;
+    return n;
+  };
+  const auto slot = [&](size_t i) -> engine::Component* { return hud->Btn_SwitchGun[i].get(); };
+
+  enum class Effect { SwitchesItem, ThrowsItem, TakesGun };
+  struct ActionCase {
+    const char* name;
+    Action action;
+    InputDevice device;
+    engine::Component* control;
+    Effect effect;
+    int fromSlot = 0;  // the slot in hand before a gun is taken
+    int gun = 0;       // the gun taken
+  };
+  const ActionCase actions[] = {
+      {"Tab", Action::SwitchItem, InputDevice::Keyboard, hud->SwitchItem.get(), Effect::SwitchesItem},
+      {"left shoulder", Action::SwitchItem, InputDevice::Controller, hud->SwitchItem.get(), Effect::SwitchesItem},
+      {"G", Action::ThrowItem, InputDevice::Keyboard, hud->img_CombatItem.get(), Effect::ThrowsItem},
+      {"left trigger", Action::ThrowItem, InputDevice::Controller, hud->img_CombatItem.get(), Effect::ThrowsItem},
+      {"1", Action::GunSlot1, InputDevice::Keyboard, slot(0), Effect::TakesGun, 2, 130100},
+      {"2", Action::GunSlot2, InputDevice::Keyboard, slot(1), Effect::TakesGun, 0, 130200},
+      {"3", Action::GunSlot3, InputDevice::Keyboard, slot(2), Effect::TakesGun, 0, 130400},
+      {"right shoulder: the next slot's button", Action::SwitchGun, InputDevice::Controller, slot(1), Effect::TakesGun,
+       0, 130200},
+  };
+  enum class Mask { None, TextOnly, HoleElsewhere, HoleOverControl };
+  struct MaskCase {
+    const char* name;
+    Mask mask;
+    bool acts;
+  };
+  const MaskCase masks[] = {
+      {"no tutorial", Mask::None, true},
+      {"the aiming lesson's text without its mask", Mask::TextOnly, true},
+      {"the mask with its hole elsewhere", Mask::HoleElsewhere, false},
+      {"the mask with its hole over the control", Mask::HoleOverControl, true},
+  };
+  const glm::ivec2 screen = world().input().screenSize();
+  const vec2 away{screen.x * 0.5f, screen.y * 0.75f};  // up the road, clear of the HUD's buttons
+
+  for (const ActionCase& a : actions)
+    for (const MaskCase& m : masks) {
+      SCOPED_TRACE(std::string(a.name) + ", " + m.name);
+      ASSERT_NE(a.control, nullptr);
+      for (const auto& item : save.combatItemConfigArray)
+        if (item) item->count = 5;
+      hud->UpdateGrenadeCount();
+      hud->SwitchGun(a.fromSlot);
+      const int items = itemsOwned(), selected = hud->nowUse(), inHand = InHand();
+      ASSERT_NE(inHand, a.gun);
+
+      const vec2 at = engine::ui::ScreenCenter(a.control->gameObject());
+      guide->ToHide();
+      if (m.mask == Mask::TextOnly) {
+        guide->ToShow();
+        guide->img_mask->gameObject()->SetActive(false);
+      } else if (m.mask != Mask::None) {
+        engine::ui::SetPivotScreenPosition(marker, m.mask == Mask::HoleOverControl ? at : away);
+        guide->LoadMolotovGuide();
+        guide->ToShow();
+        guide->NextStep();
+        ASSERT_TRUE(Shown(guide->img_mask.get()));
+        ASSERT_LT(glm::distance(guide->HoleCenterPixels(), m.mask == Mask::HoleOverControl ? at : away), 1.f);
+      }
+      Step();
+      // What a finger at the control's centre would reach, for the keys to match.
+      const bool touchReaches =
+          engine::ui::FindEventHandler(events->Raycast(at), engine::ui::PointerEventKind::Click) ==
+          a.control->gameObject();
+      ASSERT_EQ(touchReaches, m.acts);
+
+      Press(a.action, a.device);
+      switch (a.effect) {
+        case Effect::SwitchesItem:
+          EXPECT_EQ(hud->nowUse() != selected, m.acts) << "item " << selected << " -> " << hud->nowUse();
+          EXPECT_EQ(itemsOwned(), items);
+          break;
+        case Effect::ThrowsItem:
+          EXPECT_EQ(itemsOwned(), m.acts ? items - 1 : items);
+          EXPECT_EQ(hud->nowUse(), selected);
+          break;
+        case Effect::TakesGun: EXPECT_EQ(InHand(), m.acts ? a.gun : inHand); break;
+      }
+      EXPECT_FALSE(gm->isGamePaused());
+    }
 }
 
 TEST_F(BattleInput, TheSettingsPanelIsPlayedWithKeysAndTheBackKeyClosesIt) {

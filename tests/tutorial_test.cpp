@@ -2,6 +2,7 @@
 // system: the hole over the start button, the aiming lesson, the first hit, the
 // switch arrow and the grenade; the molotov and landmine guides of chapters 2 and 3;
 // and the hole's touch filter against the hole the mask draws, on several screens.
+#include <algorithm>
 #include <cmath>
 #include <filesystem>
 #include <string>
@@ -16,8 +17,10 @@
 #include "engine/ui/draw_list.h"
 #include "hud_fixture.h"
 #include "meta/CheckinView.h"
+#include "ui/CurrencyView.h"
 #include "ui/GameGuideView.h"
 #include "ui/HomeView.h"
+#include "ui/PushLevelView.h"
 #include "ui/SettingView.h"
 #include "ui/TryGunView.h"
 #include "ui/WinView.h"
@@ -69,6 +72,30 @@ class Tutorial : public holdout::testing::HudWorld {
     return {batch.holeCenter, batch.holeRadius};
   }
   static vec2 Centre(engine::Component* c) { return engine::ui::ScreenCenter(c->gameObject()); }
+  // The ring that marks the hole: on its centre, just clear of its rim, at any pulse.
+  static void ExpectRingOnTheHole() {
+    const DrawnHole hole = Drawn();
+    ASSERT_TRUE(Shown(guide()->img_Ring));
+    const engine::Rect ring = engine::ui::ScreenRect(guide()->img_Ring->gameObject());
+    const float scale = holdout::UIManager::Instance()->scaleRatio;
+    EXPECT_LE(Distance(ring.center(), hole.centre), 1.f);
+    EXPECT_GT(ring.width / 2.f, hole.radius) << "the ring covers part of the hole";
+    EXPECT_LT(ring.width / 2.f, (hole.radius + 20.f * scale) * 1.2f) << "the ring strays from the hole";
+  }
+  // The UI root draws its views in child order, the later over the earlier.
+  static bool DrawnOver(engine::Component* over, engine::Component* under) {
+    const auto& views = over->gameObject()->parent()->children();
+    return std::find(views.begin(), views.end(), over->gameObject()) >
+           std::find(views.begin(), views.end(), under->gameObject());
+  }
+  // The mask darkens what the battle started or left on top: the HUD, the currency
+  // bar and the chapter strip.
+  static void ExpectMaskOverTheBattleScreens() {
+    for (engine::Component* view :
+         {static_cast<engine::Component*>(hud()), static_cast<engine::Component*>(holdout::CurrencyView::Instance()),
+          static_cast<engine::Component*>(holdout::PushLevelView::Instance())})
+      EXPECT_TRUE(DrawnOver(guide(), view)) << view->gameObject()->name() << " is drawn over the mask";
+  }
 
   void TapAt(vec2 at) {
     world().input().QueuePointer(engine::PointerAction::Down, at);
@@ -111,6 +138,7 @@ TEST_F(Tutorial, TheFirstBattleIsWalkedThroughFromTheStartButtonToTheGrenade) {
   EXPECT_EQ(GuideText(), "");
   EXPECT_LE(Distance(Drawn().centre, Centre(home()->Btn_StartGame.get())), 1.f);
   EXPECT_FLOAT_EQ(Drawn().radius, 90.f);
+  ExpectRingOnTheHole();
 
   ASSERT_TRUE(Tap(home()->btn_Setting));
   EXPECT_FALSE(Shown(holdout::SettingView::Instance())) << "the mask swallows taps outside the hole";
@@ -121,6 +149,7 @@ TEST_F(Tutorial, TheFirstBattleIsWalkedThroughFromTheStartButtonToTheGrenade) {
   EXPECT_EQ(guide()->currentStep(), 3) << "the HUD and the start button each advanced once";
   EXPECT_FALSE(MaskShown());
   EXPECT_EQ(GuideText(), kAimText);
+  EXPECT_FALSE(Shown(guide()->img_Ring)) << "no hole, no ring";
   EXPECT_TRUE(Shown(guide()->img_1));
   EXPECT_TRUE(Shown(guide()->img_2));
   EXPECT_EQ(hud()->nowUse(), 3) << "one item before the grenade, for the arrow to reach it";
@@ -141,6 +170,8 @@ TEST_F(Tutorial, TheFirstBattleIsWalkedThroughFromTheStartButtonToTheGrenade) {
   EXPECT_FALSE(Shown(guide()->img_1));
   EXPECT_FALSE(Shown(guide()->img_2));
   EXPECT_LE(Distance(Drawn().centre, Centre(hud()->SwitchItem.get())), 1.f);
+  ExpectMaskOverTheBattleScreens();
+  ExpectRingOnTheHole();
 
   const bool autoFire = gun->IsAuto();
   ASSERT_TRUE(Tap(hud()->img_Reload));
@@ -150,6 +181,7 @@ TEST_F(Tutorial, TheFirstBattleIsWalkedThroughFromTheStartButtonToTheGrenade) {
   EXPECT_EQ(hud()->nowUse(), 1);
   EXPECT_EQ(GuideText(), "Tap on the Grenade in the corner");
   EXPECT_LE(Distance(Drawn().centre, Centre(hud()->img_CombatItem.get())), 1.f);
+  ExpectRingOnTheHole();
 
   const int grenades = SavedItems(ECombatItemType::Grenade);
   ASSERT_GE(grenades, 1) << "a first run is given a grenade for this";
@@ -157,6 +189,33 @@ TEST_F(Tutorial, TheFirstBattleIsWalkedThroughFromTheStartButtonToTheGrenade) {
   EXPECT_FALSE(Shown(guide()));
   EXPECT_EQ(SavedItems(ECombatItemType::Grenade), grenades - 1);
   EXPECT_EQ(gm->minusedHeart, 0);
+}
+
+// A curious first-timer presses the arrow and the grenade during the aiming lesson:
+// neither may run the guide ahead of the screen or spend the grenade it teaches.
+TEST_F(Tutorial, TheItemControlsWaitThroughTheAimingLesson) {
+  ASSERT_TRUE(Tap(home()->Btn_StartGame));
+  ASSERT_EQ(GuideText(), kAimText);
+  const int grenades = SavedItems(ECombatItemType::Grenade);
+  ASSERT_GE(grenades, 1);
+  for (int press = 0; press < 2; ++press) {
+    ASSERT_TRUE(Tap(hud()->SwitchItem));
+    ASSERT_TRUE(Tap(hud()->img_CombatItem));
+  }
+  EXPECT_EQ(guide()->currentStep(), 3);
+  EXPECT_EQ(GuideText(), kAimText);
+  EXPECT_EQ(hud()->nowUse(), 3);
+  EXPECT_EQ(SavedItems(ECombatItemType::Grenade), grenades);
+  EXPECT_FALSE(gm->isGamePaused()) << "no shop opened over the lesson";
+
+  ASSERT_NO_FATAL_FAILURE(HitAZombie());
+  EXPECT_EQ(GuideText(), "Click the arrow to switch to Grenade");
+  ASSERT_TRUE(Tap(hud()->SwitchItem));
+  EXPECT_EQ(hud()->nowUse(), 1);
+  EXPECT_EQ(GuideText(), "Tap on the Grenade in the corner");
+  ASSERT_TRUE(Tap(hud()->img_CombatItem));
+  EXPECT_FALSE(Shown(guide()));
+  EXPECT_EQ(SavedItems(ECombatItemType::Grenade), grenades - 1);
 }
 
 // The check-in opens again on the first day: over midnight, or from its weekly tab.
@@ -235,6 +294,10 @@ TEST_F(Tutorial, ChaptersTwoAndThreeTeachTheirItemOnceWithTheItemGivenForIt) {
     const int before = SavedItems(c.item);
     ASSERT_TRUE(Tap(home()->Btn_StartGame));
     EXPECT_EQ(Shown(holdout::TryGunView::Instance()), c.trialOffer);
+    if (c.trialOffer) {
+      EXPECT_TRUE(DrawnOver(holdout::TryGunView::Instance(), guide())) << "the offer's close must take the finger";
+    }
+    ExpectMaskOverTheBattleScreens();
     ASSERT_NO_FATAL_FAILURE(CloseTrialOffer());
     EXPECT_EQ(SavedItems(c.item), before + 1);
     ASSERT_TRUE(Shown(guide()));
@@ -296,6 +359,7 @@ TEST_P(HoleOnScreen, ATapFivePixelsInsideTheDrawnRimStartsTheBattleAndFiveOutsid
   EXPECT_NEAR(hole.radius, 90.f * scale, 1e-3f);
   EXPECT_LE(Distance(guide()->HoleCenterPixels(), hole.centre), 0.5f);
   EXPECT_NEAR(guide()->HoleRadiusPixels(), hole.radius, 1e-3f);
+  ExpectRingOnTheHole();
 
   const vec2 inside = hole.centre - vec2{hole.radius - 5.f, 0.f};
   const vec2 outside = hole.centre + vec2{hole.radius + 5.f, 0.f};
@@ -383,6 +447,50 @@ TEST_F(FirstRunEndToEnd, EachHoleOpensOverTheWidgetItsStepAsksFor) {
   const nlohmann::json home = Dump("home_after.json");
   EXPECT_EQ(home["sections"]["guide"]["shown"], false);
   EXPECT_EQ(Object(home, "img_RedPointQuest")["activeInHierarchy"], true) << "the item mission is complete";
+}
+
+TEST_F(FirstRunEndToEnd, ChaptersTwoAndThreeOpenTheirItemGuidesOverTheWholeBattleScreen) {
+  ASSERT_NO_FATAL_FAILURE(Play("item_guides.jsonl"));
+  // Positions in the save's item list.
+  constexpr int kMolotov = static_cast<int>(ECombatItemType::Molotov);
+  constexpr int kLandmine = static_cast<int>(ECombatItemType::Landmine);
+  struct Expect {
+    const char* dump;
+    int chapter;
+    const char* widget;
+    float radius;
+    int molotovs, landmines;
+  };
+  for (const Expect e : {Expect{"molotov_arrow.json", 2, "box_SwitchCombatItem/SwitchItem", 40.f, 1, 0},
+                         Expect{"molotov_item.json", 2, "box_SwitchCombatItem/img_CombatItem", 60.f, 1, 0},
+                         Expect{"landmine_arrow.json", 3, "box_SwitchCombatItem/SwitchItem", 40.f, 0, 1},
+                         Expect{"landmine_item.json", 3, "box_SwitchCombatItem/img_CombatItem", 60.f, 0, 1}}) {
+    SCOPED_TRACE(e.dump);
+    const nlohmann::json dump = Dump(e.dump);
+    const nlohmann::json& guide = dump["sections"]["guide"];
+    EXPECT_EQ(dump["sections"]["battle"]["chapter"], e.chapter);
+    EXPECT_EQ(guide["shown"], true);
+    EXPECT_EQ(guide["steps"], 2);
+    EXPECT_FLOAT_EQ(guide["holeRadius"].get<float>(), e.radius);
+    const vec2 hole{guide["holeCenter"][0].get<float>(), guide["holeCenter"][1].get<float>()};
+    EXPECT_LE(Distance(hole, RectCentre(Object(dump, e.widget))), 1.f);
+    const nlohmann::json& items = dump["sections"]["save"]["combatItemConfigArray"];
+    EXPECT_EQ(items[kMolotov]["count"], e.molotovs);
+    EXPECT_EQ(items[kLandmine]["count"], e.landmines);
+    // The dump lists objects in draw order: the mask comes after the bars the battle
+    // brought to the front.
+    std::vector<std::string> order;
+    for (const auto& o : dump["ui"]["objects"]) order.push_back(o["path"].get<std::string>());
+    const auto at = [&](std::string_view path) { return std::find(order.begin(), order.end(), path) - order.begin(); };
+    const auto mask = at("GameGuideView(Clone)/img_mask");
+    ASSERT_LT(mask, static_cast<long>(order.size()));
+    EXPECT_GT(mask, at("CurrencyView(Clone)/box_Gold/txt_Gold"));
+    EXPECT_GT(mask, at("PushLevelView(Clone)/box_Strip/img_Mid/txt_MidLvl"));
+  }
+  const nlohmann::json again = Dump("again.json");
+  EXPECT_EQ(again["sections"]["battle"]["chapter"], 3);
+  EXPECT_EQ(again["sections"]["guide"]["shown"], false) << "a guide is taught once";
+  EXPECT_EQ(again["sections"]["save"]["combatItemConfigArray"][kLandmine]["count"], 0) << "and its item given once";
 }
 
 TEST_F(FirstRunEndToEnd, TheCheckInAndWheelDotsFollowTheClockAndTheSave) {

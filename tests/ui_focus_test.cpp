@@ -184,6 +184,45 @@ TEST_F(FocusTest, AScopesBackControlTakesTheBackKeyAndANonNavigableScopeLetsKeys
   EXPECT_EQ(Focused(), "over button");
 }
 
+// What the back key does at a scope: its back control clicked (when shown) and the key
+// taken, or the key held without a click, or passed on to the game.
+TEST_F(FocusTest, TheBackKeyAtAScopeClicksItsBackControlOrIsKeptOrPassesOn) {
+  auto* reader = world().CreateObject("reader")->AddComponent<BackReader>();
+  GameObject* screen = Widget("screen", root, {0, 0}, {400, 400});
+  screen->AddComponent<Image>();
+  auto* scope = screen->AddComponent<FocusScope>();
+  GameObject* close = Clickable("close", screen, {150, 150}, {60, 60});
+  struct Case {
+    const char* name;
+    const char* back;
+    bool closeShown;
+    bool keepBack;
+    bool clicked;
+    bool passedOn;
+  };
+  const Case cases[] = {
+      {"a shown back control", "close", true, false, true, false},
+      {"a shown back control, kept too", "close", true, true, true, false},
+      {"a hidden back control", "close", false, false, false, true},
+      {"a hidden back control, the key kept", "close", false, true, false, false},
+      {"a path to nothing", "box/close", true, false, false, true},
+      {"no back control", "", true, false, false, true},
+      {"no back control, the key kept", "", true, true, false, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    scope->back = c.back;
+    scope->keepBack = c.keepBack;
+    close->SetActive(c.closeShown);
+    clicks.clear();
+    const int seen = reader->seen;
+    world().input().QueueKey(engine::Key::Back);
+    Step();
+    EXPECT_EQ(clicks, c.clicked ? std::vector<std::string>{"close"} : std::vector<std::string>{});
+    EXPECT_EQ(reader->seen - seen, c.passedOn ? 1 : 0);
+  }
+}
+
 // The topmost scope is the one drawn last, whatever order the scopes were made in; a
 // hidden one is passed over.
 TEST_F(FocusTest, TheScopeDrawnLastIsTheTopmostAndAHiddenOneIsPassedOver) {

@@ -11,6 +11,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "app/autoplay/autoplay_bot.h"
 #include "app/automation_ui.h"
 #include "data/Util.h"
 #include "engine/core/log.h"
@@ -250,6 +251,13 @@ Action ParseAction(const json& j, bool* held) {
     f.Allow({"file"});
     return Screenshot{f.Text("file")};
   }
+  if (what == "autoplay") {
+    f.Allow({"until"});
+    if (*held) f.Throw("the pointer is still down (release it first)");
+    const std::string until = f.Text("until");
+    if (until != "battle_end") f.Throw("unknown \"until\" " + json(until).dump() + " (known: \"battle_end\")");
+    return AutoplayBattle{};
+  }
   if (what == "quit") {
     f.Allow({});
     return Quit{};
@@ -406,6 +414,30 @@ void Runner::RunPad(const Pad& p, const Command& cmd) {
   RunFrames(1, cmd);
 }
 
+void Runner::RunAutoplay(const Command& cmd) {
+  using Outcome = autoplay::AutoplayBot::Outcome;
+  // As long as the autoplay run lets the bot stand idle before it calls it stuck.
+  constexpr double kStuckSeconds = 180;
+  autoplay::BotOptions options;
+  options.shop = false;
+  options.oneBattle = true;
+  autoplay::AutoplayBot bot(world_, options);
+  const std::int64_t started = frames_;
+  for (;;) {
+    bot.BeforeFrame();
+    if (bot.outcome() != Outcome::Playing) break;
+    if (bot.idleSeconds() > kStuckSeconds)
+      Fail(cmd, "autoplay: the bot found nothing to do for " + std::to_string(int(kStuckSeconds)) +
+                    " s of game time at frame " + std::to_string(world_.frameCount()));
+    RunFrames(1, cmd);
+  }
+  pointer_ = world_.input().pointerPosition();
+  if (bot.pointerDown()) Pointer(engine::PointerAction::Up, pointer_, cmd);
+  if (bot.outcome() == Outcome::NoBattle)
+    Fail(cmd, frames_ == started ? "autoplay: no battle on screen to play"
+                                 : "autoplay: the battle left the screen without showing its result");
+}
+
 glm::vec2 Runner::TargetCentre(const std::string& target, const Command& cmd) {
   engine::GameObject* obj = FindUiObject(world_, target);
   if (!obj) Fail(cmd, "no UI object " + Quote(target));
@@ -500,6 +532,8 @@ void Runner::Execute(const Command& cmd) {
           if (world_.frameCount() == 0) Fail(cmd, "screenshot " + Quote(file.string()) + ": no frame drawn yet");
           if (!PrepareFolder(file) || !renderer->SaveScreenshot(file))
             Fail(cmd, "screenshot: cannot write " + Quote(file.string()));
+        } else if constexpr (std::is_same_v<T, AutoplayBattle>) {
+          RunAutoplay(cmd);
         } else if constexpr (std::is_same_v<T, Quit>) {
           // Run() ends the script here.
         }

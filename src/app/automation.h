@@ -91,10 +91,13 @@ struct Dump {
 struct Screenshot {
   std::string file;
 };
+// The autoplay bot plays the battle on screen, as a player would, until its result
+// screen shows.
+struct AutoplayBattle {};
 struct Quit {};
 
 using Action = std::variant<Frames, Wait, Tap, Press, Move, Release, Drag, KeyBack, KeyPress, Pad, ClockSet,
-                            ClockAdvance, AdAnswer, ExpectUi, ExpectLog, Dump, Screenshot, Quit>;
+                            ClockAdvance, AdAnswer, ExpectUi, ExpectLog, Dump, Screenshot, AutoplayBattle, Quit>;
 
 struct Command {
   int line = 0;  // 1-based line in the script
@@ -150,6 +153,7 @@ class Runner {
   void Pointer(engine::PointerAction action, glm::vec2 at, const Command& cmd);
   void Key(const KeyPress& k, const Command& cmd);
   void RunPad(const Pad& p, const Command& cmd);
+  void RunAutoplay(const Command& cmd);
   glm::vec2 TargetCentre(const std::string& target, const Command& cmd);
   [[noreturn]] void Fail(const Command& cmd, std::string message, int code = kExitFailed);
 

@@ -7,6 +7,7 @@
 #include "engine/core/game_object.h"
 #include "engine/core/transform.h"
 #include "engine/resources/instantiate.h"
+#include "engine/ui/focus.h"
 #include "engine/ui/ui.h"
 #include "meta/MissionRender.h"
 #include "ui/HintView.h"
@@ -52,6 +53,12 @@ void StopPulse(engine::Sequence& pulse, engine::GameObject* obj) {
   }
 }
 
+// The panel stays shown while slid out of view; out there its focus scope must not
+// keep the keys from the home screen.
+void HoldKeys(engine::GameObject* view, bool on) {
+  if (auto* scope = view->GetComponent<engine::ui::FocusScope>()) scope->SetEnabled(on);
+}
+
 }  // namespace
 
 MissionView* MissionView::Instance() { return ViewSlot<MissionView>::Get(); }
@@ -71,6 +78,7 @@ void MissionView::InstanceInit() {
   engine::GameObject* self = gameObject();
   slide_ = 0.f;
   ApplySlide();
+  HoldKeys(self, false);
   // A value tween rather than a fixed start position: the way out is as wide as the
   // screen is at the time, so the panel is out of view on any aspect ratio.
   seq_ViewInOut = engine::Tween::To([this] { return slide_; },
@@ -104,6 +112,7 @@ void MissionView::SwitchShowOrHide() {
     seq_ViewInOut.PlayBackward();
     isOutside = true;
   }
+  HoldKeys(gameObject(), !isOutside);
 }
 
 void MissionView::ToShow() {
@@ -118,6 +127,7 @@ void MissionView::ToHide() {
   slide_ = 0.f;
   ApplySlide();
   isOutside = true;
+  HoldKeys(gameObject(), false);
 }
 
 void MissionView::setList() {

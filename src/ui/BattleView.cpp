@@ -9,6 +9,8 @@
 #include "engine/core/game_object.h"
 #include "engine/core/log.h"
 #include "engine/core/world.h"
+#include "engine/ui/canvas.h"
+#include "engine/ui/event_system.h"
 #include "engine/ui/pointer_listener.h"
 #include "platform/RewardVideoManager.h"
 #include "platform/SoundManager.h"
@@ -152,12 +154,35 @@ void BattleView::ReadGameActions() {
     return;
   }
   if (!gm || gm->isGamePaused()) return;
-  if (input.GetActionDown(Action::SwitchItem)) Btn_SwitchItem();
-  if (input.GetActionDown(Action::ThrowItem)) OnClick_SwitchCombatItem();
+  // Each acts only where a touch at its control would, so the tutorial's mask holds
+  // keys and buttons back as it holds the finger.
+  if (input.GetActionDown(Action::SwitchItem) && TouchReaches(SwitchItem.get())) Btn_SwitchItem();
+  if (input.GetActionDown(Action::ThrowItem) && TouchReaches(img_CombatItem.get())) OnClick_SwitchCombatItem();
   constexpr Action kSlots[] = {Action::GunSlot1, Action::GunSlot2, Action::GunSlot3};
   for (int i = 0; i < 3; ++i)
-    if (input.GetActionDown(kSlots[i])) SwitchGun(i);
-  if (input.GetActionDown(Action::SwitchGun)) SwitchToNextGun();
+    if (input.GetActionDown(kSlots[i]) && TouchReaches(SlotButton(i))) SwitchGun(i);
+  if (input.GetActionDown(Action::SwitchGun))
+    if (const int next = NextGunSlot(); next >= 0 && TouchReaches(SlotButton(next))) SwitchGun(next);
+}
+
+bool BattleView::GuideHoldsItems() {
+  const GameGuideView* guide = GameGuideView::Instance();
+  return guide && guide->HoldsItemControls();
+}
+
+bool BattleView::TouchReaches(engine::Component* control) {
+  if (!control || !control->gameObject()->activeInHierarchy()) return false;
+  engine::ui::EventSystem* events = engine::ui::EventSystem::Current(gameObject()->world());
+  // Without pointer handling nothing can lie over the control to take its touch.
+  if (!events) return true;
+  engine::GameObject* target = control->gameObject();
+  engine::GameObject* hit = events->Raycast(engine::ui::ScreenCenter(target));
+  return engine::ui::FindEventHandler(hit, engine::ui::PointerEventKind::Click) == target;
+}
+
+engine::ui::Button* BattleView::SlotButton(int slot) const {
+  return slot >= 0 && static_cast<size_t>(slot) < Btn_SwitchGun.size() ? Btn_SwitchGun[static_cast<size_t>(slot)].get()
+                                                                       : nullptr;
 }
 
 void BattleView::GunPieStep(float dt) {
@@ -219,6 +244,7 @@ void BattleView::CleanPie() {
 }
 
 void BattleView::Btn_SwitchItem() {
+  if (GuideHoldsItems()) return;
   NowUse = NowUse == 3 ? 1 : NowUse + 1;
   RefrishItem();
   UpdateGrenadeCount();
@@ -250,6 +276,7 @@ void BattleView::UpdateGrenadeCount() {
 }
 
 void BattleView::OnClick_SwitchCombatItem() {
+  if (GuideHoldsItems()) return;
   GameManager* gm = GameManager::Instance();
   if (gm && !gm->needCombatGuide) HideGuide();
   const ItemChoice* item = Choice(NowUse);
@@ -307,6 +334,10 @@ void BattleView::SwitchGun(int num) {
 }
 
 void BattleView::SwitchToNextGun() {
+  if (const int next = NextGunSlot(); next >= 0) SwitchGun(next);
+}
+
+int BattleView::NextGunSlot() const {
   const GunRuntime* gun = Gun();
   const int inHand = gun && gun->gunConfig ? gun->gunConfig->id : 0;
   const auto& slots = GameDataManager::gameSave.NowHaveGuns;
@@ -316,12 +347,10 @@ void BattleView::SwitchToNextGun() {
     if (inHand != 0 && slots[static_cast<size_t>(i)] == inHand) current = i;
   for (int step = 1; step <= n; ++step) {
     const int next = (current + step + n) % n;
-    if (next == current) return;
-    if (slots[static_cast<size_t>(next)] != 0) {
-      SwitchGun(next);
-      return;
-    }
+    if (next == current) return -1;
+    if (slots[static_cast<size_t>(next)] != 0) return next;
   }
+  return -1;
 }
 
 void BattleView::SwitchAuto() {

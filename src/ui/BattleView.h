@@ -130,6 +130,12 @@ class BattleView : public WidgetComponent {
  private:
   // Keys and controller buttons of a running battle: the same handlers as the HUD's buttons.
   void ReadGameActions();
+  static bool GuideHoldsItems();
+  // A touch at the control's centre would reach it, not something over it.
+  bool TouchReaches(engine::Component* control);
+  engine::ui::Button* SlotButton(int slot) const;
+  // The slot SwitchToNextGun takes, or -1.
+  int NextGunSlot() const;
   void PlayZombieShout();
   void GunPieStep(float dt);
   void PowerPieStep(float dt);

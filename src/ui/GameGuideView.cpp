@@ -1,5 +1,6 @@
 #include "ui/GameGuideView.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include <nlohmann/json.hpp>
@@ -9,7 +10,9 @@
 #include "engine/core/world.h"
 #include "engine/ui/canvas.h"
 #include "ui/BattleView.h"
+#include "ui/CurrencyView.h"
 #include "ui/HomeView.h"
+#include "ui/PushLevelView.h"
 #include "ui/UIManager.h"
 #include "ui/ViewPattern.h"
 
@@ -20,6 +23,9 @@ constexpr float kStartRadius = 90.f;
 constexpr float kArrowRadius = 40.f;
 constexpr float kItemRadius = 60.f;
 constexpr float kFingerStepSeconds = 0.5f;
+constexpr float kRingMargin = 6.f;  // layout units between the hole's rim and the ring
+constexpr float kRingPulseScale = 1.15f;
+constexpr float kRingPulseSeconds = 0.45f;
 constexpr engine::vec2 kFingerPath[] = {{463.f, -540.f}, {270.f, -540.f}, {61.f, -540.f}, {270.f, -540.f}};
 
 // Moves the marker `name` from wherever it sits under `root` to be the root's direct
@@ -77,6 +83,14 @@ void GameGuideView::InstanceInit() {
     seq_FingerMove.Pause();
   }
 
+  if (engine::GameObject* ring = img_Ring ? img_Ring->gameObject() : nullptr) {
+    ringPulse_.Kill();
+    ringPulse_ = engine::Tween::Scale(ring, kRingPulseScale, kRingPulseSeconds)
+                     .SetEase(engine::Ease::InOutSine)
+                     .SetLoops(-1, engine::LoopType::Yoyo)
+                     .SetAutoKill(false);
+  }
+
   const engine::vec2 start = MarkerPosition(HomeView::Instance(), "RP");
   const engine::vec2 arrow = MarkerPosition(BattleView::Instance(), "RP_SI");
   const engine::vec2 item = MarkerPosition(BattleView::Instance(), "RP_CI");
@@ -104,7 +118,29 @@ void GameGuideView::InstanceInit() {
   });
 }
 
-void GameGuideView::ToShow() { SetShown(true); }
+void GameGuideView::ToShow() {
+  SetShown(true);
+  CoverScreens();
+}
+
+void GameGuideView::CoverScreens() {
+  engine::GameObject* self = gameObject();
+  engine::GameObject* root = self->parent();
+  if (!root) return;
+  const auto& views = root->children();
+  auto place = [&](engine::Component* c) {
+    const auto it = c ? std::find(views.begin(), views.end(), c->gameObject()) : views.end();
+    return it == views.end() ? -1 : static_cast<int>(it - views.begin());
+  };
+  int highest = -1;
+  for (engine::Component* c :
+       {static_cast<engine::Component*>(CurrencyView::Instance()),
+        static_cast<engine::Component*>(PushLevelView::Instance()),
+        static_cast<engine::Component*>(HomeView::Instance()), static_cast<engine::Component*>(BattleView::Instance())})
+    highest = std::max(highest, place(c));
+  // Erased first, it lands just after the view that was at `highest`.
+  if (place(this) < highest) self->SetSiblingIndex(highest);
+}
 
 void GameGuideView::ToHide() { SetShown(false); }
 
@@ -115,6 +151,7 @@ void GameGuideView::NextStep() {
     return;
   }
   const GuideStep& step = guideStepsArray[static_cast<size_t>(guideStep)];
+  CoverScreens();
   SetActive(img_mask.get(), step.isShow);
   if (engine::ui::Text* t = txt_Guide.get()) t->SetText(step.desText);
   SetActive(img_GuideBar.get(), !step.desText.empty());
@@ -122,7 +159,21 @@ void GameGuideView::NextStep() {
     m->SetVector("_Center", engine::vec4(step.x, step.y, 0.f, 0.f));
     m->SetFloat("_Radius", step.radius);
   }
+  PlaceRing(step);
   ++guideStep;
+}
+
+void GameGuideView::PlaceRing(const GuideStep& step) {
+  engine::GameObject* ring = img_Ring ? img_Ring->gameObject() : nullptr;
+  if (!ring) return;
+  const bool on = step.isShow && step.radius > 0.f;
+  ring->SetActive(on);
+  if (!on) return;
+  // The hole is given in layout units from the screen's centre, where the ring is anchored.
+  engine::RectTransform* rt = ring->rectTransform();
+  rt->SetAnchoredPosition({step.x, step.y});
+  const float side = 2.f * (step.radius + kRingMargin);
+  rt->SetSizeDelta({side, side});
 }
 
 void GameGuideView::BeginFirstRun() {
@@ -167,6 +218,11 @@ void GameGuideView::FirstHit() {
   NextStep();
 }
 
+bool GameGuideView::HoldsItemControls() const {
+  const GuideStep* step = StepOnScreen();
+  return step && !step->isShow && gameObject()->activeInHierarchy();
+}
+
 const GuideStep* GameGuideView::StepOnScreen() const {
   const int onScreen = guideStep - 1;
   if (onScreen < 0 || static_cast<size_t>(onScreen) >= guideStepsArray.size()) return nullptr;
@@ -204,6 +260,7 @@ void GameGuideView::BindWidgets(Widgets& w) {
   w("img_1", img_1);
   w("img_2", img_2);
   w("img_GuideBar", img_GuideBar);
+  w("img_Ring", img_Ring);
 }
 
 }  // namespace holdout

@@ -35,6 +35,9 @@ class GameGuideView : public WidgetComponent, public engine::IRaycastFilter {
   engine::Ref<engine::ui::Image> img_2;
   // The band behind the text; it goes with an empty line.
   engine::Ref<engine::ui::Image> img_GuideBar;
+  // A pulsing ring around the hole: a small hole at the screen's edge is easily
+  // missed behind the text band.
+  engine::Ref<engine::ui::Image> img_Ring;
 
   static GameGuideView* Instance();
   static void Init();
@@ -64,6 +67,11 @@ class GameGuideView : public WidgetComponent, public engine::IRaycastFilter {
   engine::vec2 HoleCenterPixels() const;
   float HoleRadiusPixels() const;
 
+  // A step without a mask (the aiming lesson) asks for no item yet: the switch arrow
+  // and the item button wait, or an early press would run the guide ahead of what is
+  // on screen and spend the item it is about to teach.
+  bool HoldsItemControls() const;
+
   // Index of the next step to show; the one on screen is one less.
   int currentStep() const { return guideStep; }
   const std::vector<GuideStep>& steps() const { return guideStepsArray; }
@@ -73,10 +81,18 @@ class GameGuideView : public WidgetComponent, public engine::IRaycastFilter {
 
  private:
   const GuideStep* StepOnScreen() const;
+  // The currency bar and the chapter strip come to the front whenever a battle starts
+  // or ends; the mask must still darken them, and the home screen and the HUD, yet
+  // stay under the panels opened over those (trial offer, revive, hints, loading),
+  // so it goes just above the highest of the four rather than to the very front.
+  void CoverScreens();
   void LoadItemGuide(const char* item);
+
+  void PlaceRing(const GuideStep& step);
 
   std::vector<GuideStep> guideStepsArray;
   int guideStep = 0;
+  engine::Tween ringPulse_;
 };
 
 }  // namespace holdout

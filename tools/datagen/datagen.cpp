@@ -112,7 +112,8 @@ struct Family {
   double int1, int20;  // seconds between shots
   double clip1, clip20;
   double reload1, reload20;
-  int upgradeBase;  // gold for the level-2 upgrade; later levels cost more
+  int upgradeBase;       // gold for the level-2 upgrade
+  double upgradeGrowth;  // each later upgrade costs this much more than the one before
   std::string muzzle;
 };
 
@@ -124,33 +125,40 @@ std::vector<Family> Families() {
   const std::string hand = Muzzle(0, 0.05, 0.22), rifle = Muzzle(0, 0.07, 0.62), shot = Muzzle(0, 0.06, 0.55),
                     smg = Muzzle(0, 0.05, 0.4), heavy = Muzzle(0, 0.08, 0.8);
   // Families appear in the table in this order, which is also the armory's card order.
+  // Upgrade growth keeps each next level of the gun a player fights with within about two
+  // chapters' pay: 14% a level for handguns and rifles, 10% for the shotguns and machine
+  // guns, which arrive where the pay grows slowly; the first gun keeps 25%, as it is only
+  // carried through the first nine chapters.
   return {
       // slot 1: handguns
-      {130100, "R1895", HandGun, 1, LiuCheng, 0, "Revolver", 20, 80, 0.45, 0.32, 6, 8, 1.6, 1.2, 200, hand},
-      {130200, "USP", HandGun, 1, ReachStage, 15, "Pistol", 26, 104, 0.32, 0.22, 12, 18, 1.5, 1.1, 400, hand},
-      {130300, "M1911", HandGun, 1, Gold, 3000, "Pistol", 30, 120, 0.34, 0.24, 8, 12, 1.5, 1.1, 500, hand},
-      {160100, "DEagle", HandGun, 1, CheckIn, 2, "Magnum", 44, 170, 0.5, 0.36, 7, 10, 1.7, 1.3, 600, hand},
-      {140100, "Python", HandGun, 1, Diamond, 300, "Revolver", 52, 205, 0.48, 0.34, 6, 8, 1.6, 1.2, 700, hand},
+      {130100, "R1895", HandGun, 1, LiuCheng, 0, "Revolver", 20, 80, 0.45, 0.32, 6, 8, 1.6, 1.2, 200, 1.25, hand},
+      {130200, "USP", HandGun, 1, ReachStage, 15, "Pistol", 26, 104, 0.32, 0.22, 12, 18, 1.5, 1.1, 400, 1.14, hand},
+      {130300, "M1911", HandGun, 1, Gold, 3000, "Pistol", 30, 120, 0.34, 0.24, 8, 12, 1.5, 1.1, 500, 1.14, hand},
+      {160100, "DEagle", HandGun, 1, CheckIn, 2, "Magnum", 44, 170, 0.5, 0.36, 7, 10, 1.7, 1.3, 600, 1.14, hand},
+      {140100, "Python", HandGun, 1, Diamond, 300, "Revolver", 52, 205, 0.48, 0.34, 6, 8, 1.6, 1.2, 700, 1.14, hand},
       // slot 2: rifles and submachine guns
-      {120100, "AK47", Auto, 2, Video, 3, "Rifle", 20, 80, 0.12, 0.09, 30, 40, 2.0, 1.5, 500, rifle},
-      {130400, "SCAR", Auto, 2, ReachStage, 10, "Rifle", 22, 88, 0.11, 0.08, 30, 40, 2.0, 1.5, 500, rifle},
-      {120400, "M4A1", Auto, 2, Video, 5, "Rifle", 26, 100, 0.1, 0.075, 30, 45, 2.0, 1.5, 600, rifle},
-      {130500, "UMP45", SubMachineGun, 2, Gold, 8000, "Smg", 17, 68, 0.08, 0.06, 25, 40, 2.0, 1.5, 800, smg},
-      {130600, "Vector", SubMachineGun, 2, KillMonster, 3000, "Smg", 18, 72, 0.065, 0.045, 25, 40, 2.0, 1.5, 900, smg},
-      {130700, "P90", SubMachineGun, 2, GiftPackage, 0, "Smg", 20, 80, 0.07, 0.05, 50, 70, 2.2, 1.6, 900, smg},
-      {140200, "AUG", Auto, 2, Diamond, 800, "Rifle", 32, 126, 0.1, 0.075, 30, 42, 2.0, 1.5, 1000, rifle},
+      {120100, "AK47", Auto, 2, Video, 3, "Rifle", 20, 80, 0.12, 0.09, 30, 40, 2.0, 1.5, 500, 1.14, rifle},
+      {130400, "SCAR", Auto, 2, ReachStage, 10, "Rifle", 22, 88, 0.11, 0.08, 30, 40, 2.0, 1.5, 500, 1.14, rifle},
+      {120400, "M4A1", Auto, 2, Video, 5, "Rifle", 26, 100, 0.1, 0.075, 30, 45, 2.0, 1.5, 600, 1.14, rifle},
+      {130500, "UMP45", SubMachineGun, 2, Gold, 8000, "Smg", 17, 68, 0.08, 0.06, 25, 40, 2.0, 1.5, 800, 1.14, smg},
+      {130600, "Vector", SubMachineGun, 2, KillMonster, 3000, "Smg", 18, 72, 0.065, 0.045, 25, 40, 2.0, 1.5, 900, 1.14,
+       smg},
+      {130700, "P90", SubMachineGun, 2, GiftPackage, 0, "Smg", 20, 80, 0.07, 0.05, 50, 70, 2.2, 1.6, 900, 1.14, smg},
+      {140200, "AUG", Auto, 2, Diamond, 800, "Rifle", 32, 126, 0.1, 0.075, 30, 42, 2.0, 1.5, 1000, 1.14, rifle},
       // slot 3: shotguns and machine guns
-      {130800, "M870", ShotGun, 3, ReachStage, 100, "Shotgun", 1400, 5600, 0.8, 0.6, 6, 8, 1.2, 0.9, 3000, shot},
-      {130900, "MG3", Auto, 3, ReachStage, 150, "MachineGun", 40, 156, 0.08, 0.06, 100, 150, 3.0, 2.2, 5000, heavy},
-      {160200, "M249", Auto, 3, CheckIn, 4, "MachineGun", 30, 118, 0.085, 0.065, 80, 120, 3.0, 2.2, 2000, heavy},
-      {160300, "AA12", ShotGun, 3, CheckIn, 7, "Shotgun", 500, 2000, 0.3, 0.22, 8, 12, 1.5, 1.1, 2500, shot},
-      {131000, "SPAS12", ShotGun, 3, Gold, 20000, "Shotgun", 1000, 4000, 0.7, 0.5, 7, 9, 1.3, 1.0, 2500, shot},
-      {140300, "Saiga12", ShotGun, 3, Diamond, 1500, "Shotgun", 900, 3600, 0.45, 0.34, 10, 14, 1.6, 1.2, 3000, shot},
+      {130800, "M870", ShotGun, 3, ReachStage, 100, "Shotgun", 1400, 5600, 0.8, 0.6, 6, 8, 1.2, 0.9, 3000, 1.1, shot},
+      {130900, "MG3", Auto, 3, ReachStage, 150, "MachineGun", 40, 156, 0.08, 0.06, 100, 150, 3.0, 2.2, 5000, 1.1,
+       heavy},
+      {160200, "M249", Auto, 3, CheckIn, 4, "MachineGun", 30, 118, 0.085, 0.065, 80, 120, 3.0, 2.2, 2000, 1.1, heavy},
+      {160300, "AA12", ShotGun, 3, CheckIn, 7, "Shotgun", 500, 2000, 0.3, 0.22, 8, 12, 1.5, 1.1, 2500, 1.1, shot},
+      {131000, "SPAS12", ShotGun, 3, Gold, 20000, "Shotgun", 1000, 4000, 0.7, 0.5, 7, 9, 1.3, 1.0, 2500, 1.1, shot},
+      {140300, "Saiga12", ShotGun, 3, Diamond, 1500, "Shotgun", 900, 3600, 0.45, 0.34, 10, 14, 1.6, 1.2, 3000, 1.1,
+       shot},
       // lent guns: the three drop guns and the video mini-gun
-      {150100, "Groza", Auto, 0, LiuCheng, 0, "Rifle", 60, 230, 0.09, 0.07, 40, 60, 1.8, 1.4, 500, rifle},
-      {150200, "MP5", SubMachineGun, 0, LiuCheng, 0, "Smg", 45, 175, 0.06, 0.045, 40, 60, 1.8, 1.4, 500, smg},
-      {150300, "PKM", Auto, 0, LiuCheng, 0, "MachineGun", 70, 270, 0.08, 0.06, 100, 150, 2.6, 2.0, 500, heavy},
-      {150400, "Minigun", Auto, 0, LiuCheng, 0, "Minigun", 90, 340, 0.04, 0.03, 300, 400, 3.0, 2.4, 500, heavy},
+      {150100, "Groza", Auto, 0, LiuCheng, 0, "Rifle", 60, 230, 0.09, 0.07, 40, 60, 1.8, 1.4, 500, 1.14, rifle},
+      {150200, "MP5", SubMachineGun, 0, LiuCheng, 0, "Smg", 45, 175, 0.06, 0.045, 40, 60, 1.8, 1.4, 500, 1.14, smg},
+      {150300, "PKM", Auto, 0, LiuCheng, 0, "MachineGun", 70, 270, 0.08, 0.06, 100, 150, 2.6, 2.0, 500, 1.14, heavy},
+      {150400, "Minigun", Auto, 0, LiuCheng, 0, "Minigun", 90, 340, 0.04, 0.03, 300, 400, 3.0, 2.4, 500, 1.14, heavy},
   };
 }
 
@@ -182,7 +190,8 @@ GunLevel LevelOf(const Family& f, int level) {
   g.reload = std::round(Lerp(f.reload1, f.reload20, t) * 100.0) / 100.0;
   g.shootSpeed = std::round(10.0 / g.interval) / 10.0;  // shots per second, as the armory shows it
   g.combatPower = static_cast<int>(std::lround(10.0 * SustainedDps(f.type, g.damage, g.interval, g.clip, g.reload)));
-  g.price = level == 1 ? f.unlockPrice : static_cast<int>(RoundTo(f.upgradeBase * std::pow(1.25, level - 2), 10));
+  g.price =
+      level == 1 ? f.unlockPrice : static_cast<int>(RoundTo(f.upgradeBase * std::pow(f.upgradeGrowth, level - 2), 10));
   return g;
 }
 
@@ -398,6 +407,15 @@ class Player {
       if (level_[i] > 0) best = std::max(best, Dps(fams_[i], level_[i]));
     return best;
   }
+  // Gold still missing for the next level of the strongest gun owned; 0 at its top level.
+  long long MissingForNextUpgrade() const {
+    int best = -1;
+    for (size_t i = 0; i < fams_.size(); ++i)
+      if (level_[i] > 0 && (best < 0 || Dps(fams_[i], level_[i]) > Dps(fams_[best], level_[best])))
+        best = static_cast<int>(i);
+    if (best < 0 || level_[best] >= kLevels) return 0;
+    return std::max(0LL, LevelOf(fams_[best], level_[best] + 1).price - gold_);
+  }
 
  private:
   void Own(const std::string& name) {
@@ -443,8 +461,10 @@ std::vector<Chapter> Chapters(const std::vector<Family>& fams, const std::vector
   for (int c = 1; c <= kChapters; ++c) {
     Chapter ch = Shape(c);
     player.ReachChapter(c);
-    // Demand grows from 45% to 80% of what the simulated player lands on target.
-    const double share = 0.45 + 0.35 * std::min(1.0, (c - 1) / 150.0);
+    // Demand grows from 45% to 65% of what the simulated player lands on target: with
+    // upgrades this cheap that player tops out its guns early, and more would outrun a
+    // player who spreads its gold.
+    const double share = 0.45 + 0.2 * std::min(1.0, (c - 1) / 150.0);
     const double target = share * kAimEfficiency * player.BestDps();
     pace = c == 1 ? target : std::min(target, pace * 1.03);
     double baseHp = 0, speed = 0;
@@ -462,7 +482,11 @@ std::vector<Chapter> Chapters(const std::vector<Family>& fams, const std::vector
     if (report)
       std::cerr << "chapter " << c << " dps " << player.BestDps() << " pace " << pace << " hp x" << ch.hpMul
                 << " seconds " << seconds << " horde " << ch.horde() << "\n";
-    player.Earn(static_cast<long long>(ch.horde()) * ch.dropCoins + ch.levelCoins);
+    const long long pay = static_cast<long long>(ch.horde()) * ch.dropCoins + ch.levelCoins;
+    player.Earn(pay);
+    // The balance report flags a next upgrade beyond three chapters' pay; warn here first.
+    if (const long long missing = player.MissingForNextUpgrade(); missing > 3 * pay)
+      std::cerr << "warning: chapter " << c << " next upgrade needs " << double(missing) / pay << " chapters' pay\n";
     out.push_back(ch);
   }
   return out;

@@ -115,6 +115,8 @@ std::string FormatRecord(const BattleRecord& r) {
 
 AutoplayBot::AutoplayBot(engine::World& world, BotOptions options)
     : world_(world), options_(options), hand_(options.hand, options.seed * 2 + 1), rng_(options.seed), plan_(Play()) {
+  // Idle time counts from the bot's start, which a script may call late in a run.
+  lastAction_ = world.time();
   plan_.Start();
 }
 
@@ -251,6 +253,17 @@ void AutoplayBot::BeginRecord() {
 Task AutoplayBot::Play() {
   for (;;) {
     co_await Next();
+    if (options_.oneBattle) {
+      if (Shown(WinView::Instance())) {
+        co_await Release();
+        outcome_ = Outcome::ResultShown;
+        co_return;
+      }
+      if (!Shown(BattleView::Instance())) {
+        outcome_ = Outcome::NoBattle;
+        co_return;
+      }
+    }
     if (Shown(LoadingView::Instance())) continue;  // a video plays
     if (NewRecruitGiftView* gift = NewRecruitGiftView::Instance(); Shown(gift)) {
       co_await Wait(kThink);

@@ -47,6 +47,9 @@ struct BotOptions {
   bool shop = true;
   int diamondReserve = 60;  // diamonds kept for revives
   HandSettings hand;
+  // Plays only the battle on screen and stops once its result screen shows (or the
+  // battle is gone without one), instead of playing battle after battle.
+  bool oneBattle = false;
 };
 
 class AutoplayBot {
@@ -62,6 +65,11 @@ class AutoplayBot {
   // Game seconds since the bot last pressed anything or saw a battle move; a stuck
   // run shows here.
   double idleSeconds() const;
+
+  // How a one-battle run stands.
+  enum class Outcome { Playing, ResultShown, NoBattle };
+  Outcome outcome() const { return outcome_; }
+  bool pointerDown() const { return down_; }
 
  private:
   Task Play();
@@ -124,6 +132,7 @@ class AutoplayBot {
   std::map<std::string, double> firstPower_;
   int mainSlot_ = 1;
   engine::ObjectRef crossLine_;
+  Outcome outcome_ = Outcome::Playing;
 };
 
 }  // namespace holdout::autoplay

@@ -52,6 +52,7 @@ std::vector<int> WalkPath(const GameObject* obj, const GameObject* root) {
 void FocusScope::Configure(const nlohmann::json& s) {
   navigate = json::Bool(s, "navigate", navigate);
   back = json::String(s, "back", back);
+  keepBack = json::Bool(s, "keepBack", keepBack);
 }
 
 void FocusScope::Awake() { Scopes().push_back(Ref<FocusScope>(this)); }
@@ -219,12 +220,14 @@ void FocusNavigator::Process() {
   bool navigate = true;
   GameObject* scope = TopScope(&navigate);
   if (scope && input.GetKeyDown(Key::Back))
-    if (auto* s = scope->GetComponent<FocusScope>(); s && !s->back.empty()) {
-      GameObject* back = FindByPath(scope, s->back);
+    if (auto* s = scope->GetComponent<FocusScope>()) {
+      GameObject* back = s->back.empty() ? nullptr : FindByPath(scope, s->back);
       if (back && back->activeInHierarchy()) {
         // The screen's back control takes the key; nothing further sees it this frame.
         input.ConsumeKey(Key::Back);
         Confirm(back);
+      } else if (s->keepBack) {
+        input.ConsumeKey(Key::Back);
       }
     }
   if (!navigate) {

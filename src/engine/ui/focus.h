@@ -28,11 +28,15 @@ class World;
 
 namespace engine::ui {
 
-// Template: {"type": "FocusScope", "navigate": false} or {"type": "FocusScope", "back": "box_Panel/img_Close"}.
+// Template: {"type": "FocusScope", "navigate": false}, {"type": "FocusScope", "back": "box_Panel/img_Close"}
+// or {"type": "FocusScope", "keepBack": true}.
 class FocusScope : public Component {
  public:
   bool navigate = true;
   std::string back;  // path from the scope's object of the control the back key clicks
+  // The back key stops here though no control takes it: a screen that must be
+  // answered (the game's own back action would open another over it).
+  bool keepBack = false;
 
   void Configure(const nlohmann::json& settings) override;
   void Awake() override;

@@ -3,6 +3,7 @@
 // report's folding of campaigns, and whole battles played by the real executable.
 #include <gtest/gtest.h>
 
+#include <fstream>
 #include <sstream>
 
 #include "app/autoplay/aim_policy.h"
@@ -14,14 +15,18 @@ namespace {
 
 using namespace holdout::autoplay;
 
-SeenZombie Z(float x, float y, float toLine, bool boss = false, bool inView = true) {
+SeenZombie Z(float x, float y, float toLine, bool boss = false, bool inView = true, bool inFront = true) {
   SeenZombie z;
   z.aim = z.head = z.feet = {x, y};
   z.toLine = toLine;
   z.boss = boss;
   z.inView = inView;
+  z.inFront = inView || inFront;
   return z;
 }
+
+// In front of the camera but past the edge of the screen.
+SeenZombie Past(float x, float toLine, bool boss = false) { return Z(x, 500, toLine, boss, false, true); }
 
 TEST(AutoplayChoice, TheMostUrgentZombieIsABossThenTheOneNearestTheLine) {
   struct Case {
@@ -38,6 +43,45 @@ TEST(AutoplayChoice, TheMostUrgentZombieIsABossThenTheOneNearestTheLine) {
       {"all out of view", {Z(0, 0, 1, false, false)}, -1},
   };
   for (const Case& c : cases) EXPECT_EQ(MostUrgent(c.seen), c.expected) << c.what;
+}
+
+TEST(AutoplayChoice, WithNobodyOnScreenTheBotTurnsTowardTheMostUrgentPastTheEdge) {
+  struct Case {
+    const char* what;
+    std::vector<SeenZombie> seen;
+    int expected;
+  };
+  const Case cases[] = {
+      {"nobody", {}, -1},
+      {"one on screen is shot, not looked for", {Past(-400, 1), Z(300, 500, 9)}, -1},
+      {"the nearest the line past either edge", {Past(1300, 5.8f), Past(-600, 2.5f), Past(900, 6.1f)}, 1},
+      {"a boss first", {Past(-600, 2.5f), Past(1500, 20, true)}, 1},
+      {"behind the camera is no way to turn", {Z(300, 500, 1, false, false, false), Past(-50, 8.8f)}, 1},
+      {"all behind the camera", {Z(300, 500, 1, false, false, false)}, -1},
+  };
+  for (const Case& c : cases) EXPECT_EQ(LookFor(c.seen), c.expected) << c.what;
+}
+
+TEST(AutoplayChoice, TheDropIsShotOnlyWhenCalmAndWhileShotsCanTakeIt) {
+  struct Case {
+    const char* what;
+    SeenDrop drop;
+    bool heartMissing, calm, shoot;
+  };
+  const Case cases[] = {
+      {"a grenade drop in a calm moment", {false, true, 0}, false, true, true},
+      {"not while zombies near the line", {false, true, 0}, true, false, false},
+      {"not past the edge of the screen", {false, false, 0}, true, true, false},
+      {"a heart mends a lost heart", {true, true, 0.5}, true, true, true},
+      {"a heart with every heart held stays put: no use aiming at it", {true, true, 0}, false, true, false},
+      {"a drop aimed at for the whole patience without going is given up",
+       {false, true, kDropPatience},
+       false,
+       true,
+       false},
+      {"just inside the patience", {true, true, kDropPatience - 0.1}, true, true, true},
+  };
+  for (const Case& c : cases) EXPECT_EQ(WorthShooting(c.drop, c.heartMissing, c.calm), c.shoot) << c.what;
 }
 
 TEST(AutoplayChoice, AnItemGoesToTheLargestCrowdOnlyWhenItIsLargeEnough) {
@@ -260,6 +304,45 @@ TEST(AutoplayRun, TheBotWinsTheFirstChapterFirstTimeAndASeedReplaysTheSameBattle
   const auto again = holdout::testing::RunGame({"--headless", "--autoplay", "3", "--seed", "5", "--log-level", "warn"});
   ASSERT_EQ(again.exitCode, 0) << again.err;
   EXPECT_EQ(BattleLines(again.out), lines) << "the same seed, the same battles";
+}
+
+TEST(AutoplayRun, AHeartDropWithEveryHeartHeldDoesNotCostTheBattle) {
+  // A campaign's save before chapter 40. With these seeds a heart drops early while
+  // no heart is lost; the bot once kept its sight on it while the wave walked off the
+  // screen, then lost every heart with nobody in view.
+  for (const char* seed : {"4", "5"}) {
+    const auto dir = holdout::testing::MakeTempDir("autoplay-ch40");
+    std::filesystem::copy_file(HOLDOUT_SOURCE_DIR "/tests/fixtures/autoplay/chapter40_save.txt", dir / "GameSave.txt");
+    const auto r = holdout::testing::RunGame(
+        {"--headless", "--data-dir", dir.string(), "--autoplay", "1", "--seed", seed, "--log-level", "warn"});
+    ASSERT_EQ(r.exitCode, 0) << "seed " << seed << ": " << r.out << r.err;
+    const auto lines = BattleLines(r.out);
+    ASSERT_EQ(lines.size(), 1u) << r.out;
+    EXPECT_EQ(lines[0].rfind("chapter 40 won ", 0), 0u) << "seed " << seed << ": " << lines[0];
+    EXPECT_NE(lines[0].find("hearts lost 0 "), std::string::npos) << "seed " << seed << ": " << lines[0];
+    std::error_code ec;
+    std::filesystem::remove_all(dir, ec);
+  }
+}
+
+TEST(AutoplayRun, ABattleTakenOverByAScriptIsPlayedWithTheGunInHand) {
+  // Without a look at the armory first the bot has no reason to change guns; it once
+  // swapped the rifle in hand for the first slot's pistol.
+  const auto dir = holdout::testing::MakeTempDir("autoplay-gun");
+  std::filesystem::copy_file(HOLDOUT_SOURCE_DIR "/tests/fixtures/autoplay/chapter40_save.txt", dir / "GameSave.txt");
+  std::ofstream(dir / "s.jsonl") << "{\"do\":\"wait\",\"seconds\":1}\n"
+                                    "{\"do\":\"tap\",\"target\":\"HomeView/Btn_StartGame\"}\n"
+                                    "{\"do\":\"wait\",\"seconds\":0.5}\n"
+                                    "{\"do\":\"expect\",\"target\":\"img_SlotOn1\",\"active\":true}\n"
+                                    "{\"do\":\"autoplay\",\"until\":\"battle_end\"}\n"
+                                    "{\"do\":\"expect\",\"target\":\"WinView\",\"active\":true}\n"
+                                    "{\"do\":\"expect\",\"target\":\"img_SlotOn1\",\"active\":true}\n"
+                                    "{\"do\":\"expect\",\"target\":\"img_SlotOn0\",\"active\":false}\n";
+  const auto r = holdout::testing::RunGame({"--headless", "--data-dir", dir.string(), "--script",
+                                            (dir / "s.jsonl").string(), "--seed", "5", "--log-level", "warn"});
+  EXPECT_EQ(r.exitCode, 0) << r.out << r.err;
+  std::error_code ec;
+  std::filesystem::remove_all(dir, ec);
 }
 
 TEST(AutoplayRun, TheBalanceReportPlaysItsCampaignsAndWritesTheTableAndThePlot) {

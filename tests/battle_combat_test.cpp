@@ -33,10 +33,11 @@ using holdout::testing::CombatWorld;
 
 using Combat = CombatWorld;
 
+// The numbers showing, in drawing order (idle ones are hidden).
 std::vector<HPHUDRender*> Numbers() {
   std::vector<HPHUDRender*> out;
   for (engine::GameObject* root : engine::World::Current()->roots())
-    for (HPHUDRender* n : root->GetComponentsInChildren<HPHUDRender>(true)) out.push_back(n);
+    for (HPHUDRender* n : root->GetComponentsInChildren<HPHUDRender>(false)) out.push_back(n);
   return out;
 }
 
@@ -297,6 +298,58 @@ TEST_F(Combat, AddHPClampsKillsOnceAndShowsEachHitsNumber) {
   StepSeconds(0.2);
   EXPECT_FALSE(body);
   EXPECT_EQ(Numbers().size(), 0u) << "every number is gone 3 s after its hit";
+}
+
+TEST_F(Combat, DamageNumbersAreLentAgainInReturnOrderUnderTheScreensOverTheHud) {
+  QuietBattle();
+  ZombieRuntime* z = SpawnOnSight();
+  z->hp = z->Maxhp = 100000;
+  z->canWalk = false;
+  gun->fireTimer = 1e9;  // only the hits made here
+  z->AddHP(-15, false);
+  Step();
+  z->AddHP(-15, true);
+  const std::vector<HPHUDRender*> first = Numbers();
+  ASSERT_EQ(first.size(), 2u);
+  // Inside the battle HUD, which the UI root draws before the tutorial's view: its
+  // mask covers the numbers as it covers the rest of the HUD.
+  engine::GameObject* hud = BattleView::Instance()->gameObject();
+  for (HPHUDRender* n : first) {
+    const engine::GameObject* up = n->gameObject();
+    while (up && up != hud) up = up->parent();
+    EXPECT_EQ(up, hud) << "a number outside the HUD";
+  }
+  ASSERT_NE(holdout::GameGuideView::Instance(), nullptr);
+  EXPECT_LT(hud->GetSiblingIndex(), holdout::GameGuideView::Instance()->gameObject()->GetSiblingIndex());
+
+  StepSeconds(2.0);
+  z->AddHP(-9, false);
+  EXPECT_EQ(Numbers().size(), 3u) << "none idle yet: a new one";
+  StepSeconds(1.05);
+  EXPECT_EQ(Numbers().size(), 1u) << "the first two are hidden 3 s after their hits";
+  EXPECT_EQ(HPHUDRender::IdleCount(), 2u);
+
+  z->AddHP(-8, true);
+  z->AddHP(-8, false);
+  const std::vector<HPHUDRender*> now = Numbers();
+  ASSERT_EQ(now.size(), 3u);
+  EXPECT_EQ(now[1], first[0]) << "the earliest hidden is lent first";
+  EXPECT_EQ(now[2], first[1]) << "and drawn over the one still showing";
+  EXPECT_EQ(now[1]->txt_Num->text(), "-12");
+  EXPECT_EQ(now[1]->txt_Num->color, (engine::vec4{1, 0, 0, 1}));
+  EXPECT_EQ(now[2]->txt_Num->text(), "-8");
+  EXPECT_EQ(now[2]->txt_Num->color, (engine::vec4{1, 1, 1, 1}));
+  EXPECT_TRUE(now[2]->goAnimation->IsPlaying("ani_Hit"));
+  EXPECT_FLOAT_EQ(now[2]->goAnimation->time(), 0.f) << "from the clip's start";
+  const engine::vec3 s = Cam().WorldToScreenPoint(z->transform().position() + engine::vec3{0.f, 1.5f, 0.f});
+  EXPECT_LT(glm::length(engine::ui::ScreenCenter(now[2]->gameObject()) - engine::vec2{s.x, s.y}), 90.f)
+      << "placed by the zombie again";
+
+  StepSeconds(2.9);
+  EXPECT_EQ(Numbers().size(), 2u) << "a lent number lives its own 3 s";
+  StepSeconds(0.2);
+  EXPECT_TRUE(Numbers().empty());
+  EXPECT_EQ(HPHUDRender::IdleCount(), 3u) << "each went back once";
 }
 
 TEST_F(Combat, AKillPaysGoldABossPaysDiamondsAndBothReachTheSave) {

@@ -2,6 +2,7 @@
 // battles, hearts, defeat and victory with its pay and unlocks, pause and resume,
 // the back key, map reuse, the trial offer and the focus events.
 #include <algorithm>
+#include <functional>
 #include <memory>
 
 #include "battle/BuffManager.h"
@@ -9,6 +10,7 @@
 #include "battle_fixture.h"
 #include "engine/core/log.h"
 #include "engine/core/world.h"
+#include "engine/platform/memory.h"
 #include "meta/TomorrowGiftView.h"
 #include "ui/CurrencyView.h"
 #include "ui/GameGuideView.h"
@@ -262,6 +264,46 @@ TEST_F(BattleController, BackInABattlePausesAndOpensTheSettingsPanel) {
   EXPECT_FALSE(gm->exit_IsTiming);
   Back();
   EXPECT_FALSE(world().quitRequested()) << "in a battle the back key never quits";
+}
+
+// A battle hands its freed heap pages back when the next battle is set up or on
+// leaving for home, and a win at once as well (a defeat's zombies stay behind its
+// result screen until the next set-up; a win's last corpses outlive it by seconds).
+TEST_F(BattleController, ABattleReleasesItsFreedMemoryWhenItsZombiesAreGone) {
+  struct Case {
+    const char* name;
+    std::function<void()> end;
+    int releasedAtTheEnd;
+    int releasedBySetUp;  // in all, once the next battle is set up
+  };
+  const Case cases[] = {
+      {"won", [this] { gm->GameOver_Win(); }, 1, 2},
+      {"left for home", [this] { gm->BackToHomeView(); }, 1, 1},
+      {"lost",
+       [this] {
+         gm->SetIsResurrected_this_Round(true);
+         for (int i = 0; i < 5; ++i) gm->PlayerMinusHeart();
+         ASSERT_TRUE(Shown(holdout::WinView::Instance()));
+       },
+       0, 1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    StartPlainChapter(2);
+    ZombieManager* zm = ZombieManager::Instance();
+    for (int s = 0; s < 30 && zm->LiveZombies().empty(); ++s) StepSeconds(1);
+    ASSERT_FALSE(zm->LiveZombies().empty());
+    const int before = engine::FreedMemoryReleases();
+    c.end();
+    EXPECT_EQ(engine::FreedMemoryReleases() - before, c.releasedAtTheEnd);
+    gm->LoadChapterConfig();
+    EXPECT_TRUE(zm->LiveZombies().empty());
+    EXPECT_EQ(engine::FreedMemoryReleases() - before, c.releasedBySetUp) << "setting up the next battle";
+    // Loads and trips home with no battle in between have nothing to give back.
+    gm->LoadChapterConfig();
+    gm->BackToHomeView();
+    EXPECT_EQ(engine::FreedMemoryReleases() - before, c.releasedBySetUp);
+  }
 }
 
 TEST_F(BattleController, TheSameMapIsReusedAndAnotherOneRebuilt) {

@@ -322,6 +322,48 @@ TEST_F(BattleInput, HudKeysAndButtonsActOnlyWhereATouchAtTheirControlWouldReachI
     }
 }
 
+// The aim keys, the stick and the fire action stand in for the aiming pad, so a mask
+// that swallows a touch on the pad holds them back as well.
+TEST_F(BattleInput, AimAndFireFromKeysAreHeldBackWhereTheMaskCoversTheAimingPad) {
+  holdout::GameGuideView* guide = holdout::GameGuideView::Instance();
+  engine::GameObject* marker = BattleView::Instance()->gameObject()->FindInDescendants("RP_SI");
+  ASSERT_NE(marker, nullptr);
+  gun->SetIsAuto(true);  // hold-to-fire, where the action holds fire
+  const glm::ivec2 screen = world().input().screenSize();
+  struct Case {
+    const char* name;
+    bool mask;
+    bool holeOverPad;
+    bool acts;
+  };
+  const Case cases[] = {
+      {"no mask", false, false, true},
+      {"the mask with its hole elsewhere", true, false, false},
+      {"the mask with its hole over the pad", true, true, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    guide->ToHide();
+    if (c.mask) {
+      engine::ui::SetPivotScreenPosition(marker, c.holeOverPad ? PadCentre() : vec2{screen.x * 0.5f, screen.y * 0.75f});
+      guide->LoadMolotovGuide();
+      guide->ToShow();
+      guide->NextStep();
+      ASSERT_TRUE(Shown(guide->img_mask.get()));
+    }
+    BattleView::Instance()->img_FrontSight->gameObject()->rectTransform()->SetAnchoredPosition({0, 0});
+    Step();
+    world().input().QueueAction(Action::AimRight, true, InputDevice::Keyboard);
+    world().input().QueueAction(Action::Fire, true, InputDevice::Keyboard);
+    StepSeconds(0.1);
+    EXPECT_EQ(Sight().x > 0.f, c.acts) << "sight at " << Sight().x;
+    EXPECT_EQ(gm->IsAiming(), c.acts);
+    world().input().QueueAction(Action::AimRight, false, InputDevice::Keyboard);
+    world().input().QueueAction(Action::Fire, false, InputDevice::Keyboard);
+    Step();
+  }
+}
+
 TEST_F(BattleInput, TheSettingsPanelIsPlayedWithKeysAndTheBackKeyClosesIt) {
   holdout::SettingView* settings = holdout::SettingView::Instance();
   engine::ui::FocusNavigator& nav = engine::ui::EventSystem::Get(world()).navigator();

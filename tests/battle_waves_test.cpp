@@ -209,4 +209,30 @@ TEST_F(Waves, ClearingTheFieldDuringABossWaveLeavesNoHoldForTheNextBattle) {
   EXPECT_EQ(zm->LiveZombies().size(), zm->waves[0].size());
 }
 
+// A killed zombie lies for a few seconds; leaving for home or starting the next battle
+// (on another map, too) takes its body off the field with the live ones.
+TEST_F(Waves, AKilledZombiesBodyGoesWithTheFieldWhenTheBattleIsLeft) {
+  struct Case {
+    const char* name;
+    void (*leave)(holdout::GameManager&);
+  };
+  const Case cases[] = {
+      {"home", [](holdout::GameManager& g) { g.BackToHomeView(); }},
+      {"the next chapter", [](holdout::GameManager& g) { g.LoadChapterConfig(); }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    QuietBattle();
+    zm->waves = {{kWorker}, {kWorker}};
+    ZombieRuntime* z = Spawn(kWorker, {0.f, 0.f, 20.f});
+    const engine::ObjectRef body = z->owner;
+    z->DestroyZombie(false);
+    Step();
+    ASSERT_TRUE(body) << "the body lies after the kill";
+    c.leave(*gm);
+    Step();
+    EXPECT_FALSE(body) << "the body outlived the battle";
+  }
+}
+
 }  // namespace

@@ -246,6 +246,19 @@ TEST_F(CoreTest, KeptWorldMatricesChangeOnlyWithTheChain) {
       {"a level beyond the walk's stack turned", [&] { chain[3]->transform().localEulerAngles.x = 20.f; }},
       {"a level on the stack scaled", [&] { chain[35]->transform().localScale = engine::vec3(2.f); }},
       {"the leaf itself moved", [&] { chain.back()->transform().localPosition.z = 1.f; }},
+      // A reader of a local matrix makes it again first; the world matrix must still
+      // see that it changed.
+      {"a level moved, its local matrix read first",
+       [&] {
+         chain[10]->transform().localPosition.x = 1.f;
+         chain[10]->transform().localMatrix();
+       }},
+      {"the root turned, its local versions read first",
+       [&] {
+         chain[0]->transform().localEulerAngles.y = 30.f;
+         std::uint64_t any = 0, turn = 0;
+         chain[0]->transform().LocalVersions(any, turn);
+       }},
   };
   std::uint64_t last = v0;
   for (const Change& c : changes) {
@@ -259,6 +272,19 @@ TEST_F(CoreTest, KeptWorldMatricesChangeOnlyWithTheChain) {
     EXPECT_NE(leaf.worldVersion(), last);
     last = leaf.worldVersion();
   }
+
+  // Moving changes only the first local version; turning or scaling changes both.
+  const engine::Transform& root = chain[0]->transform();
+  std::uint64_t any[3], turn[3];
+  root.LocalVersions(any[0], turn[0]);
+  chain[0]->transform().localPosition.z += 1.f;
+  root.LocalVersions(any[1], turn[1]);
+  chain[0]->transform().localScale.y = 2.f;
+  root.LocalVersions(any[2], turn[2]);
+  EXPECT_NE(any[1], any[0]);
+  EXPECT_EQ(turn[1], turn[0]);
+  EXPECT_NE(any[2], any[1]);
+  EXPECT_NE(turn[2], turn[1]);
 }
 
 TEST_F(CoreTest, EulerAnglesAreKeptAsSet) {

@@ -1,6 +1,10 @@
 // Colliders, ray queries and trigger detection.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdio>
+#include <random>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -560,6 +564,160 @@ TEST_F(PhysicsTest, ZombieTemplateIsHitByTheRayAndCrossesTheLineOnce) {
     Step();
   }
   EXPECT_EQ(triggers, (std::vector<std::string>{"CrossLine<-Feet", "Feet<-CrossLine"}));
+}
+
+// Random jointed scenes, moved between queries: the broad phase must give exactly what
+// testing every participating collider's freshly placed shape gives, hit for hit and
+// trigger entry for entry, in the same order.
+TEST_F(PhysicsTest, BroadPhaseAnswersAsTestingEveryColliderDoes) {
+  struct Case {
+    const char* name;
+    std::uint32_t seed;
+    int roots, depth;
+    float spread;            // roots placed within this of the origin across the ground
+    float scaleLo, scaleHi;  // every level's local scale, per axis
+  };
+  const Case cases[] = {
+      {"a lane of upright figures", 1, 40, 5, 30.f, 1.f, 1.f},
+      {"a crowd, stretched and turned", 2, 50, 3, 5.f, 0.3f, 2.5f},
+      {"mirrored and flattened levels", 3, 30, 3, 6.f, -2.f, 2.f},
+      {"deep chains far apart", 4, 12, 8, 120.f, 0.5f, 1.6f},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::mt19937 rng(c.seed);
+    auto uni = [&rng](float lo, float hi) { return lo + (hi - lo) * static_cast<float>(rng() % 100001) / 100000.f; };
+    auto v3 = [&](float lo, float hi) { return vec3(uni(lo, hi), uni(lo, hi), uni(lo, hi)); };
+    std::vector<GameObject*> roots, levels;
+    std::vector<Collider*> all;
+    int made = 0;
+    char label[16];
+    auto name = [&] {
+      std::snprintf(label, sizeof label, "o%d", made++);
+      return std::string(label);
+    };
+    // A wide trigger slab through the middle that the figures wander across.
+    GameObject* slab = Make(name().c_str(), vec3(0.f));
+    slab->transform().localEulerAngles = {4.f, 0.f, 3.f};
+    auto* slabBox = With<BoxCollider>(slab);
+    slabBox->size = {2.f * c.spread, 0.6f, 2.f * c.spread};
+    slabBox->isTrigger = true;
+    Listen(slab);
+    roots.push_back(slab);
+    all.push_back(slabBox);
+    for (int r = 0; r < c.roots; ++r) {
+      GameObject* root = Make(name().c_str(), {uni(-c.spread, c.spread), uni(-3.f, 3.f), uni(-c.spread, c.spread)});
+      root->transform().localEulerAngles = v3(-180, 180);
+      root->transform().localScale = v3(c.scaleLo, c.scaleHi);
+      roots.push_back(root);
+      GameObject* at = root;
+      const int depth = static_cast<int>(rng() % static_cast<unsigned>(c.depth + 1));
+      for (int d = 0; d <= depth; ++d) {
+        if (d > 0) {
+          at = Make(name().c_str(), v3(-1.5f, 1.5f), at);
+          at->transform().localEulerAngles = v3(-90, 90);
+          at->transform().localScale = v3(c.scaleLo, c.scaleHi);
+          levels.push_back(at);
+        }
+        if (rng() % 3 == 0) continue;
+        Collider* col = nullptr;
+        switch (rng() % 3) {
+          case 0:
+            col = With<BoxCollider>(at);
+            static_cast<BoxCollider*>(col)->size = v3(0.1f, 3.f);
+            break;
+          case 1:
+            col = With<SphereCollider>(at);
+            static_cast<SphereCollider*>(col)->radius = uni(0.05f, 1.5f);
+            break;
+          default: {
+            auto* cap = With<CapsuleCollider>(at);
+            cap->radius = uni(0.05f, 0.8f);
+            cap->height = uni(0.f, 3.f);
+            cap->direction = static_cast<int>(rng() % 3);
+            col = cap;
+          }
+        }
+        col->center = v3(-1.f, 1.f);
+        col->isTrigger = rng() % 3 == 0;
+        all.push_back(col);
+        if (!at->GetComponent<TriggerLog>()) Listen(at);
+      }
+    }
+    std::sort(all.begin(), all.end(), [](Collider* a, Collider* b) { return a->creationIndex() < b->creationIndex(); });
+    auto rootOf = [](const GameObject* o) {
+      while (o->parent()) o = o->parent();
+      return o;
+    };
+
+    std::set<std::pair<const Collider*, const Collider*>> was;
+    size_t hitsSeen = 0, entriesSeen = 0;
+    for (int round = 0; round < 8; ++round) {
+      SCOPED_TRACE(round);
+      // Roots walk, joints turn, slide and stretch, shapes change, a few drop out.
+      for (GameObject* r : roots)
+        if (r != slab) r->transform().localPosition += v3(-0.6f, 0.6f);
+      for (GameObject* l : levels) {
+        l->transform().localEulerAngles += v3(-25, 25);
+        if (rng() % 4 == 0) l->transform().localPosition += v3(-0.4f, 0.4f);
+        if (rng() % 6 == 0) l->transform().localScale = v3(c.scaleLo, c.scaleHi);
+      }
+      for (Collider* col : all) {
+        if (rng() % 10 == 0) col->center += v3(-0.3f, 0.3f);
+        if (rng() % 15 == 0) col->SetEnabled(!col->enabled());
+      }
+
+      std::vector<Collider*> live;
+      for (Collider* col : all)
+        if (col->participates()) live.push_back(col);
+      std::set<std::pair<const Collider*, const Collider*>> now;
+      std::vector<std::string> expected;
+      for (size_t i = 0; i < live.size(); ++i)
+        for (size_t j = i + 1; j < live.size(); ++j) {
+          Collider *a = live[i], *b = live[j];
+          if (!a->isTrigger && !b->isTrigger) continue;
+          if (rootOf(a->gameObject()) == rootOf(b->gameObject())) continue;
+          if (!Physics::Overlap(a->worldShape(), b->worldShape())) continue;
+          now.insert({a, b});
+          if (was.count({a, b})) continue;
+          expected.push_back(a->gameObject()->name() + "<-" + b->gameObject()->name());
+          expected.push_back(b->gameObject()->name() + "<-" + a->gameObject()->name());
+        }
+      triggers.clear();
+      Physics::Get().DetectTriggers();
+      EXPECT_EQ(triggers, expected);
+      EXPECT_EQ(Physics::Get().overlappingPairCount(), now.size());
+      entriesSeen += expected.size();
+      was = now;
+
+      for (int k = 0; k < 30; ++k) {
+        // Most rays are aimed at a collider so that there is something to find.
+        const vec3 origin = v3(-c.spread - 5.f, c.spread + 5.f);
+        vec3 dir = v3(-1.f, 1.f);
+        if (k % 4 != 0 && !live.empty())
+          dir = live[rng() % live.size()]->transform().position() + v3(-0.5f, 0.5f) - origin;
+        const float reach = k % 3 == 0 ? std::numeric_limits<float>::infinity() : uni(0.f, 3.f * c.spread);
+        const Ray ray{origin, dir};
+        std::vector<std::pair<const Collider*, float>> want, got;
+        for (Collider* col : live) {
+          engine::RaycastHit h;
+          if (Physics::Raycast(col->worldShape(), ray, reach, &h)) want.emplace_back(col, h.distance);
+        }
+        for (const engine::RaycastHit& h : Physics::Get().RaycastAll(ray, reach))
+          got.emplace_back(h.collider.get(), h.distance);
+        ASSERT_EQ(got.size(), want.size()) << "ray " << k;
+        for (size_t i = 0; i < got.size(); ++i) {
+          EXPECT_EQ(got[i].first, want[i].first) << "ray " << k << " hit " << i;
+          EXPECT_NEAR(got[i].second, want[i].second, 1e-3f) << "ray " << k << " hit " << i;
+        }
+        hitsSeen += want.size();
+      }
+    }
+    // The scenes must exercise both queries, or agreeing proves nothing.
+    EXPECT_GT(hitsSeen, 60u);
+    EXPECT_GT(entriesSeen, 10u);
+    for (GameObject* r : roots) world().DestroyImmediate(r);
+  }
 }
 
 }  // namespace

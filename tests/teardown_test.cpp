@@ -11,6 +11,7 @@
 
 #include "data/ConfigManager.h"
 #include "data/GameDataManager.h"
+#include "engine/platform/memory.h"
 #include "engine/scene3d/renderables.h"
 #include "engine/ui/graphic.h"
 #include "platform/DesktopHostAnswers.h"
@@ -30,6 +31,7 @@ struct HolderCase {
 
 TEST_F(TeardownTest, NoHolderKeepsTheLastWorldsState) {
   std::shared_ptr<const engine::ui::Sprite> firstSprite;
+  int observed = 0;
   const HolderCase cases[] = {
       {"the save, written before it was ever loaded",
        [] {
@@ -61,6 +63,19 @@ TEST_F(TeardownTest, NoHolderKeepsTheLastWorldsState) {
        [] { EXPECT_EQ(engine::RenderSettings::Get().fogEnd, engine::RenderSettings{}.fogEnd); }},
       {"the sprite cache", [&firstSprite] { firstSprite = engine::ui::LoadSprite("UI_Image/NoSuchSprite"); },
        [&firstSprite] { EXPECT_NE(engine::ui::LoadSprite("UI_Image/NoSuchSprite"), firstSprite); }},
+      // An observer left behind would read the finished World's locals at the next release.
+      {"the freed-memory releases and their observer",
+       [&observed] {
+         engine::SetFreedMemoryObserver([&observed] { ++observed; });
+         engine::ReleaseFreedMemory();
+         EXPECT_EQ(observed, 1);
+       },
+       [&observed] {
+         EXPECT_EQ(engine::FreedMemoryReleases(), 0);
+         engine::ReleaseFreedMemory();
+         EXPECT_EQ(engine::FreedMemoryReleases(), 1);
+         EXPECT_EQ(observed, 1);
+       }},
   };
   for (const HolderCase& c : cases) {
     SCOPED_TRACE(c.what);

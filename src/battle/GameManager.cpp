@@ -24,9 +24,11 @@
 #include "engine/core/game_object.h"
 #include "engine/core/log.h"
 #include "engine/core/world.h"
+#include "engine/platform/memory.h"
 #include "engine/resources/instantiate.h"
 #include "engine/resources/json_util.h"
 #include "engine/scene3d/static_batch.h"
+#include "engine/ui/event_system.h"
 #include "engine/ui/pointer_listener.h"
 #include "platform/PlayerOptions.h"
 #include "platform/SoundManager.h"
@@ -237,7 +239,11 @@ void GameManager::LoadChapterConfig() {
   currChapterConfig = chapters.ValueAt(static_cast<size_t>(pos));
   const std::string scene = currChapterConfig->scene.value_or("");
   engine::Log::Info("加载关卡配置 " + scene);
-  if (ZombieManager* zm = ZombieManager::Instance()) zm->ClearAllZombie();
+  if (ZombieManager* zm = ZombieManager::Instance()) {
+    zm->ClearAllZombie();
+    zm->ClearCorpses();
+  }
+  ReleaseBattleMemory();
   if (scene != scene_Name) needSetScene = true;
 }
 
@@ -382,17 +388,25 @@ void GameManager::MoveSight(float dx, float dy) {
     cam->transform().localEulerAngles += engine::vec3{(ny - sy) * kPitchPerUnit, 0.f, 0.f};
 }
 
+bool GameManager::AimingPadReached() {
+  engine::ui::Image* pad = Screens().BattleHud().sp_JoyStick.get();
+  return pad && engine::ui::TouchReaches(pad->gameObject(), engine::ui::PointerEventKind::BeginDrag);
+}
+
 void GameManager::ReadGameActions() {
   const engine::Input& input = gameObject()->world().input();
   // Outside a running battle the fire action holds nothing, so a Space or trigger
   // still down when a battle ends does not fire into the next one's first frame.
   // In auto-fire the gun fires without being held, so the action holds nothing there.
   const bool running = !_isGamePaused && Screens().BattleViewActive();
+  // Keys and sticks stand in for the aiming pad: where a touch on the pad is held back
+  // (the tutorial's mask), so are they.
   const GunRuntime* g = gunRuntime.get();
-  fireHeld_ = running && g && g->IsAuto() && input.GetAction(engine::Action::Fire);
-  if (!running) return;
   const engine::vec2 aim = input.aim();
-  if (aim.x == 0.f && aim.y == 0.f) return;
+  const bool fire = running && g && g->IsAuto() && input.GetAction(engine::Action::Fire);
+  const bool padReached = (fire || (running && (aim.x != 0.f || aim.y != 0.f))) && AimingPadReached();
+  fireHeld_ = fire && padReached;
+  if (!running || !padReached) return;
   const float units = kAimRateUnits * PlayerOptions::Instance().aimSensitivity() *
                       static_cast<float>(gameObject()->world().deltaTime());
   MoveSight(aim.x * units, aim.y * units);
@@ -414,6 +428,7 @@ void GameManager::StartGame() {
   _isGamePaused = false;
   pausedByHide_ = false;
   battleWon_ = false;
+  battleMemoryHeld_ = true;
   BindAimingPad();
   SetCameraPos(false);
   if (GunRuntime* g = gunRuntime.get()) g->SwitchGun();
@@ -575,6 +590,8 @@ void GameManager::GameOver_Win() {
   screens.ShowWinView(ZombieRuntime::KilheadNum, ZombieRuntime::KilNum, ZombieRuntime::earned_Gold_SingleBattle,
                       ZombieRuntime::earned_Diamond_SingleBattle, true);
   if (ZombieManager* zm = ZombieManager::Instance()) zm->ClearAllZombie();
+  // Most of the battle is gone now; its last corpses go back when the next one is set up.
+  engine::ReleaseFreedMemory();
 }
 
 void GameManager::BackToHomeView() {
@@ -584,7 +601,11 @@ void GameManager::BackToHomeView() {
   SetCameraPos(true);
   _isGamePaused = true;
   pausedByHide_ = false;
-  if (ZombieManager* zm = ZombieManager::Instance()) zm->ClearAllZombie();
+  if (ZombieManager* zm = ZombieManager::Instance()) {
+    zm->ClearAllZombie();
+    zm->ClearCorpses();
+  }
+  ReleaseBattleMemory();
   ResetData_SingleBattle();
   screens.HideBattleView();
   screens.ShowHomeView();
@@ -593,6 +614,12 @@ void GameManager::BackToHomeView() {
   screens.CurrencyViewToTop();
   screens.HideGameGuideView();
   needCombatGuide = false;
+}
+
+void GameManager::ReleaseBattleMemory() {
+  if (!battleMemoryHeld_) return;
+  battleMemoryHeld_ = false;
+  engine::ReleaseFreedMemory();
 }
 
 void GameManager::ResetData_SingleBattle() {

@@ -177,6 +177,8 @@ class GameManager : public engine::Component, public IBattleLink, public IVideoP
   void HandleAppEvents();
   // The stick, the aim keys and the fire action, while a battle runs.
   void ReadGameActions();
+  // A touch on the aiming pad would reach it (no screen or mask over it).
+  bool AimingPadReached();
   void SetCameraPos(bool isHomeView);
   void EnterAiming(engine::ui::PointerEventData& eventData);
   void ExiteAiming(engine::ui::PointerEventData& eventData);
@@ -184,6 +186,10 @@ class GameManager : public engine::Component, public IBattleLink, public IVideoP
   void FireUp(engine::ui::PointerEventData& eventData);
   void RecordMousePos();
   void BindAimingPad();
+  // When the next battle is set up or home is entered after a battle: the heap pages
+  // the battle used go back to the system, so the process does not stay at its
+  // largest battle's size. A win releases at once as well.
+  void ReleaseBattleMemory();
   nlohmann::ordered_json DumpState() const;
 
   bool _isGamePaused = true;
@@ -194,6 +200,8 @@ class GameManager : public engine::Component, public IBattleLink, public IVideoP
   bool pausedByHide_ = false;
   // The running battle was won; a second GameOver_Win in it would pay again.
   bool battleWon_ = false;
+  // A battle has started since the last ReleaseBattleMemory.
+  bool battleMemoryHeld_ = false;
   bool launched_ = false;
   bool launchOk_ = false;
   std::string launchError_;

@@ -202,6 +202,17 @@ void ZombieManager::ClearAllZombie() {
   cor_Loop_Generate_Zombie = {};
 }
 
+void ZombieManager::AddCorpse(engine::GameObject* body) {
+  std::erase_if(corpses_, [](const engine::ObjectRef& c) { return !c; });
+  corpses_.emplace_back(body);
+}
+
+void ZombieManager::ClearCorpses() {
+  for (const engine::ObjectRef& c : corpses_)
+    if (engine::GameObject* body = c.get()) engine::World::Current()->DestroyImmediate(body);
+  corpses_.clear();
+}
+
 std::vector<ZombieRuntime*> ZombieManager::LiveZombies() const {
   std::vector<ZombieRuntime*> out;
   for (const auto& z : zombiesArray)

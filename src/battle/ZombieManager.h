@@ -46,6 +46,10 @@ class ZombieManager : public engine::Component {
   void StartCor_Loop_Generate_Zombie();
   // Every live zombie off the field (no pay, no animation) and every routine stopped.
   void ClearAllZombie();
+  // A killed zombie's body lies for its last seconds; the next battle or the home
+  // screen must not find it there (on another map, too).
+  void AddCorpse(engine::GameObject* body);
+  void ClearCorpses();
   // The live zombies that still exist, in spawn order.
   std::vector<ZombieRuntime*> LiveZombies() const;
   // Takes a zombie out of the live list (it died or left the field).
@@ -60,6 +64,8 @@ class ZombieManager : public engine::Component {
   void Generate_Single_Zombie(int index, int id, const std::vector<std::string>& area);
   void ShowWaveText() const;
   int TotalWave() const;
+
+  std::vector<engine::ObjectRef> corpses_;
 };
 
 }  // namespace holdout

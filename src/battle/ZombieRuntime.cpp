@@ -128,7 +128,10 @@ void ZombieRuntime::DestroyZombie(bool isKillhead) {
   isPlayingDieAni = true;
   if (timer_TurnToWalk) engine::World::Current()->timers().Cancel(timer_TurnToWalk);
   timer_TurnToWalk = {};
-  if (engine::GameObject* o = owner.get()) engine::Destroy(o, kCorpseSeconds);
+  if (engine::GameObject* o = owner.get()) {
+    engine::Destroy(o, kCorpseSeconds);
+    if (zm) zm->AddCorpse(o);
+  }
   GameDataManager::MissionAddProgress(EMissionType::_1_KillMonster, 1);
   if (!zm || !zm->zombiesArray.empty()) return;
   zm->haveBoos = false;

@@ -1,6 +1,8 @@
 #include "engine/register_engine.h"
 
+#include "engine/core/teardown.h"
 #include "engine/physics/register_physics.h"
+#include "engine/platform/memory.h"
 #include "engine/scene3d/register_scene3d.h"
 #include "engine/ui/register_ui.h"
 
@@ -11,6 +13,7 @@ void RegisterEngineComponents() {
   RegisterPhysicsModule();
   RegisterScene3dModule();
   ui::RegisterUiModule();
+  ResetAtTeardown("engine.freed_memory_releases", &ResetFreedMemoryReleases);
 }
 
 }  // namespace engine

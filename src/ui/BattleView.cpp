@@ -171,13 +171,7 @@ bool BattleView::GuideHoldsItems() {
 }
 
 bool BattleView::TouchReaches(engine::Component* control) {
-  if (!control || !control->gameObject()->activeInHierarchy()) return false;
-  engine::ui::EventSystem* events = engine::ui::EventSystem::Current(gameObject()->world());
-  // Without pointer handling nothing can lie over the control to take its touch.
-  if (!events) return true;
-  engine::GameObject* target = control->gameObject();
-  engine::GameObject* hit = events->Raycast(engine::ui::ScreenCenter(target));
-  return engine::ui::FindEventHandler(hit, engine::ui::PointerEventKind::Click) == target;
+  return control && engine::ui::TouchReaches(control->gameObject(), engine::ui::PointerEventKind::Click);
 }
 
 engine::ui::Button* BattleView::SlotButton(int slot) const {

@@ -1,7 +1,11 @@
 #pragma once
 // One floating damage number over a hit zombie, from "UI/Render/HPHUDRender": the
-// number and the animation player that holds its clip "ani_Hit". Every hit makes its
-// own number, which destroys itself 3 seconds later.
+// number and the animation player that holds its clip "ani_Hit". Every hit shows its
+// own number for 3 seconds. Numbers are kept under one container in the battle HUD
+// (so they draw below the screens over it, the tutorial's mask among them) and are
+// hidden and lent again rather than made and destroyed: a burning crowd shows 50 a
+// frame.
+#include <deque>
 
 #include "engine/scene3d/animation.h"
 #include "engine/ui/graphic.h"
@@ -16,11 +20,16 @@ class HPHUDRender : public WidgetComponent {
 
   static constexpr double kLifeSeconds = 3.0;
 
-  // A new number from "UI/Render/HPHUDRender" under the UI root.
+  // A number on top of the others: the one hidden earliest, or a new one from
+  // "UI/Render/HPHUDRender" when none is idle. Under the battle HUD's container, or
+  // the UI root when there is no HUD.
   static HPHUDRender* Get();
   // Shows ceiling(dmg) with its sign (red for a head shot, white otherwise), plays
-  // "ani_Hit" and destroys the number 3 seconds later.
+  // "ani_Hit" and hides the number 3 seconds later, idle for the next hit.
   void Init(float dmg, bool isHeadShot);
+  // Numbers hidden and waiting to be lent.
+  static size_t IdleCount() { return idle_.size(); }
+  static void ResetPool();
   // Numbers of quick hits would stack into one blot, or read as a bigger number:
   // each new one steps up and aside from the last, cycling through these shifts
   // (canvas units), so that three in a row stay readable.
@@ -32,6 +41,23 @@ class HPHUDRender : public WidgetComponent {
 
  protected:
   void BindWidgets(Widgets& w) override;
+  void OnEnable() override;
+
+ private:
+  friend class DamageNumberShelf;
+  static engine::GameObject* Container();
+  void Recover();
+
+  // Every number lives the same 3 s, so those showing are in the order they end.
+  struct Showing {
+    engine::Ref<HPHUDRender> number;
+    double due;
+    unsigned use;  // a number shown again before its end counts from its last Init
+  };
+  unsigned use_ = 0;
+  static inline std::deque<Showing> showing_;
+  static inline std::deque<engine::Ref<HPHUDRender>> idle_;
+  static inline engine::ObjectRef container_;
 };
 
 }  // namespace holdout

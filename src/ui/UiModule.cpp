@@ -41,6 +41,7 @@ void RegisterUiModule() {
   RegisterView<LoadingView>("LoadingView", true);
   RegisterView<NewRecruitGiftView>("NewRecruitGiftView", false);
   engine::ComponentRegistry::Register<HPHUDRender>("HPHUDRender");
+  engine::ResetAtTeardown("HPHUDRender", &HPHUDRender::ResetPool);
   IBattleScreens::Install(&UiBattleScreens::Get());
 
   // What a rewarded-video request shows and refreshes; each finds its view when called.

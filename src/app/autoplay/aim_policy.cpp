@@ -8,11 +8,13 @@
 
 namespace holdout::autoplay {
 
-int MostUrgent(const std::vector<SeenZombie>& seen) {
+namespace {
+
+int Urgent(const std::vector<SeenZombie>& seen, bool SeenZombie::*counts) {
   int best = -1;
   for (int i = 0; i < static_cast<int>(seen.size()); ++i) {
     const SeenZombie& z = seen[static_cast<size_t>(i)];
-    if (!z.inView) continue;
+    if (!(z.*counts)) continue;
     if (best < 0) {
       best = i;
       continue;
@@ -21,6 +23,19 @@ int MostUrgent(const std::vector<SeenZombie>& seen) {
     if (z.boss != b.boss ? z.boss : z.toLine < b.toLine) best = i;
   }
   return best;
+}
+
+}  // namespace
+
+int MostUrgent(const std::vector<SeenZombie>& seen) { return Urgent(seen, &SeenZombie::inView); }
+
+int LookFor(const std::vector<SeenZombie>& seen) {
+  return MostUrgent(seen) >= 0 ? -1 : Urgent(seen, &SeenZombie::inFront);
+}
+
+bool WorthShooting(const SeenDrop& drop, bool heartMissing, bool calm) {
+  if (!calm || !drop.onScreen || (drop.heart && !heartMissing)) return false;
+  return drop.secondsAimed < kDropPatience;
 }
 
 std::optional<glm::vec2> ItemCluster(const std::vector<SeenZombie>& seen, float radius, int minCount) {

@@ -21,12 +21,34 @@ struct SeenZombie {
   glm::vec2 feet{0.f};  // the screen point of its feet
   float toLine = 0.f;   // world distance left to the defended line
   bool boss = false;
-  bool inView = false;  // in front of the camera and on the screen
+  bool inView = false;   // in front of the camera and on the screen
+  bool inFront = false;  // in front of the camera, on the screen or past its edges
 };
 
 // The zombie to shoot: bosses before the rest, then the one nearest the line; -1
 // when none is in view.
 int MostUrgent(const std::vector<SeenZombie>& seen);
+
+// Where to turn when nobody is in view but zombies walk past the edges of the
+// screen: the most urgent of those in front of the camera, in the same order; -1
+// when none is.
+int LookFor(const std::vector<SeenZombie>& seen);
+
+// A drop on the field, as it looks and how long the bot has aimed at it.
+struct SeenDrop {
+  bool heart = false;  // a heart mends one lost heart and stays put while every heart is held
+  bool onScreen = false;
+  double secondsAimed = 0;  // without it going
+};
+
+// Seconds of aiming at a drop before the bot gives it up: the sight reaches anything
+// it can reach well within this, and a shot that takes the drop takes it at once.
+inline constexpr double kDropPatience = 2.5;
+
+// Whether the drop is worth the sight now: on screen and only when nothing presses
+// (`calm`), not a heart while every heart is held, and not once it has outlasted the
+// patience (past the sight's reach, or where the gun does not fire).
+bool WorthShooting(const SeenDrop& drop, bool heartMissing, bool calm);
 
 // The feet centre of the largest group of at least `minCount` zombies in view whose
 // feet lie within `radius` pixels of one of them; none when no group is that large.

@@ -100,6 +100,7 @@ constexpr float kItemClusterRadius = 90.f;
 constexpr int kItemClusterSize = 3;
 constexpr double kItemCooldown = 4.0;
 constexpr float kThrowTolerance = 14.f;
+constexpr float kCalmDistance = 12.f;  // no zombie this near the line: time for the drop
 
 }  // namespace
 
@@ -182,6 +183,12 @@ int AutoplayBot::HeartsHeld() const {
                                         [](GameObject* h) { return h->activeInHierarchy(); }));
 }
 
+int AutoplayBot::HeartSlots() const {
+  BattleView* hud = BattleView::Instance();
+  GameObject* row = hud ? hud->box_Hearts.get() : nullptr;
+  return row ? static_cast<int>(row->childCount()) : 0;
+}
+
 std::optional<double> AutoplayBot::WalletGold() const {
   CurrencyView* c = CurrencyView::Instance();
   return c ? AmountOf(c->txt_Gold) : std::nullopt;
@@ -215,6 +222,7 @@ std::vector<SeenZombie> AutoplayBot::LookAtField(std::vector<std::uint64_t>* key
     s.aim = {a.x, a.y};
     s.head = {h.x, h.y};
     s.feet = {f.x, f.y};
+    s.inFront = a.z > 0.f;
     s.inView = a.z > 0.f && a.x >= 0.f && a.x <= screen.x && a.y >= 0.f && a.y <= screen.y;
     s.toLine = line ? std::abs(feet.z - line->transform().position().z) : a.z;
     s.boss = z->config && z->config->SelfType() == EZombieType::_3_Boss;
@@ -437,8 +445,8 @@ Task AutoplayBot::Fight() {
   if (!current_) BeginRecord();
   // The gun played with, in hand.
   const size_t slot = static_cast<size_t>(mainSlot_ - 1);
-  if (slot < hud->img_SlotOn.size() && !Shown(hud->img_SlotOn[slot]) && slot < hud->Btn_SwitchGun.size() &&
-      Shown(hud->Btn_SwitchGun[slot]) && !Shown(hud->Img_SwitchGunGry[slot]))
+  if (mainSlot_ > 0 && slot < hud->img_SlotOn.size() && !Shown(hud->img_SlotOn[slot]) &&
+      slot < hud->Btn_SwitchGun.size() && Shown(hud->Btn_SwitchGun[slot]) && !Shown(hud->Img_SwitchGunGry[slot]))
     co_await Tap(Obj(hud->Btn_SwitchGun[slot]));
   while (!BattleBlocked()) {
     co_await AimFrame();
@@ -494,7 +502,9 @@ Task AutoplayBot::AimFrame() {
     }
   }
   if (!target) {
-    const int urgent = MostUrgent(seen);
+    int urgent = MostUrgent(seen);
+    // Nobody on screen but zombies past its edges: turn toward them.
+    if (urgent < 0) urgent = LookFor(seen);
     if (urgent >= 0) {
       key = keys[static_cast<size_t>(urgent)] + 2;
       if (key != aimKey_) {
@@ -506,17 +516,25 @@ Task AutoplayBot::AimFrame() {
     }
   }
   // The drop, when no zombie presses: shot to take it.
-  if (gm && gm->DropObject.get() && gm->DropObject->activeInHierarchy()) {
-    const int urgent = MostUrgent(seen);
-    const bool calm = urgent < 0 || seen[static_cast<size_t>(urgent)].toLine > 12.f;
-    const engine::Camera* cam = gm->mainCamera.get();
-    if (calm && cam) {
-      const engine::vec3 p = cam->WorldToScreenPoint(gm->DropObject->transform().position());
-      if (p.z > 0.f) {
-        target = glm::vec2{p.x, p.y};
-        key = 2;
-        throwing = false;
-      }
+  GameObject* drop = gm ? gm->DropObject.get() : nullptr;
+  if (drop != dropSeen_.get()) {
+    dropSeen_ = engine::ObjectRef(drop);
+    dropAimed_ = 0;
+  }
+  if (drop && drop->activeInHierarchy() && gm->mainCamera.get()) {
+    const bool calm =
+        std::none_of(seen.begin(), seen.end(), [](const SeenZombie& z) { return z.toLine <= kCalmDistance; });
+    const engine::vec3 p = gm->mainCamera->WorldToScreenPoint(drop->transform().position());
+    const glm::vec2 screen = gm->mainCamera->screenSize();
+    SeenDrop d;
+    d.heart = drop->name() == "RedHeart(Clone)";
+    d.onScreen = p.z > 0.f && p.x >= 0.f && p.x <= screen.x && p.y >= 0.f && p.y <= screen.y;
+    d.secondsAimed = dropAimed_;
+    if (WorthShooting(d, HeartsHeld() < HeartSlots(), calm)) {
+      target = glm::vec2{p.x, p.y};
+      key = 2;
+      throwing = false;
+      dropAimed_ += world_.deltaTime();
     }
   }
   if (!target) co_return;

@@ -95,6 +95,7 @@ class AutoplayBot {
   std::vector<SeenZombie> LookAtField(std::vector<std::uint64_t>* keys);
   bool BattleBlocked() const;
   int HeartsHeld() const;
+  int HeartSlots() const;  // the hearts a battle starts with, shown or lost
   // Hearts lost since the last look, and whether a revive gave them back.
   void CountHearts();
   std::optional<double> WalletGold() const;
@@ -130,8 +131,10 @@ class AutoplayBot {
   bool aimHead_ = false;
   bool shopPending_ = true;
   std::map<std::string, double> firstPower_;
-  int mainSlot_ = 1;
+  int mainSlot_ = 0;  // the armory list of the gun to play with; 0 until the armory was seen: the gun in hand
   engine::ObjectRef crossLine_;
+  engine::ObjectRef dropSeen_;
+  double dropAimed_ = 0;  // seconds the drop on the field has been aimed at
   Outcome outcome_ = Outcome::Playing;
 };
 

@@ -7,17 +7,25 @@
 #include <cstdlib>
 #include <fstream>
 #include <sstream>
+#include <string_view>
+
+#include "engine/platform/memory.h"
 
 namespace holdout::autoplay {
 namespace {
 
-// The process's resident memory in kB, from the kernel's status file; 0 when unknown.
-long ResidentKilobytes() {
+// A figure of the process in kB from the kernel's status file ("VmRSS:" resident now,
+// "VmHWM:" the most it has been); 0 when unknown.
+long StatusKilobytes(std::string_view field) {
   std::ifstream in("/proc/self/status");
   for (std::string line; std::getline(in, line);)
-    if (line.rfind("VmRSS:", 0) == 0) return std::atol(line.c_str() + 6);
+    if (line.rfind(field, 0) == 0) return std::atol(line.c_str() + field.size());
   return 0;
 }
+
+// Frames the run plays on after its last battle for the set-up of the next one (two
+// minutes of game time, more than the bot spends between battles).
+constexpr int kMemoryTailFrames = 7200;
 
 }  // namespace
 
@@ -26,6 +34,31 @@ AutoplayResult RunAutoplay(engine::World& world, FrameDriver& driver, const BotO
   AutoplayResult result;
   const auto started = std::chrono::steady_clock::now();
   AutoplayBot player(world, bot);
+  // The memory figures are read between battles: at the release that sets up the battle
+  // after the mark (and the one after the last), when the finished battle's objects,
+  // its last corpses included, are gone and the next one's are not yet built. At a
+  // record the battle may still stand behind its result (a defeat keeps its zombies).
+  bool markPending = false, endPending = false;
+  const auto readMark = [&] {
+    result.residentAtMark = StatusKilobytes("VmRSS:");
+    result.peakResidentAtMark = StatusKilobytes("VmHWM:");
+    result.heapAtMark = mallinfo2().uordblks;
+    markPending = false;
+  };
+  const auto readEnd = [&] {
+    result.residentAtEnd = StatusKilobytes("VmRSS:");
+    result.peakResidentAtEnd = StatusKilobytes("VmHWM:");
+    result.heapAtEnd = mallinfo2().uordblks;
+    endPending = false;
+  };
+  engine::SetFreedMemoryObserver([&] {
+    if (markPending) readMark();
+    if (endPending) readEnd();
+  });
+  // The observer reads this frame's locals: it goes with them, however the run ends.
+  struct ObserverGuard {
+    ~ObserverGuard() { engine::SetFreedMemoryObserver({}); }
+  } observerGuard;
   int lostInARow = 0;
   bool done = false;
   while (!done) {
@@ -37,10 +70,7 @@ AutoplayResult RunAutoplay(engine::World& world, FrameDriver& driver, const BotO
       lostInARow = r.won ? 0 : lostInARow + 1;
       const bool reached = limits.untilChapter > 0 && r.won && r.chapter >= limits.untilChapter;
       result.records.push_back(std::move(r));
-      if (result.records.size() == kMemoryMark) {
-        result.residentAtMark = ResidentKilobytes();
-        result.heapAtMark = mallinfo2().uordblks;
-      }
+      if (result.records.size() == kMemoryMark) markPending = true;
       if (reached || (limits.untilChapter <= 0 && static_cast<int>(result.records.size()) >= limits.battles))
         done = true;
       if (limits.maxAttempts > 0 && lostInARow >= limits.maxAttempts) {
@@ -64,17 +94,28 @@ AutoplayResult RunAutoplay(engine::World& world, FrameDriver& driver, const BotO
     }
   }
   result.wallSeconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
-  result.residentAtEnd = ResidentKilobytes();
-  result.heapAtEnd = mallinfo2().uordblks;
+  if (result.records.size() >= kMemoryMark) {
+    endPending = true;
+    // Into the next battle's set-up; a run that stopped on an error, or never gets
+    // there, reads its figures where it is.
+    for (int f = 0; done && (markPending || endPending) && f < kMemoryTailFrames; ++f) {
+      player.BeforeFrame();
+      if (!driver.Step()) break;
+      player.TakeFinished();
+    }
+    if (markPending) readMark();
+    if (endPending) readEnd();
+  }
   std::string summary = Summary(result.records, result.frames, result.wallSeconds);
   if (result.residentAtMark > 0) {
-    char memory[240];
+    char memory[320];
     std::snprintf(memory, sizeof memory,
-                  "\nautoplay: resident memory %.1f MB after battle %zu, %.1f MB after battle %zu (%+.1f%%); heap in "
-                  "use %.1f MB, %.1f MB (%+.1f%%)",
+                  "\nautoplay: between battles, resident memory %.1f MB after battle %zu, %.1f MB after battle %zu "
+                  "(%+.1f%%), at most %.1f MB, %.1f MB; heap in use %.1f MB, %.1f MB (%+.1f%%)",
                   result.residentAtMark / 1024.0, kMemoryMark, result.residentAtEnd / 1024.0, result.records.size(),
                   100.0 * (result.residentAtEnd - result.residentAtMark) / result.residentAtMark,
-                  result.heapAtMark / 1048576.0, result.heapAtEnd / 1048576.0,
+                  result.peakResidentAtMark / 1024.0, result.peakResidentAtEnd / 1024.0, result.heapAtMark / 1048576.0,
+                  result.heapAtEnd / 1048576.0,
                   100.0 * (static_cast<double>(result.heapAtEnd) - static_cast<double>(result.heapAtMark)) /
                       static_cast<double>(std::max<size_t>(result.heapAtMark, 1)));
     summary += memory;

@@ -30,8 +30,10 @@ struct AutoplayResult {
   std::vector<BattleRecord> records;
   std::int64_t frames = 0;
   double wallSeconds = 0;
-  // Resident memory (kB) after battle kMemoryMark and at the end, for the soak.
+  // For the soak, read between battles (as the battle after kMemoryMark, and the one
+  // after the last, is set up): resident memory (kB) and the most it had been by then.
   long residentAtMark = 0, residentAtEnd = 0;
+  long peakResidentAtMark = 0, peakResidentAtEnd = 0;
   size_t heapAtMark = 0, heapAtEnd = 0;  // bytes the allocator has handed out and not had back
 };
 

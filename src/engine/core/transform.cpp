@@ -15,6 +15,7 @@ Transform* Transform::parent() const {
 
 namespace {
 std::uint64_t g_worldVersions = 0;
+std::uint64_t g_localVersions = 0;
 std::uint64_t g_scopes = 0;
 std::uint64_t g_readOnly = 0;  // the open read-only scope; 0 when none
 int g_readOnlyDepth = 0;
@@ -31,6 +32,7 @@ bool Transform::RefreshLocal() const {
     // Only moved (a walk, a slide): the turned and scaled axes stay.
     local_[3] = vec4(localPosition, 1.f);
     madePosition_ = localPosition;
+    localVersion_ = ++g_localVersions;
     return true;
   }
   mat4 m = glm::translate(mat4(1.f), localPosition);
@@ -40,6 +42,7 @@ bool Transform::RefreshLocal() const {
   madeEuler_ = localEulerAngles;
   madeScale_ = localScale;
   localMade_ = true;
+  localVersion_ = turnVersion_ = ++g_localVersions;
   return true;
 }
 
@@ -49,12 +52,16 @@ const mat4& Transform::localMatrix() const {
 }
 
 void Transform::RefreshWorld(const Transform* p) const {
-  const bool localChanged = RefreshLocal();
+  // By version, not by RefreshLocal's answer: the local matrix may have been made
+  // again by a reader of the local versions since the world matrix was.
+  RefreshLocal();
+  const bool localChanged = worldLocalVersion_ != localVersion_;
   if (!p) {
     if (localChanged || !worldMade_ || madeParent_) {
       world_ = local_;
       madeParent_ = nullptr;
       worldMade_ = true;
+      worldLocalVersion_ = localVersion_;
       worldVersion_ = ++g_worldVersions;
     }
     return;
@@ -64,6 +71,7 @@ void Transform::RefreshWorld(const Transform* p) const {
     madeParent_ = p;
     madeParentVersion_ = p->worldVersion_;
     worldMade_ = true;
+    worldLocalVersion_ = localVersion_;
     worldVersion_ = ++g_worldVersions;
   }
 }

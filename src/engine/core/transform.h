@@ -32,6 +32,14 @@ class Transform {
   std::uint64_t worldVersion() const;
   // The world matrix and its version from one walk.
   const mat4& localToWorldMatrix(std::uint64_t& version) const;
+  // Versions of the local matrix (unique across transforms), after making it again if
+  // a local value changed: `any` changes with every change, `turn` only when the
+  // angles or the scale did, so what hangs below a root that only moved can be kept.
+  void LocalVersions(std::uint64_t& any, std::uint64_t& turn) const {
+    RefreshLocal();
+    any = localVersion_;
+    turn = turnVersion_;
+  }
 
   vec3 position() const;
   void SetPosition(const vec3& world);
@@ -81,7 +89,9 @@ class Transform {
   mutable bool worldMade_ = false;
   // Changes whenever world_ is made again; unique across transforms.
   mutable std::uint64_t worldVersion_ = 0;
-  mutable std::uint64_t checkedIn_ = 0;  // the read-only scope that last checked world_
+  mutable std::uint64_t localVersion_ = 0, turnVersion_ = 0;
+  mutable std::uint64_t worldLocalVersion_ = 0;  // the local version world_ was made from
+  mutable std::uint64_t checkedIn_ = 0;          // the read-only scope that last checked world_
   mutable vec3 quatEuler_{0.f};
   mutable quat quat_{1.f, 0.f, 0.f, 0.f};
   mutable const Transform* madeParent_ = nullptr;

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <optional>
 #include <string>
 
 #include <nlohmann/json.hpp>
@@ -180,7 +181,39 @@ bool RaySphere(const Ray& ray, vec3 c, float r, float* t) {
 
 // --- Collider ---------------------------------------------------------------
 
-Collider::Collider() : creationIndex_(g_nextCreationIndex++) {}
+Collider::Collider(ColliderShape kind) : kind_(kind), creationIndex_(g_nextCreationIndex++) {}
+
+float Collider::LocalExtent() const {
+  switch (kind_) {
+    case ColliderShape::Box: return 0.5f * glm::length(static_cast<const BoxCollider*>(this)->size);
+    case ColliderShape::Sphere: return std::abs(static_cast<const SphereCollider*>(this)->radius);
+    case ColliderShape::Capsule: {
+      const auto* c = static_cast<const CapsuleCollider*>(this);
+      return 0.5f * std::abs(c->height) + std::abs(c->radius);
+    }
+  }
+  return 0.f;
+}
+
+ReachSphere Collider::reach(const GameObject** rootOut) const {
+  auto largest = [](const vec3& v) { return std::max({std::abs(v.x), std::abs(v.y), std::abs(v.z)}); };
+  const GameObject* o = gameObject();
+  float r = glm::length(center) + LocalExtent();
+  for (const GameObject* up = o->parent(); up; up = o->parent()) {
+    const Transform& t = o->transform();
+    r = glm::length(t.localPosition) + largest(t.localScale) * r;
+    o = up;
+  }
+  const Transform& root = o->transform();
+  if (rootOut) *rootOut = o;
+  ReachSphere s;
+  s.centre = root.localPosition;
+  r *= largest(root.localScale);
+  // Matrices are made in single precision: a margin well above their rounding.
+  s.radius = r + (r + largest(s.centre)) * 1e-4f + 1e-5f;
+  s.bounded = std::isfinite(s.radius) && std::isfinite(s.centre.x + s.centre.y + s.centre.z);
+  return s;
+}
 
 Collider::~Collider() {
   if (system_) system_->Remove(this);
@@ -201,17 +234,75 @@ void Collider::OnDestroy() {
 
 WorldShape Collider::worldShape() const { return Placed(Place(transform(), transform().localToWorldMatrix())); }
 
+namespace {
+void Shift(WorldShape& s, vec3 by) {
+  s.center += by;
+  s.a += by;
+  s.b += by;
+  s.boundsMin += by;
+  s.boundsMax += by;
+}
+}  // namespace
+
+const WorldShape* Collider::keptShape(const GameObject** rootOut) const {
+  if (chainDepth_ < 0) return nullptr;
+  const Params now = params();
+  static_assert(sizeof(Params) == 9 * sizeof(float), "compared bitwise, so no padding");
+  if (std::memcmp(&now, &placedParams_, sizeof(Params)) != 0) return nullptr;
+  // Versions are unique across transforms, so equal ones also mean the same chain.
+  const GameObject* o = gameObject();
+  int depth = 0;
+  std::uint64_t any = 0, turn = 0;
+  for (;; o = o->parent()) {
+    o->transform().LocalVersions(any, turn);
+    const bool root = o->parent() == nullptr;
+    if (depth >= chainDepth_ || chainVersions_[depth] != (root ? turn : any)) return nullptr;
+    ++depth;
+    if (root) break;
+  }
+  if (depth != chainDepth_) return nullptr;
+  if (rootOut) *rootOut = o;
+  const vec3& at = o->transform().localPosition;
+  if (std::memcmp(&at, &relativeRoot_, sizeof(vec3)) != 0) {
+    placed_ = relative_;
+    Shift(placed_, at);
+    relativeRoot_ = at;
+    placedVersion_ = 0;  // no longer the one the world matrix made
+  }
+  return &placed_;
+}
+
 const WorldShape& Collider::placedShape() const {
+  if (const WorldShape* kept = keptShape()) return *kept;
+  return PlaceAfresh();
+}
+
+const WorldShape& Collider::PlaceAfresh() const {
   const Transform& t = transform();
   std::uint64_t version = 0;
   const mat4& world = t.localToWorldMatrix(version);
   const Params now = params();
-  static_assert(sizeof(Params) == 9 * sizeof(float), "compared bitwise, so no padding");
   if (placedVersion_ != version || std::memcmp(&now, &placedParams_, sizeof(Params)) != 0) {
     placed_ = Placed(Place(t, world));
     placedVersion_ = version;
     placedParams_ = now;
   }
+  // Keep it for as long as nothing below the root changes.
+  chainDepth_ = -1;
+  const GameObject* o = gameObject();
+  int depth = 0;
+  std::uint64_t any = 0, turn = 0;
+  for (;; o = o->parent()) {
+    if (depth == kKeptDepth) return placed_;
+    o->transform().LocalVersions(any, turn);
+    const bool root = o->parent() == nullptr;
+    chainVersions_[depth++] = root ? turn : any;
+    if (root) break;
+  }
+  relativeRoot_ = o->transform().localPosition;
+  relative_ = placed_;
+  Shift(relative_, -relativeRoot_);
+  chainDepth_ = depth;
   return placed_;
 }
 
@@ -423,10 +514,23 @@ std::vector<RaycastHit> Physics::RaycastAll(const Ray& ray, float maxDistance) {
     }
     return true;
   };
+  // A ray of no direction meets nothing; one of non-finite values is left to the exact
+  // tests so that it answers as they do.
+  if (dlen < kEps || reach < 0.f) return hits;
+  const bool broad = std::isfinite(ray.origin.x + ray.origin.y + ray.origin.z + dir.x + dir.y + dir.z + reach);
+  auto mayMeet = [&](const ReachSphere& s) {
+    if (!s.bounded) return true;
+    const vec3 oc = s.centre - ray.origin;
+    const float along = std::clamp(glm::dot(oc, dir), 0.f, reach);
+    const vec3 off = oc - dir * along;
+    return glm::dot(off, off) <= s.radius * s.radius;
+  };
   const Transform::ReadOnlyScope placing;
   for (Collider* c : colliders_) {
     if (!c->participates()) continue;
-    const WorldShape& shape = c->placedShape();
+    const WorldShape* kept = c->keptShape();
+    if (!kept && broad && !mayMeet(c->reach())) continue;
+    const WorldShape& shape = kept ? *kept : c->PlaceAfresh();
     if (!meetsBounds(shape)) continue;
     RaycastHit hit;
     if (Raycast(shape, ray, maxDistance, &hit)) {
@@ -452,37 +556,54 @@ bool Physics::RaycastNearest(const Ray& ray, float maxDistance, RaycastHit* hit)
 void Physics::DetectTriggers() {
   entries_.clear();
   bool anyTrigger = false;
-  {
-    const Transform::ReadOnlyScope placing;  // no user code runs until the events
-    for (Collider* c : colliders_) {
-      if (!c->participates()) continue;
-      const GameObject* root = c->gameObject();
-      while (root->parent()) root = root->parent();
-      entries_.push_back({Ref<Collider>(c), &c->placedShape(), root, PairKey(c->id()), c->isTrigger});
-      anyTrigger |= c->isTrigger;
-    }
-  }
   std::vector<std::pair<std::uint64_t, std::uint64_t>>& current = currentPairs_;
   current.clear();
   struct Enter {
     size_t first, second;  // entry indices, first created first
   };
   std::vector<Enter> enters;
+  // No user code runs until the events, so chains are checked once for the pass.
+  std::optional<Transform::ReadOnlyScope> placing(std::in_place);
+  for (Collider* c : colliders_) {
+    if (!c->participates()) continue;
+    Entry e{Ref<Collider>(c), c, nullptr, c->gameObject(), PairKey(c->id()), {}, {}, {}, c->isTrigger};
+    e.shape = c->keptShape(&e.root);
+    if (!e.shape && c->isTrigger) {
+      // Triggers meet nearly everything near them (a zombie's meets the floor), so they
+      // are placed at once.
+      while (e.root->parent()) e.root = e.root->parent();
+      e.shape = &c->PlaceAfresh();
+    }
+    if (e.shape) {
+      e.lo = e.shape->boundsMin;
+      e.hi = e.shape->boundsMax;
+    } else if (e.reach = c->reach(&e.root); e.reach.bounded) {
+      e.lo = e.reach.centre - vec3(e.reach.radius);
+      e.hi = e.reach.centre + vec3(e.reach.radius);
+    } else {
+      e.lo = vec3(-std::numeric_limits<float>::infinity());
+      e.hi = vec3(std::numeric_limits<float>::infinity());
+    }
+    entries_.push_back(e);
+    anyTrigger |= c->isTrigger;
+  }
   if (anyTrigger) {
     // Sweep along the axis the colliders spread furthest on (a lane of zombies spreads
-    // along its length): only neighbours whose extents overlap on it are tested. The
-    // order of the last pass is kept while the axis and the collider list stay, and
-    // things move little from one frame to the next, so sorting again is nearly free.
+    // along its length): only neighbours whose extents overlap on it are tested, and a
+    // collider that is no trigger is placed only once its reach meets a trigger. The order of
+    // the last pass is kept while the axis and the collider list stay, and things move
+    // little from one frame to the next, so sorting again is nearly free.
     vec3 lo(std::numeric_limits<float>::max()), hi(std::numeric_limits<float>::lowest());
     for (const Entry& e : entries_) {
-      const vec3 c = (e.shape->boundsMin + e.shape->boundsMax) * 0.5f;
-      lo = glm::min(lo, c);
-      hi = glm::max(hi, c);
+      if (!e.reach.bounded) continue;
+      const vec3 mid = (e.lo + e.hi) * 0.5f;
+      lo = glm::min(lo, mid);
+      hi = glm::max(hi, mid);
     }
     const vec3 spread = hi - lo;
     const int axis = spread.z > spread.x ? (spread.z > spread.y ? 2 : 1) : (spread.x > spread.y ? 0 : 1);
     auto before = [this, axis](size_t a, size_t b) {
-      const float ka = entries_[a].shape->boundsMin[axis], kb = entries_[b].shape->boundsMin[axis];
+      const float ka = entries_[a].lo[axis], kb = entries_[b].lo[axis];
       return ka < kb || (ka == kb && a < b);
     };
     if (order_.size() != entries_.size() || orderListVersion_ != listVersion_ || axis != sweepAxis_) {
@@ -499,21 +620,46 @@ void Physics::DetectTriggers() {
         order_[j] = v;
       }
     }
+    auto shapeOf = [](Entry& e) -> const WorldShape& {
+      if (!e.shape) e.shape = &e.collider->PlaceAfresh();
+      return *e.shape;
+    };
+    auto boundsMeet = [](const Entry& a, const Entry& b) {
+      for (int i = 0; i < 3; ++i)
+        if (a.hi[i] < b.lo[i] || b.hi[i] < a.lo[i]) return false;
+      return true;
+    };
+    auto test = [&](size_t oi, size_t oj) {
+      Entry &ei = entries_[order_[oi]], &ej = entries_[order_[oj]];
+      if (ei.root == ej.root || !boundsMeet(ei, ej)) return;
+      if (!Overlap(shapeOf(ei), shapeOf(ej))) return;
+      const size_t lo = std::min(order_[oi], order_[oj]), hi = std::max(order_[oi], order_[oj]);
+      const auto key = std::make_pair(entries_[lo].key, entries_[hi].key);
+      current.push_back(key);
+      if (!std::binary_search(pairs_.begin(), pairs_.end(), key)) enters.push_back({lo, hi});
+    };
+    // A pair needs a trigger: a trigger looks at everything after it in the order,
+    // anything else only at the triggers after it.
+    triggerOrder_.clear();
+    for (size_t oi = 0; oi < order_.size(); ++oi)
+      if (entries_[order_[oi]].trigger) triggerOrder_.push_back(oi);
+    size_t nextTrigger = 0;
     for (size_t oi = 0; oi < order_.size(); ++oi) {
+      while (nextTrigger < triggerOrder_.size() && triggerOrder_[nextTrigger] <= oi) ++nextTrigger;
       const Entry& ei = entries_[order_[oi]];
-      for (size_t oj = oi + 1; oj < order_.size(); ++oj) {
-        const Entry& ej = entries_[order_[oj]];
-        if (ej.shape->boundsMin[axis] > ei.shape->boundsMax[axis]) break;
-        if (!ei.trigger && !ej.trigger) continue;
-        if (ei.root == ej.root) continue;
-        if (!Overlap(*ei.shape, *ej.shape)) continue;
-        const size_t lo = std::min(order_[oi], order_[oj]), hi = std::max(order_[oi], order_[oj]);
-        const auto key = std::make_pair(entries_[lo].key, entries_[hi].key);
-        current.push_back(key);
-        if (!std::binary_search(pairs_.begin(), pairs_.end(), key)) enters.push_back({lo, hi});
+      const float end = ei.hi[axis];
+      if (ei.trigger) {
+        for (size_t oj = oi + 1; oj < order_.size() && entries_[order_[oj]].lo[axis] <= end; ++oj) test(oi, oj);
+      } else {
+        for (size_t k = nextTrigger; k < triggerOrder_.size(); ++k) {
+          const size_t oj = triggerOrder_[k];
+          if (entries_[order_[oj]].lo[axis] > end) break;
+          test(oi, oj);
+        }
       }
     }
   }
+  placing.reset();
   std::sort(current.begin(), current.end());
   current.erase(std::unique(current.begin(), current.end()), current.end());
   pairs_.swap(current);

@@ -23,6 +23,14 @@ class Physics;
 
 enum class ColliderShape { Box, Sphere, Capsule };
 
+// A sphere that holds a collider's placed shape however the levels below its root
+// object are turned: the broad phase of both queries, found without making matrices.
+struct ReachSphere {
+  vec3 centre{0.f};
+  float radius = 0.f;
+  bool bounded = true;  // false when a value on the chain is not finite: always tested
+};
+
 // A collider's shape placed in the world for one query.
 struct WorldShape {
   ColliderShape shape = ColliderShape::Box;
@@ -36,7 +44,7 @@ struct WorldShape {
 
 class Collider : public Component {
  public:
-  Collider();
+  explicit Collider(ColliderShape kind);
   ~Collider() override;
 
   bool isTrigger = false;
@@ -47,7 +55,15 @@ class Collider : public Component {
   WorldShape worldShape() const;
   // The same, kept from the last call while neither the transform chain nor the
   // collider's own values changed; valid until the next call or the collider's end.
+  // A root that only moved carries the kept shape along without making matrices.
   const WorldShape& placedShape() const;
+  // The placed shape when it can be kept (carried along after its root moved),
+  // otherwise null; sets *root to the topmost ancestor when given and kept.
+  const WorldShape* keptShape(const GameObject** root = nullptr) const;
+  // Around the root object's position: rotations keep lengths, so each level below the
+  // root adds at most its local offset and scales by at most its largest local scale.
+  // Sets *root to the topmost ancestor when given.
+  ReachSphere reach(const GameObject** root = nullptr) const;
   // Active in hierarchy, enabled and not being destroyed.
   bool participates() const { return isActiveAndEnabled(); }
   // Increases with every collider created; the order of RaycastAll results.
@@ -78,16 +94,28 @@ class Collider : public Component {
 
  private:
   friend class Physics;
+  // The shape's furthest point from its local centre, before scale.
+  float LocalExtent() const;
+  ColliderShape kind_;
   std::uint64_t creationIndex_;
   Physics* system_ = nullptr;
+  const WorldShape& PlaceAfresh() const;
   mutable WorldShape placed_;
   mutable std::uint64_t placedVersion_ = 0;  // the transform's world version; 0: never placed
   mutable Params placedParams_;
+  // placed_ less the root's position, and the local versions of the chain it was
+  // placed through (the root's turn version last); depth -1: none kept.
+  static constexpr int kKeptDepth = 8;
+  mutable WorldShape relative_;
+  mutable vec3 relativeRoot_{0.f};
+  mutable std::uint64_t chainVersions_[kKeptDepth];
+  mutable int chainDepth_ = -1;
 };
 
 class BoxCollider : public Collider {
  public:
   vec3 size{1.f};
+  BoxCollider() : Collider(ColliderShape::Box) {}
   ColliderShape shape() const override { return ColliderShape::Box; }
   void Configure(const nlohmann::json& settings) override;  // + "size"
 
@@ -99,6 +127,7 @@ class BoxCollider : public Collider {
 class SphereCollider : public Collider {
  public:
   float radius = 0.5f;  // scaled by the largest axis of the object's scale
+  SphereCollider() : Collider(ColliderShape::Sphere) {}
   ColliderShape shape() const override { return ColliderShape::Sphere; }
   void Configure(const nlohmann::json& settings) override;  // + "radius"
 
@@ -112,6 +141,7 @@ class CapsuleCollider : public Collider {
   float radius = 0.5f;
   float height = 2.f;  // end to end, caps included
   int direction = 1;   // local axis: 0 X, 1 Y, 2 Z
+  CapsuleCollider() : Collider(ColliderShape::Capsule) {}
   ColliderShape shape() const override { return ColliderShape::Capsule; }
   // + "radius", "height", "direction" (0/1/2 or "X"/"Y"/"Z")
   void Configure(const nlohmann::json& settings) override;
@@ -166,13 +196,17 @@ class Physics : public WorldSystem {
   // Scratch reused every frame.
   struct Entry {
     Ref<Collider> ref;
-    const WorldShape* shape;
+    Collider* collider;
+    const WorldShape* shape;  // placed only once needed
     const GameObject* root;
     std::uint64_t key;
+    vec3 lo, hi;  // a trigger's bounds, or the box of any other's reach sphere
+    ReachSphere reach;
     bool trigger;
   };
   std::vector<Entry> entries_;
   std::vector<size_t> order_;
+  std::vector<size_t> triggerOrder_;  // positions in order_ of the triggers
 };
 
 }  // namespace engine

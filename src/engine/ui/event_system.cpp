@@ -75,6 +75,13 @@ GameObject* FindEventHandler(GameObject* start, PointerEventKind kind) {
   return nullptr;
 }
 
+bool TouchReaches(GameObject* target, PointerEventKind kind) {
+  if (!target || !target->activeInHierarchy()) return false;
+  EventSystem* events = EventSystem::Current(target->world());
+  if (!events) return true;
+  return FindEventHandler(events->Raycast(ScreenCenter(target)), kind) == target;
+}
+
 bool ExecuteEvent(GameObject* target, PointerEventKind kind, PointerEventData& e) {
   if (!target || !target->activeInHierarchy()) return false;
   if (Blocked(target, kind)) return true;

@@ -81,6 +81,11 @@ struct IEndDragHandler : virtual IEventHandler {
 bool HandlesEvent(GameObject* obj, PointerEventKind kind);
 // The nearest object from `start` upward that handles `kind`, or nullptr.
 GameObject* FindEventHandler(GameObject* start, PointerEventKind kind);
+// Whether a touch at the centre of `target` would reach it for `kind`: the ray cast
+// there finds nothing over it that takes the touch first. Keys and buttons that stand
+// for a control ask this, so a screen or mask over the control holds them back too.
+// True when the World has no event system (nothing can lie over the control then).
+bool TouchReaches(GameObject* target, PointerEventKind kind);
 // Delivers `kind` to every handling component of `target`; false if none took it.
 bool ExecuteEvent(GameObject* target, PointerEventKind kind, PointerEventData& e);
 

@@ -241,7 +241,8 @@ bool SdlPlatform::PumpEvents(Input& input) {
   input.SetControllerCount(controllerCount());
   SDL_Event e;
   while (SDL_PollEvent(&e)) HandleEvent(e, input);
-  input.SetScreenSize(DrawableSize());
+  // Without a window there is no drawable to measure: the screen stays the host's.
+  if (window_) input.SetScreenSize(DrawableSize());
   return !quit_;
 }
 

@@ -12,6 +12,8 @@
 #include <cstdlib>
 #include <vector>
 
+#include <time.h>
+
 #include "bench/battle_stage.h"
 #include "engine/platform/sdl/sdl_platform.h"
 #include "engine/render/frame_data.h"
@@ -93,10 +95,101 @@ void BM_BattleRenderOverFillFloor(benchmark::State& state) {
     state.counters["ratio"] = b / f;
     state.counters["draws"] = renderer->stats().drawCalls;
     state.counters["instances"] = renderer->stats().meshInstances;
+    state.counters["merged"] = renderer->stats().staticMeshes;
     state.counters["ui_tris"] = renderer->stats().uiTriangles;
     state.counters["zombies"] = static_cast<double>(stage.LiveZombies());
   }
 }
+
+double ThreadCpuMs() {
+  timespec t{};
+  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+  return static_cast<double>(t.tv_sec) * 1e3 + static_cast<double>(t.tv_nsec) * 1e-6;
+}
+
+// The drawn battle frame taken apart: the last frame drawn again with only the
+// clear, then + meshes, + sprites, + UI (all of it), and all of it with the map's
+// static batch drawn as instances, each alternating with the fill floor in one run. Counters: each part's median wall time over the fill floor's, and
+// the main thread's CPU per part (llvmpipe shades vertices and bins there; its raster
+// threads fill afterwards).
+void BM_BattleRenderParts(benchmark::State& state) {
+  const glm::ivec2 size{640, 1136};
+  ::setenv("LIBGL_ALWAYS_SOFTWARE", "1", 0);
+  engine::SdlPlatformOptions o;
+  o.size = size;
+  o.videoDriver = "offscreen";
+  o.hidden = true;
+  o.vsync = false;
+  std::string why;
+  std::unique_ptr<engine::SdlPlatform> platform = engine::SdlPlatform::Create(o, nullptr, &why);
+  if (!platform) return state.SkipWithError(("no GL ES context: " + why).c_str());
+  engine::GlesRenderer* renderer = nullptr;
+  engine::SdlPlatform* p = platform.get();
+  BattleStage stage([&](const engine::WorldOptions& options) {
+    engine::WorldOptions sized = options;
+    sized.screenSize = p->DrawableSize();
+    auto world = std::make_unique<engine::World>(sized);
+    renderer = &world->AddSystem<engine::GlesRenderer>(*world, [p] {
+      p->SwapBuffers();
+      glFinish();
+    });
+    renderer->SetUiSource([](engine::World&, engine::ui::DrawList& list) { list = engine::ui::BuildDrawListAll(); });
+    return world;
+  });
+  stage.Fill(static_cast<int>(state.range(0)));
+  auto cfg = std::make_shared<holdout::GunConfig>(*stage.gun().gunConfig);
+  cfg->fireRate = 0.1f;
+  stage.gun().gunConfig = cfg;
+  stage.Step(60);
+  const engine::FrameData floor = FillFloor(size);
+  // clear, + meshes, + sprites, + UI; then the whole frame with the map's merged
+  // meshes handed over as instances instead (the same pixels).
+  constexpr int kParts = 5;
+  std::vector<engine::FrameData> parts(kParts, renderer->lastFrame());
+  for (int part = 0; part < 3; ++part) {
+    if (part < 1) {
+      parts[size_t(part)].meshes.clear();
+      parts[size_t(part)].staticBatches.clear();
+    }
+    if (part < 2) parts[size_t(part)].sprites.clear();
+    parts[size_t(part)].ui.batches.clear();
+  }
+  engine::FrameData& unmerged = parts[kParts - 1];
+  for (const engine::StaticBatchDraw& b : unmerged.staticBatches)
+    for (size_t i = 0; i < b.live.size(); ++i)
+      if (b.live[i]) {
+        const engine::StaticMeshRecord& r = b.set->meshes[i];
+        unmerged.meshes.push_back({r.kind, r.world, r.color, r.emissive});
+      }
+  unmerged.staticBatches.clear();
+  std::vector<double> fill, wall[kParts], cpu[kParts];
+  auto draw = [&](const engine::FrameData& f, std::vector<double>* w, std::vector<double>* c) {
+    const auto t0 = Clock::now();
+    const double c0 = ThreadCpuMs();
+    renderer->Draw(f, size);
+    p->SwapBuffers();
+    glFinish();
+    w->push_back(std::chrono::duration<double, std::milli>(Clock::now() - t0).count());
+    if (c) c->push_back(ThreadCpuMs() - c0);
+  };
+  for (auto _ : state) {
+    for (int part = 0; part < kParts; ++part) {
+      draw(floor, &fill, nullptr);
+      draw(parts[size_t(part)], &wall[part], &cpu[part]);
+    }
+  }
+  const double f = Median(fill);
+  state.counters["fill_ms"] = f;
+  state.counters["instances"] = renderer->stats().meshInstances;
+  state.counters["merged"] = renderer->stats().staticMeshes;
+  static const char* const kNames[kParts] = {"clear", "meshes", "sprites", "ui", "ui_unmerged"};
+  for (int part = 0; part < kParts; ++part) {
+    state.counters[std::string("x_") + kNames[part]] = Median(wall[part]) / f;
+    state.counters[std::string("cpu_") + kNames[part]] = Median(cpu[part]);
+  }
+}
+BENCHMARK(BM_BattleRenderParts)->Arg(0)->Arg(30)->Iterations(100)->Unit(benchmark::kMillisecond)->UseRealTime();
+
 BENCHMARK(BM_BattleRenderOverFillFloor)->Arg(0)->Arg(30)->Iterations(300)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 }  // namespace

@@ -29,6 +29,7 @@
 #include "platform/SoundManager.h"
 #include "platform/Vibration.h"
 #include "ui/BattleView.h"
+#include "ui/GameGuideView.h"
 #include "ui/TryGunView.h"
 
 #include <unistd.h>
@@ -130,6 +131,9 @@ class BattleStage {
     engine::Instantiate("Scenes/Main");
     Step();
     if (CheckingView2* checkIn = CheckingView2::Instance()) checkIn->ToHide();
+    // The home screen's first-run guide would stay over the battle started from here
+    // by hand; a player meets the battle with it put away.
+    if (GameGuideView* guide = GameGuideView::Instance()) guide->ToHide();
     GameManager& g = gm();
     g.needCombatGuide = g.needMolotovGuide = g.needLandmineGuide = false;
     GameDataManager::gameSave.currPushLevel = 2;

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
 #include <map>
 #include <string>
 #include <tuple>
@@ -22,7 +23,9 @@
 #include "engine/render/gles/primitive_meshes.h"
 #include "engine/resources/resources.h"
 #include "engine/scene3d/camera.h"
+#include "engine/scene3d/animator.h"
 #include "engine/scene3d/renderables.h"
+#include "engine/scene3d/static_batch.h"
 #include "engine/ui/ui.h"
 #include "sdl_test_env.h"
 #include "test_world.h"
@@ -207,6 +210,18 @@ TEST_F(RenderTest, ShowcaseScreenshotShowsSkyGroundFiguresAndText) {
 // material colour (a winding or culling fault shows the dark inside instead).
 // The pixel tolerances below are set on Mesa's software rasteriser, which every test
 // process asks for (test_world.cpp); a GPU driver would round differently.
+// Pixels further apart than a rounding step in any channel.
+int DifferingPixels(const std::vector<unsigned char>& a, const std::vector<unsigned char>& b) {
+  int n = 0;
+  for (size_t i = 0; i + 3 < a.size(); i += 4)
+    for (size_t c = 0; c < 3; ++c)
+      if (std::abs(int(a[i + c]) - int(b[i + c])) > 3) {
+        ++n;
+        break;
+      }
+  return n;
+}
+
 TEST_F(RenderTest, DrawsOnMesasSoftwareRasteriser) {
   const auto* name = reinterpret_cast<const char*>(glGetString(GL_RENDERER));
   ASSERT_NE(name, nullptr);
@@ -303,6 +318,34 @@ TEST_F(RenderTest, SpritesBlendOverTheScene) {
   EXPECT_LT(Distance(At(rows, kSize, screen(fire.position)), {1.f, 0.f, 1.f}), 0.03f) << "adds to the sky";
 }
 
+// A sprite faded to nothing (a particle at the end of its life) leaves every pixel
+// as it was and is not drawn at all, whatever its shape and blend.
+TEST_F(RenderTest, FadedSpritesAreSkippedAndChangeNoPixel) {
+  FrameData scene = Frontal();
+  scene.meshes.push_back({PrimitiveKind::Box, glm::translate(glm::mat4(1.f), vec3(0, 0, 4)), vec4(0.8f), false});
+  engine::SpriteDraw lit;
+  lit.position = {0.5f, 0.5f, 3};
+  lit.size = glm::vec2(0.5f);
+  lit.color = {1.f, 0.5f, 0.f, 0.8f};
+  scene.sprites.push_back(lit);
+  const auto expected = DrawAndRead(scene);
+  FrameData f = scene;
+  for (engine::SpriteShape shape : {engine::SpriteShape::Soft, engine::SpriteShape::Flash, engine::SpriteShape::Solid,
+                                    engine::SpriteShape::Textured})
+    for (bool additive : {false, true}) {
+      engine::SpriteDraw faded;
+      faded.position = {0, 0, 1.5f};  // in front of everything, covering the screen
+      faded.size = glm::vec2(6.f);
+      faded.color = {1.f, 1.f, 1.f, 0.f};
+      faded.shape = shape;
+      faded.additive = additive;
+      f.sprites.push_back(faded);
+    }
+  const auto got = DrawAndRead(f);
+  EXPECT_EQ(renderer_->stats().sprites, 1);
+  EXPECT_EQ(DifferingPixels(expected, got), 0);
+}
+
 TEST_F(RenderTest, OverlappingSpritesOfEveryShapeKeepTheirDepthOrder) {
   // Far to near at the screen centre: soft, solid red, soft blue, with a textured,
   // a flash and another soft sprite off to the side (free to be grouped with their
@@ -340,6 +383,101 @@ TEST_F(RenderTest, OverlappingSpritesOfEveryShapeKeepTheirDepthOrder) {
 }
 
 // UI over a black screen with no camera.
+
+// A small street under fog: boxes of every proportion and turn (one mirrored), round
+// primitives large enough to be drawn with their full meshes, an emissive sign, a
+// two-sided quad seen from behind and the ground plane.
+std::vector<engine::StaticMeshRecord> SmallStreet() {
+  auto place = [](vec3 p, vec3 euler, vec3 scale) {
+    return glm::translate(glm::mat4(1.f), p) * glm::mat4(engine::EulerToMatrix(euler)) *
+           glm::scale(glm::mat4(1.f), scale);
+  };
+  return {
+      {PrimitiveKind::Plane, place({0, -1.5f, 20}, {0, 0, 0}, {30, 1, 50}), {0.3f, 0.32f, 0.3f, 1}, false},
+      {PrimitiveKind::Box, place({-3, 1, 12}, {0, 20, 0}, {2, 5, 3}), {0.6f, 0.4f, 0.3f, 1}, false},
+      {PrimitiveKind::Box, place({3.5f, 0, 9}, {10, -35, 5}, {1.5f, 3, 1}), {0.2f, 0.5f, 0.7f, 1}, false},
+      {PrimitiveKind::Box, place({1, -1, 25}, {0, 45, 0}, {-2, 1, 2}), {0.8f, 0.8f, 0.2f, 1}, false},
+      {PrimitiveKind::Box, place({-1, 2.5f, 8}, {0, 0, 0}, {1.2f, 0.5f, 0.1f}), {1, 0.2f, 0.1f, 1}, true},
+      {PrimitiveKind::Cylinder, place({1.5f, 0, 6}, {0, 0, 0}, {0.8f, 1.2f, 0.8f}), {0.5f, 0.5f, 0.55f, 1}, false},
+      {PrimitiveKind::Sphere, place({-1.5f, -0.5f, 5}, {0, 0, 0}, vec3(1.2f)), {0.7f, 0.3f, 0.6f, 1}, false},
+      {PrimitiveKind::Capsule, place({0.3f, -0.4f, 7}, {0, 0, 70}, {0.6f, 0.8f, 0.6f}), {0.4f, 0.7f, 0.3f, 1}, false},
+      {PrimitiveKind::Quad, place({0, 0.5f, 15}, {0, 180, 0}, {4, 2, 1}), {0.9f, 0.9f, 0.9f, 1}, false},
+  };
+}
+
+FrameData Foggy(FrameData f) {
+  f.scene.fogStart = 5;
+  f.scene.fogEnd = 40;
+  f.scene.fogColor = {0.5f, 0.45f, 0.5f};
+  f.scene.lightDirection = glm::normalize(vec3(0.3f, -0.8f, 0.5f));
+  return f;
+}
+
+engine::StaticBatchDraw Batch(std::vector<engine::StaticMeshRecord> records, std::uint64_t id) {
+  auto set = std::make_shared<engine::StaticMeshSet>();
+  set->id = id;
+  set->meshes = std::move(records);
+  return {set, std::vector<std::uint8_t>(set->meshes.size(), 1)};
+}
+
+TEST_F(RenderTest, AStaticBatchDrawsThePixelsItsMeshesDrawAsInstances) {
+  const std::vector<engine::StaticMeshRecord> street = SmallStreet();
+  FrameData instanced = Foggy(Frontal());
+  for (const auto& r : street) instanced.meshes.push_back({r.kind, r.world, r.color, r.emissive});
+  const auto expected = DrawAndRead(instanced);
+  EXPECT_EQ(renderer_->stats().meshInstances, int(street.size()));
+
+  FrameData merged = Foggy(Frontal());
+  merged.staticBatches.push_back(Batch(street, 9001));
+  const auto got = DrawAndRead(merged);
+  EXPECT_EQ(renderer_->stats().meshInstances, 0);
+  EXPECT_EQ(renderer_->stats().staticMeshes, int(street.size()));
+  // Positions are made on the CPU instead of in the shader: only edge pixels may
+  // round the other way.
+  EXPECT_LT(DifferingPixels(expected, got), kSize.x * kSize.y / 500);
+  EXPECT_LT(Distance(At(got, kSize, {5, 1130}), vec3(0, 0, 1)), 0.02f) << "sky above the street";
+}
+
+TEST_F(RenderTest, ARecordNotLiveLeavesItsBatchAndCanComeBackAsAnInstance) {
+  const vec4 red{0.9f, 0.1f, 0.1f, 1.f};
+  auto box = [](vec3 p) { return glm::translate(glm::mat4(1.f), p); };
+  // Two boxes in one chunk; the first is the one scripts touch.
+  const std::vector<engine::StaticMeshRecord> records = {{PrimitiveKind::Box, box({-1, 0, 4}), red, false},
+                                                         {PrimitiveKind::Box, box({1, 0, 4}), red, false}};
+  const glm::vec2 recorded = glm::vec2(engine::ProjectToScreen(Frontal().scene, {-1, 0, 4}, kSize));
+  const glm::vec2 other = glm::vec2(engine::ProjectToScreen(Frontal().scene, {1, 0, 4}, kSize));
+  const glm::vec2 moved = glm::vec2(engine::ProjectToScreen(Frontal().scene, {0, 1.5f, 4}, kSize));
+  const vec3 sky{0, 0, 1};
+  struct Step {
+    const char* what;
+    bool live;
+    bool drawnElsewhere;  // the frame carries it as an instance at `moved`
+    bool atRecorded, atMoved;
+    int merged, instances;
+  };
+  // In order, on one renderer: once out, a record stays out of the merged buffers.
+  const Step steps[] = {
+      {"as recorded", true, false, true, false, 2, 0},
+      {"hidden", false, false, false, false, 1, 0},
+      {"moved", false, true, false, true, 1, 1},
+      {"back where it was recorded", true, false, true, false, 1, 1},
+  };
+  const engine::StaticBatchDraw batch = Batch(records, 9002);
+  for (const Step& s : steps) {
+    SCOPED_TRACE(s.what);
+    FrameData f = Frontal();
+    f.staticBatches.push_back(batch);
+    f.staticBatches[0].live[0] = s.live ? 1 : 0;
+    if (s.drawnElsewhere) f.meshes.push_back({PrimitiveKind::Box, box({0, 1.5f, 4}), red, false});
+    const auto rows = DrawAndRead(f);
+    EXPECT_EQ(Distance(At(rows, kSize, recorded), sky) > 0.3f, s.atRecorded);
+    EXPECT_EQ(Distance(At(rows, kSize, moved), sky) > 0.3f, s.atMoved);
+    EXPECT_GT(Distance(At(rows, kSize, other), sky), 0.3f) << "its neighbour stays";
+    EXPECT_EQ(renderer_->stats().staticMeshes, s.merged);
+    EXPECT_EQ(renderer_->stats().meshInstances, s.instances);
+  }
+}
+
 class RenderUiTest : public RenderTest {
  protected:
   static engine::ui::DrawBatch Quad(glm::vec2 min, glm::vec2 max, vec4 color, std::string texture = "") {
@@ -534,6 +672,8 @@ TEST_F(RenderTest, LeavesTheGlStateAsItFoundIt) {
   glClearColor(0.25f, 0.5f, 0.75f, 1.f);
   FrameData f = Frontal();
   f.meshes.push_back({PrimitiveKind::Box, glm::translate(glm::mat4(1.f), vec3(0, 0, 3)), vec4(1.f), false});
+  f.staticBatches.push_back(
+      Batch({{PrimitiveKind::Box, glm::translate(glm::mat4(1.f), vec3(1, 0, 3)), vec4(1.f), false}}, 9003));
   engine::SpriteDraw s;
   s.position = {0, 0, 2};
   f.sprites.push_back(s);
@@ -733,6 +873,72 @@ TEST_F(SceneCollectionTest, BillboardsKeepTheirShapeBlendAndSpinFromTheTemplate)
     EXPECT_EQ(f.sprites[0].rotation, c.rotation);
     world().DestroyImmediate(o);
   }
+}
+
+// A batch records what stays put; the collector draws from the record only what
+// still matches it and hands everything else over as instances.
+TEST_F(SceneCollectionTest, StaticBatchKeepsStillMeshesAndLetsChangedOnesGo) {
+  world().CreateObject("cam")->AddComponent<engine::Camera>();
+  engine::GameObject* map = world().CreateObject("map");
+  auto* batch = map->AddComponent<engine::StaticBatch>();
+  engine::GameObject* beacon = world().CreateObject("beacon", map);
+  beacon->AddComponent<engine::Animator>();
+  Mesh("lamp", beacon);  // under an animator: never recorded, always an instance
+  Mesh("off", map)->SetActive(false);
+  Step();  // Start gathers
+  ASSERT_TRUE(batch->set());
+  EXPECT_TRUE(batch->set()->meshes.empty()) << "neither the animated lamp nor the hidden mesh";
+
+  using Change = std::function<void(engine::GameObject * wall)>;
+  struct Case {
+    const char* what;
+    Change change;
+    bool wallLive, wallInstance, doorLive;
+  };
+  const Case cases[] = {
+      {"left alone", [](engine::GameObject*) {}, true, false, true},
+      {"moved", [](engine::GameObject* o) { o->transform().localPosition.x += 1.f; }, false, true, true},
+      {"its parent turned", [](engine::GameObject* o) { o->parent()->transform().localEulerAngles.y = 5.f; }, false,
+       true, false},
+      {"recoloured", [](engine::GameObject* o) { o->GetComponent<engine::MeshRenderer>()->SetColor(vec4(1, 0, 0, 1)); },
+       false, true, true},
+      {"switched off", [](engine::GameObject* o) { o->SetActive(false); }, false, false, true},
+      {"renderer disabled", [](engine::GameObject* o) { o->GetComponent<engine::MeshRenderer>()->SetEnabled(false); },
+       false, false, true},
+      {"taken out of the map", [](engine::GameObject* o) { o->SetParent(nullptr); }, false, true, true},
+      {"destroyed", [this](engine::GameObject* o) { world().DestroyImmediate(o); }, false, false, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    engine::GameObject* walls = world().CreateObject("walls", map);
+    walls->transform().localPosition = {0, 0, 10};
+    engine::GameObject* wall = Mesh("wall", walls);
+    engine::GameObject* door = Mesh("door", walls);
+    door->transform().localPosition = {2, 0, 0};
+    batch->Gather();
+    const std::shared_ptr<const engine::StaticMeshSet> set = batch->set();
+    ASSERT_EQ(set->meshes.size(), 2u);
+    const auto wallIndex = wall->GetComponent<engine::MeshRenderer>()->staticIndex;
+    const auto doorIndex = door->GetComponent<engine::MeshRenderer>()->staticIndex;
+    EXPECT_EQ(vec3(set->meshes[doorIndex].world[3]), vec3(2, 0, 10));
+    const engine::ObjectRef wallRef(wall);
+    c.change(wall);
+    FrameData f;
+    engine::CollectScene(world(), f);
+    ASSERT_EQ(f.staticBatches.size(), 1u);
+    EXPECT_EQ(f.staticBatches[0].set, set);
+    EXPECT_EQ(f.staticBatches[0].live[wallIndex] != 0, c.wallLive);
+    EXPECT_EQ(f.staticBatches[0].live[doorIndex] != 0, c.doorLive);
+    const size_t instances = 1 + (c.wallInstance ? 1 : 0) + (c.doorLive ? 0 : 1);
+    EXPECT_EQ(f.meshes.size(), instances) << "the lamp, and what left the record";
+    if (engine::GameObject* w = wallRef.get()) world().DestroyImmediate(w);
+    world().DestroyImmediate(walls);
+  }
+  // Added after the gathering: drawn as an instance.
+  Mesh("late", map);
+  FrameData f;
+  engine::CollectScene(world(), f);
+  EXPECT_EQ(f.meshes.size(), 2u);
 }
 
 // The primitives as geometry: closed solids are watertight once welded (every edge

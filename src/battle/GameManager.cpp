@@ -27,6 +27,7 @@
 #include "engine/platform/memory.h"
 #include "engine/resources/instantiate.h"
 #include "engine/resources/json_util.h"
+#include "engine/scene3d/static_batch.h"
 #include "engine/ui/event_system.h"
 #include "engine/ui/pointer_listener.h"
 #include "platform/PlayerOptions.h"
@@ -259,6 +260,9 @@ void GameManager::LoadScene(bool isHomeView) {
       needSetScene = true;
       throw std::runtime_error("the map " + path + " could not be built (see the log)");
     }
+    // The map's still meshes draw merged; whatever a script moves or hides later
+    // leaves the merge by itself.
+    map->AddComponent<engine::StaticBatch>();
     gameScene = map;
     SetSceneLoaded();
   }

@@ -6,6 +6,7 @@
 // copy for screenshots. No GL types here, so headless code and tests can build and
 // inspect frames.
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -16,6 +17,7 @@
 #include <glm/vec4.hpp>
 
 #include "engine/scene3d/renderables.h"
+#include "engine/scene3d/static_batch.h"
 #include "engine/ui/draw_list.h"
 
 namespace engine {
@@ -29,6 +31,14 @@ struct MeshDraw {
   glm::mat4 world{1.f};
   glm::vec4 color{1.f};
   bool emissive = false;  // full colour: no light, no fog
+};
+
+// A StaticBatch's recorded meshes; those whose `live` entry is 0 are not drawn from
+// the record this frame (they moved, changed or were hidden; what they show now, if
+// anything, is in `meshes`).
+struct StaticBatchDraw {
+  std::shared_ptr<const StaticMeshSet> set;
+  std::vector<std::uint8_t> live;  // per record
 };
 
 // Soft: a round blob (smoke, fire, explosion, sparks). Flash: a bright core with rays.
@@ -64,11 +74,13 @@ struct SceneView {
 struct FrameData {
   SceneView scene;
   std::vector<MeshDraw> meshes;
+  std::vector<StaticBatchDraw> staticBatches;
   std::vector<SpriteDraw> sprites;
   ui::DrawList ui;  // drawn over the scene, batches in order
 
   void Clear() {
     meshes.clear();
+    staticBatches.clear();
     sprites.clear();
     ui.batches.clear();
   }
@@ -82,7 +94,8 @@ SceneView MakeSceneView(const glm::mat4& cameraToWorld, float fieldOfView, float
 glm::vec3 ProjectToScreen(const SceneView& view, glm::vec3 world, glm::ivec2 screen);
 
 // The 3D part of a frame from the World's components: Camera::Main() (none: no 3D),
-// RenderSettings, the first active Light, every active MeshRenderer, Billboard and
+// RenderSettings, the first active Light, every active MeshRenderer (those still as
+// an enclosing StaticBatch recorded them as that batch's live records), Billboard and
 // ParticleEmitter particle. Reads components only; never changes them.
 void CollectScene(World& world, FrameData& frame);
 

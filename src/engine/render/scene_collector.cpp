@@ -11,11 +11,20 @@ namespace {
 struct Collector {
   FrameData& frame;
   const Light* light = nullptr;
+  std::vector<size_t> openBatches;  // into frame.staticBatches, outermost first
 
   void Visit(GameObject* obj) {
     if (!obj->activeSelf()) return;
-    if (auto* m = obj->GetComponent<MeshRenderer>(); m && m->enabled())
-      frame.meshes.push_back({m->kind, obj->transform().localToWorldMatrix(), m->color, m->emissive});
+    bool opened = false;
+    if (auto* b = obj->GetComponent<StaticBatch>(); b && b->enabled() && b->set()) {
+      frame.staticBatches.push_back({b->set(), std::vector<std::uint8_t>(b->set()->meshes.size(), 0)});
+      openBatches.push_back(frame.staticBatches.size() - 1);
+      opened = true;
+    }
+    if (auto* m = obj->GetComponent<MeshRenderer>(); m && m->enabled()) {
+      const mat4& world = obj->transform().localToWorldMatrix();
+      if (!m->staticSetId || !MarkLive(*m, world)) frame.meshes.push_back({m->kind, world, m->color, m->emissive});
+    }
     if (auto* b = obj->GetComponent<Billboard>(); b && b->enabled()) {
       const vec3 scale = obj->transform().lossyScale();
       SpriteDraw s;
@@ -48,6 +57,19 @@ struct Collector {
     if (!light)
       if (auto* l = obj->GetComponent<Light>(); l && l->enabled()) light = l;
     for (GameObject* child : obj->children()) Visit(child);
+    if (opened) openBatches.pop_back();
+  }
+
+  // True when an enclosing batch draws `m` from its record.
+  bool MarkLive(const MeshRenderer& m, const mat4& world) {
+    for (auto it = openBatches.rbegin(); it != openBatches.rend(); ++it) {
+      StaticBatchDraw& d = frame.staticBatches[*it];
+      if (d.set->id != m.staticSetId) continue;
+      if (!MatchesRecord(m, world, *d.set)) return false;
+      d.live[m.staticIndex] = 1;
+      return true;
+    }
+    return false;
   }
 };
 
@@ -71,7 +93,7 @@ void CollectScene(World& world, FrameData& frame) {
   v.skyTop = rs.skyTopColor;
   v.skyHorizon = rs.skyBottomColor;
   v.skyBottom = rs.fog ? rs.fogColor : rs.skyBottomColor;
-  Collector c{frame};
+  Collector c{frame, nullptr, {}};
   for (GameObject* root : world.roots()) c.Visit(root);
   if (c.light) {
     v.lightDirection = glm::normalize(c.light->direction());

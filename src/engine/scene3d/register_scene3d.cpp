@@ -6,6 +6,7 @@
 #include "engine/scene3d/animator.h"
 #include "engine/scene3d/camera.h"
 #include "engine/scene3d/renderables.h"
+#include "engine/scene3d/static_batch.h"
 
 namespace engine {
 
@@ -18,6 +19,7 @@ void RegisterScene3dModule() {
   ComponentRegistry::Register<ParticleEmitter>("ParticleEmitter");
   ComponentRegistry::Register<Animator>("Animator");
   ComponentRegistry::Register<Animation>("Animation");
+  ComponentRegistry::Register<StaticBatch>("StaticBatch");
   ResetAtTeardown("engine.Camera", &Camera::ResetList);
   ResetAtTeardown("engine.RenderSettings", &RenderSettings::Reset);
   ResetAtTeardown("engine.Animator", &Animator::ResetTurns);

@@ -34,6 +34,11 @@ class MeshRenderer : public Component, public IColorTarget {
   void SetColor(vec4 c) override { color = c; }
   // {"kind": "Box", "color": [r,g,b,a] | "#RRGGBB", "emissive": false}
   void Configure(const nlohmann::json& settings) override;
+
+  // Set by the StaticBatch that recorded this mesh (0: none): the set's id and the
+  // record's index in it.
+  std::uint64_t staticSetId = 0;
+  std::uint32_t staticIndex = 0;
 };
 
 class Light : public Component {

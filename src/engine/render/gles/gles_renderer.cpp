@@ -97,6 +97,8 @@ class GlStateGuard {
 };
 
 constexpr int kInstanceFloats = 21;  // mat4, colour, emissive
+constexpr int kMergedFloats = 11;    // world position, world face normal, colour, emissive
+constexpr float kChunkCell = 12.f;   // metres of ground per merged chunk
 constexpr int kSpriteFloats = 11;    // position, uv, colour, shape, additive
 constexpr int kMaxSprites = 4096;
 
@@ -141,15 +143,50 @@ std::array<glm::vec4, 6> FrustumPlanes(const glm::mat4& m) {
 }
 
 // A bounding sphere around the unit primitive, scaled by the largest axis.
-bool InFrustum(const std::array<glm::vec4, 6>& planes, const MeshDraw& m) {
+float BoundingRadius(PrimitiveKind kind, const glm::mat4& world) {
   static constexpr float kRadius[kPrimitiveKindCount] = {0.867f, 0.5f, 1.119f, 1.119f, 0.708f, 0.708f};
-  const float scale = std::max(
-      {glm::length(glm::vec3(m.world[0])), glm::length(glm::vec3(m.world[1])), glm::length(glm::vec3(m.world[2]))});
-  const float radius = kRadius[int(m.kind)] * scale;
-  const glm::vec3 c(m.world[3]);
+  const float scale =
+      std::max({glm::length(glm::vec3(world[0])), glm::length(glm::vec3(world[1])), glm::length(glm::vec3(world[2]))});
+  return kRadius[int(kind)] * scale;
+}
+
+bool SphereInFrustum(const std::array<glm::vec4, 6>& planes, glm::vec3 c, float radius) {
   for (const glm::vec4& p : planes)
     if (glm::dot(glm::vec3(p), c) + p.w < -radius) return false;
   return true;
+}
+
+bool InFrustum(const std::array<glm::vec4, 6>& planes, const MeshDraw& m) {
+  return SphereInFrustum(planes, glm::vec3(m.world[3]), BoundingRadius(m.kind, m.world));
+}
+
+bool TwoSided(PrimitiveKind kind) { return kind == PrimitiveKind::Plane || kind == PrimitiveKind::Quad; }
+
+// One record's triangles in world space, lit as the instanced program lights them:
+// the face normal through the cofactor of the world matrix. Faces seen from both
+// sides get a reversed copy, so a whole chunk draws with back faces culled.
+void AppendMerged(const IndexedMesh& mesh, const StaticMeshRecord& r, std::vector<float>& vertices,
+                  std::vector<std::uint32_t>& indices) {
+  const glm::mat4& w = r.world;
+  const glm::vec3 c0(w[0]), c1(w[1]), c2(w[2]);
+  const glm::vec3 x12 = glm::cross(c1, c2), x20 = glm::cross(c2, c0), x01 = glm::cross(c0, c1);
+  const float det = glm::dot(c0, x12);
+  const float sign = det > 0 ? 1.f : det < 0 ? -1.f : 0.f;
+  const auto base = std::uint32_t(vertices.size() / kMergedFloats);
+  for (size_t i = 0; i < mesh.positions.size(); ++i) {
+    const glm::vec3 p = glm::vec3(w * glm::vec4(mesh.positions[i], 1.f));
+    const glm::vec3 m = mesh.normals[i];
+    glm::vec3 n = (m.x * x12 + m.y * x20 + m.z * x01) * sign;
+    const float len = glm::length(n);
+    n = len > 0 ? n / len : glm::vec3(0.f);
+    const float v[kMergedFloats] = {
+        p.x, p.y, p.z, n.x, n.y, n.z, r.color.x, r.color.y, r.color.z, r.color.w, r.emissive ? 1.f : 0.f};
+    vertices.insert(vertices.end(), v, v + kMergedFloats);
+  }
+  for (std::uint16_t i : mesh.indices) indices.push_back(base + i);
+  if (TwoSided(r.kind))
+    for (size_t t = 0; t + 2 < mesh.indices.size(); t += 3)  // the provoking corner stays last
+      for (size_t k : {t + 1, t, t + 2}) indices.push_back(base + mesh.indices[k]);
 }
 
 }  // namespace
@@ -169,8 +206,10 @@ GlesRenderer::GlesRenderer(World& world, Presenter present) : world_(world), pre
 }
 
 GlesRenderer::~GlesRenderer() {
-  for (Program* p : {&meshProgram_, &skyProgram_, &stretchProgram_, &spriteSoft_, &spriteFlash_, &spriteSolid_,
-                     &spriteTextured_, &uiFlat_, &uiSprite_, &uiText_, &uiHole_, &uiField_, &uiFieldMeasured_})
+  for (auto& [id, gpu] : static_) FreeChunks(gpu);
+  for (Program* p :
+       {&meshProgram_, &mergedProgram_, &skyProgram_, &stretchProgram_, &spriteSoft_, &spriteFlash_, &spriteSolid_,
+        &spriteTextured_, &uiFlat_, &uiSprite_, &uiText_, &uiHole_, &uiField_, &uiFieldMeasured_})
     if (p->id) glDeleteProgram(p->id);
   for (MeshBuffer& m : meshes_) {
     glDeleteBuffers(1, &m.vbo);
@@ -273,6 +312,8 @@ bool GlesRenderer::BuildProgram(Program& p, const char* name, const char* vs, co
 
 bool GlesRenderer::Build() {
   bool ok = BuildProgram(meshProgram_, "mesh", shaders::kMeshVs, shaders::kMeshFs);
+  ok = BuildProgram(mergedProgram_, "merged mesh", shaders::kMergedMeshVs, shaders::kMeshFs) && ok;
+  for (int k = 0; k < kPrimitiveKindCount; ++k) welded_[size_t(k)] = WeldPrimitive(PrimitiveKind(k));
   ok = BuildProgram(skyProgram_, "sky", shaders::kSkyVs, shaders::kSkyFs) && ok;
   ok = BuildProgram(stretchProgram_, "scene stretch", shaders::kStretchVs, shaders::kStretchFs) && ok;
   ok = BuildProgram(spriteSoft_, "soft sprite", shaders::kSpriteVs, shaders::kSpriteSoftFs) && ok;
@@ -332,13 +373,7 @@ bool GlesRenderer::Build() {
   glVertexAttribPointer(2, 4, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(5 * sizeof(float)));
   glEnableVertexAttribArray(3);
   glVertexAttribPointer(3, 2, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(9 * sizeof(float)));
-  std::vector<GLuint> quadIndices;
-  quadIndices.reserve(kMaxSprites * 6);
-  for (GLuint i = 0; i < kMaxSprites; ++i)
-    for (GLuint j : {0u, 1u, 2u, 0u, 2u, 3u}) quadIndices.push_back(i * 4 + j);
-  glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, spriteIbo_);
-  glBufferData(GL_ELEMENT_ARRAY_BUFFER, GLsizeiptr(quadIndices.size() * sizeof(GLuint)), quadIndices.data(),
-               GL_STATIC_DRAW);
+  glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, spriteIbo_);  // written each frame
 
   glGenVertexArrays(1, &uiVao_);
   glBindVertexArray(uiVao_);
@@ -485,22 +520,200 @@ void GlesRenderer::Draw(const FrameData& frame, glm::ivec2 size) {
   CheckGlErrors("drawing");
 }
 
+void GlesRenderer::SetSceneUniforms(Program& p, const SceneView& view, const glm::mat4& viewProj) {
+  glUseProgram(p.id);
+  glUniformMatrix4fv(p.U("uViewProj"), 1, GL_FALSE, glm::value_ptr(viewProj));
+  glUniform3fv(p.U("uEye"), 1, glm::value_ptr(view.eye));
+  const glm::vec3 light = glm::normalize(view.lightDirection);
+  glUniform3fv(p.U("uLightDir"), 1, glm::value_ptr(light));
+  glUniform3fv(p.U("uLightColor"), 1, glm::value_ptr(view.lightColor));
+  glUniform3fv(p.U("uAmbient"), 1, glm::value_ptr(view.ambient));
+  glUniform3fv(p.U("uFogColor"), 1, glm::value_ptr(view.fogColor));
+  const float fogRange = view.fogEnd - view.fogStart;
+  glUniform2f(p.U("uFog"), view.fogStart, fogRange > 0 ? 1.f / fogRange : 0.f);
+}
+
+void GlesRenderer::UpdateStaticBatches(const FrameData& frame) {
+  staticAsInstances_.clear();
+  for (const StaticBatchDraw& d : frame.staticBatches) {
+    if (!d.set) continue;
+    const StaticMeshSet& set = *d.set;
+    auto [it, added] = static_.try_emplace(set.id);
+    StaticGpu& gpu = it->second;
+    if (!added && gpu.set.lock() != d.set) {
+      // The same id on another set (made elsewhere than a StaticBatch): start over.
+      FreeChunks(gpu);
+      gpu = StaticGpu{};
+      added = true;
+    }
+    if (added) {
+      gpu.set = d.set;
+      gpu.excluded.assign(set.meshes.size(), 0);
+      gpu.chunkOf.assign(set.meshes.size(), 0);
+      std::map<std::pair<int, int>, std::uint32_t> cells;
+      std::optional<std::uint32_t> planes;
+      for (std::uint32_t i = 0; i < set.meshes.size(); ++i) {
+        const StaticMeshRecord& r = set.meshes[i];
+        std::uint32_t c;
+        if (r.kind == PrimitiveKind::Plane) {
+          if (!planes) {
+            planes = std::uint32_t(gpu.chunks.size());
+            gpu.chunks.emplace_back().last = true;
+          }
+          c = *planes;
+        } else {
+          const std::pair<int, int> cell{int(std::floor(r.world[3].x / kChunkCell)),
+                                         int(std::floor(r.world[3].z / kChunkCell))};
+          auto [cellIt, fresh] = cells.try_emplace(cell, std::uint32_t(gpu.chunks.size()));
+          if (fresh) gpu.chunks.emplace_back();
+          c = cellIt->second;
+        }
+        gpu.chunkOf[i] = c;
+        gpu.chunks[c].members.push_back(i);
+      }
+      for (MergedChunk& c : gpu.chunks) {
+        glm::vec3 lo(std::numeric_limits<float>::max()), hi(std::numeric_limits<float>::lowest());
+        for (std::uint32_t i : c.members) {
+          const glm::vec3 centre(set.meshes[i].world[3]);
+          const float radius = BoundingRadius(set.meshes[i].kind, set.meshes[i].world);
+          lo = glm::min(lo, centre - radius);
+          hi = glm::max(hi, centre + radius);
+        }
+        c.center = (lo + hi) * 0.5f;
+        c.radius = glm::length(hi - lo) * 0.5f;
+      }
+    }
+    for (std::uint32_t i = 0; i < set.meshes.size(); ++i) {
+      if (!d.live[i]) {
+        if (!gpu.excluded[i]) {
+          gpu.excluded[i] = 1;
+          gpu.chunks[gpu.chunkOf[i]].dirty = true;
+        }
+      } else if (gpu.excluded[i]) {
+        const StaticMeshRecord& r = set.meshes[i];
+        staticAsInstances_.push_back({r.kind, r.world, r.color, r.emissive});
+      }
+    }
+    for (MergedChunk& c : gpu.chunks)
+      if (c.dirty) RebuildChunk(set, gpu, c);
+  }
+  // Sets no frame holds any more (their batch or map is gone) free their buffers.
+  for (auto it = static_.begin(); it != static_.end();) {
+    if (!it->second.set.expired()) {
+      ++it;
+      continue;
+    }
+    FreeChunks(it->second);
+    it = static_.erase(it);
+  }
+}
+
+void GlesRenderer::FreeChunks(StaticGpu& gpu) {
+  for (MergedChunk& c : gpu.chunks) {
+    glDeleteBuffers(1, &c.vbo);
+    glDeleteBuffers(1, &c.ibo);
+    glDeleteVertexArrays(1, &c.vao);
+  }
+  gpu.chunks.clear();
+}
+
+void GlesRenderer::RebuildChunk(const StaticMeshSet& set, const StaticGpu& gpu, MergedChunk& chunk) {
+  chunk.dirty = false;
+  mergedVertices_.clear();
+  mergedIndices_.clear();
+  chunk.liveCount = 0;
+  for (std::uint32_t i : chunk.members)
+    if (!gpu.excluded[i]) {
+      AppendMerged(welded_[size_t(set.meshes[i].kind)], set.meshes[i], mergedVertices_, mergedIndices_);
+      ++chunk.liveCount;
+    }
+  chunk.indexCount = int(mergedIndices_.size());
+  if (!chunk.vao) {
+    glGenVertexArrays(1, &chunk.vao);
+    glGenBuffers(1, &chunk.vbo);
+    glGenBuffers(1, &chunk.ibo);
+    glBindVertexArray(chunk.vao);
+    glBindBuffer(GL_ARRAY_BUFFER, chunk.vbo);
+    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, chunk.ibo);
+    const GLsizei stride = kMergedFloats * sizeof(float);
+    // Locations 0: position, 1: normal, 2: colour, 3: emissive.
+    static constexpr int kSizes[4] = {3, 3, 4, 1}, kOffsets[4] = {0, 3, 6, 10};
+    for (GLuint a = 0; a < 4; ++a) {
+      glEnableVertexAttribArray(a);
+      glVertexAttribPointer(a, kSizes[a], GL_FLOAT, GL_FALSE, stride,
+                            reinterpret_cast<void*>(size_t(kOffsets[a]) * sizeof(float)));
+    }
+  } else {
+    glBindVertexArray(chunk.vao);
+    glBindBuffer(GL_ARRAY_BUFFER, chunk.vbo);
+  }
+  glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(mergedVertices_.size() * sizeof(float)), mergedVertices_.data(),
+               GL_STATIC_DRAW);
+  glBufferData(GL_ELEMENT_ARRAY_BUFFER, GLsizeiptr(mergedIndices_.size() * sizeof(std::uint32_t)),
+               mergedIndices_.data(), GL_STATIC_DRAW);
+}
+
+void GlesRenderer::DrawMergedChunks(const FrameData& frame, const glm::mat4& viewProj, bool last) {
+  const SceneView& view = frame.scene;
+  const std::array<glm::vec4, 6> planes = FrustumPlanes(viewProj);
+  const glm::vec3 forward = glm::vec3(glm::inverse(view.view)[2]);
+  std::vector<std::pair<float, const MergedChunk*>> order;
+  for (const StaticBatchDraw& d : frame.staticBatches) {
+    auto it = d.set ? static_.find(d.set->id) : static_.end();
+    if (it == static_.end()) continue;
+    for (const MergedChunk& c : it->second.chunks) {
+      if (c.last != last || c.indexCount == 0) continue;
+      if (!SphereInFrustum(planes, c.center, c.radius)) continue;
+      // Nearest first, by the chunk's nearest point along the view.
+      order.push_back({glm::dot(c.center - view.eye, forward) - c.radius, &c});
+    }
+  }
+  if (order.empty()) return;
+  std::sort(order.begin(), order.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+  SetSceneUniforms(mergedProgram_, view, viewProj);
+  glEnable(GL_CULL_FACE);
+  glCullFace(GL_BACK);
+  glFrontFace(GL_CW);
+  for (const auto& [depth, c] : order) {
+    glBindVertexArray(c->vao);
+    glDrawElements(GL_TRIANGLES, c->indexCount, GL_UNSIGNED_INT, nullptr);
+    ++stats_.drawCalls;
+    ++stats_.staticChunks;
+    stats_.staticMeshes += c->liveCount;
+  }
+  glDisable(GL_CULL_FACE);
+}
+
 void GlesRenderer::DrawMeshes(const FrameData& frame, const glm::mat4& viewProj, glm::ivec2 size) {
   const SceneView& view = frame.scene;
-  if (frame.meshes.empty()) return;
+  UpdateStaticBatches(frame);
+  DrawMergedChunks(frame, viewProj, false);
+  const std::vector<MeshDraw>* meshes = &frame.meshes;
+  if (!staticAsInstances_.empty()) {
+    combinedMeshes_ = frame.meshes;
+    combinedMeshes_.insert(combinedMeshes_.end(), staticAsInstances_.begin(), staticAsInstances_.end());
+    meshes = &combinedMeshes_;
+  }
+  DrawInstances(*meshes, view, viewProj, size);
+  DrawMergedChunks(frame, viewProj, true);
+}
+
+void GlesRenderer::DrawInstances(const std::vector<MeshDraw>& meshes, const SceneView& view, const glm::mat4& viewProj,
+                                 glm::ivec2 size) {
+  if (meshes.empty()) return;
   // Grouped by mesh, nearest first inside a group: early depth rejection then saves
   // most of the fill behind the first surfaces.
   std::vector<std::pair<float, std::uint32_t>> order;
-  meshSlots_.resize(frame.meshes.size());
+  meshSlots_.resize(meshes.size());
   // Round primitives whose girth is a few pixels across show no more than their
   // coarse mesh's sides: screen pixels per world unit at unit distance.
   const float pixelsPerUnit = view.projection[1][1] * 0.5f * float(size.y);
   constexpr float kCoarseBelowPixels = 10.f;  // girth radius on screen
-  order.reserve(frame.meshes.size());
+  order.reserve(meshes.size());
   const glm::vec3 forward = glm::vec3(glm::inverse(view.view)[2]);
   const std::array<glm::vec4, 6> planes = FrustumPlanes(viewProj);
-  for (std::uint32_t i = 0; i < frame.meshes.size(); ++i) {
-    const MeshDraw& m = frame.meshes[i];
+  for (std::uint32_t i = 0; i < meshes.size(); ++i) {
+    const MeshDraw& m = meshes[i];
     // Vertex work runs on one thread in software GL: skip what cannot be seen.
     if (!InFrustum(planes, m)) {
       ++stats_.culled;
@@ -522,7 +735,7 @@ void GlesRenderer::DrawMeshes(const FrameData& frame, const glm::mat4& viewProj,
   std::sort(order.begin(), order.end());
   scratch_.resize(order.size() * kInstanceFloats);
   for (size_t i = 0; i < order.size(); ++i) {
-    const MeshDraw& m = frame.meshes[order[i].second];
+    const MeshDraw& m = meshes[order[i].second];
     std::memcpy(&scratch_[i * kInstanceFloats], glm::value_ptr(m.world), 16 * sizeof(float));
     float* inst = &scratch_[i * kInstanceFloats];
     std::memcpy(inst + 16, glm::value_ptr(m.color), 4 * sizeof(float));
@@ -532,16 +745,7 @@ void GlesRenderer::DrawMeshes(const FrameData& frame, const glm::mat4& viewProj,
   glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(scratch_.size() * sizeof(float)), nullptr, GL_STREAM_DRAW);
   glBufferSubData(GL_ARRAY_BUFFER, 0, GLsizeiptr(scratch_.size() * sizeof(float)), scratch_.data());
 
-  glUseProgram(meshProgram_.id);
-  glUniformMatrix4fv(meshProgram_.U("uViewProj"), 1, GL_FALSE, glm::value_ptr(viewProj));
-  glUniform3fv(meshProgram_.U("uEye"), 1, glm::value_ptr(view.eye));
-  const glm::vec3 light = glm::normalize(view.lightDirection);
-  glUniform3fv(meshProgram_.U("uLightDir"), 1, glm::value_ptr(light));
-  glUniform3fv(meshProgram_.U("uLightColor"), 1, glm::value_ptr(view.lightColor));
-  glUniform3fv(meshProgram_.U("uAmbient"), 1, glm::value_ptr(view.ambient));
-  glUniform3fv(meshProgram_.U("uFogColor"), 1, glm::value_ptr(view.fogColor));
-  const float fogRange = view.fogEnd - view.fogStart;
-  glUniform2f(meshProgram_.U("uFog"), view.fogStart, fogRange > 0 ? 1.f / fogRange : 0.f);
+  SetSceneUniforms(meshProgram_, view, viewProj);
   glEnable(GL_CULL_FACE);
   glCullFace(GL_BACK);
   glFrontFace(GL_CW);  // our triangles turn clockwise on screen when they face the camera
@@ -549,7 +753,7 @@ void GlesRenderer::DrawMeshes(const FrameData& frame, const glm::mat4& viewProj,
   size_t start = 0;
   while (start < order.size()) {
     const int slot = meshSlots_[order[start].second];
-    const PrimitiveKind kind = frame.meshes[order[start].second].kind;
+    const PrimitiveKind kind = meshes[order[start].second].kind;
     size_t end = start;
     while (end < order.size() && meshSlots_[order[end].second] == slot) ++end;
     const MeshBuffer& mesh = meshes_[size_t(slot)];
@@ -613,6 +817,9 @@ void GlesRenderer::DrawSprites(const FrameData& frame, const glm::mat4& viewProj
   std::vector<std::pair<float, std::uint32_t>> order;
   order.reserve(frame.sprites.size());
   for (std::uint32_t i = 0; i < frame.sprites.size(); ++i) {
+    // Fully faded sprites (particles at the end of their life, glows switched down)
+    // add nothing to the pixels they cover, and some cover much of the screen.
+    if (!(frame.sprites[i].color.w > 0.f)) continue;
     const float depth = glm::dot(frame.sprites[i].position - view.eye, forward);
     if (depth > 0) order.push_back({-depth, i});
   }
@@ -656,22 +863,46 @@ void GlesRenderer::DrawSprites(const FrameData& frame, const glm::mat4& viewProj
     if (s.shape == SpriteShape::Textured) keys[n].texture = s.texture;
   }
   const std::vector<DrawStep> steps = PlanDraws(bounds, keys);
+  // Round shapes (the soft blob and the flash) are clear outside the circle their
+  // quad holds: they are drawn as the octagon around that circle, which spares the
+  // fill of the corners and changes no pixel.
+  static constexpr float kCut = 0.41421356f;  // tan(22.5 degrees)
+  static constexpr float kOctagon[8][2] = {{-kCut, -1}, {kCut, -1}, {1, -kCut}, {1, kCut},
+                                           {kCut, 1},   {-kCut, 1}, {-1, kCut}, {-1, -kCut}};
   scratch_.clear();
-  scratch_.reserve(order.size() * 4 * kSpriteFloats);
-  for (const DrawStep& step : steps)
+  scratch_.reserve(order.size() * 8 * kSpriteFloats);
+  spriteIndices_.clear();
+  std::vector<size_t> firstIndex;  // per step
+  firstIndex.reserve(steps.size() + 1);
+  for (const DrawStep& step : steps) {
+    firstIndex.push_back(spriteIndices_.size());
     for (size_t n : step.items) {
       const SpriteDraw& s = frame.sprites[order[n].second];
-      for (int k = 0; k < 4; ++k) {
-        const glm::vec3& p = corners[n][size_t(k)];
+      const bool round = s.shape == SpriteShape::Soft || s.shape == SpriteShape::Flash;
+      const auto base = std::uint32_t(scratch_.size() / kSpriteFloats);
+      const int count = round ? 8 : 4;
+      // Points inside the quad come from its corners, so the octagon turns with it.
+      const glm::vec3& c0 = corners[n][0];
+      const glm::vec3 across = (corners[n][1] - c0) * 0.5f, upward = (corners[n][3] - c0) * 0.5f;
+      const glm::vec3 middle = c0 + across + upward;
+      for (int k = 0; k < count; ++k) {
+        const float u = round ? kOctagon[k][0] : kCorner[k][0], w = round ? kOctagon[k][1] : kCorner[k][1];
+        const glm::vec3 p = round ? middle + across * u + upward * w : corners[n][size_t(k)];
         const float v[kSpriteFloats] = {
-            p.x,       p.y,       p.z,       (kCorner[k][0] + 1) * 0.5f, (kCorner[k][1] + 1) * 0.5f, s.color.x,
-            s.color.y, s.color.z, s.color.w, float(int(s.shape)),        s.additive ? 1.f : 0.f};
+            p.x,       p.y,       p.z,       (u + 1) * 0.5f,      (w + 1) * 0.5f,        s.color.x,
+            s.color.y, s.color.z, s.color.w, float(int(s.shape)), s.additive ? 1.f : 0.f};
         scratch_.insert(scratch_.end(), v, v + kSpriteFloats);
       }
+      for (int t = 1; t + 1 < count; ++t)
+        for (std::uint32_t i : {0u, std::uint32_t(t), std::uint32_t(t + 1)}) spriteIndices_.push_back(base + i);
     }
+  }
+  firstIndex.push_back(spriteIndices_.size());
   glBindVertexArray(spriteVao_);
   glBindBuffer(GL_ARRAY_BUFFER, spriteVbo_);
   glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(scratch_.size() * sizeof(float)), scratch_.data(), GL_STREAM_DRAW);
+  glBufferData(GL_ELEMENT_ARRAY_BUFFER, GLsizeiptr(spriteIndices_.size() * sizeof(std::uint32_t)),
+               spriteIndices_.data(), GL_STREAM_DRAW);
   static_assert(int(SpriteShape::Soft) == 0 && int(SpriteShape::Flash) == 1 && int(SpriteShape::Solid) == 2 &&
                 int(SpriteShape::Textured) == 3);
   Program* const programs[] = {&spriteSoft_, &spriteFlash_, &spriteSolid_, &spriteTextured_};
@@ -686,16 +917,15 @@ void GlesRenderer::DrawSprites(const FrameData& frame, const glm::mat4& viewProj
   glBlendFunc(GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
   glActiveTexture(GL_TEXTURE0);
   glDepthMask(GL_FALSE);
-  size_t first = 0;  // in quads, into the buffer written in plan order
-  for (const DrawStep& step : steps) {
+  for (size_t i = 0; i < steps.size(); ++i) {
+    const DrawStep& step = steps[i];
     Program* p = programs[step.program];
     if (p != current) glUseProgram(p->id);
     current = p;
     if (step.program == int(SpriteShape::Textured)) glBindTexture(GL_TEXTURE_2D, TextureFor(step.texture).id);
-    glDrawElements(GL_TRIANGLES, GLsizei(step.items.size() * 6), GL_UNSIGNED_INT,
-                   reinterpret_cast<void*>(first * 6 * sizeof(GLuint)));
+    glDrawElements(GL_TRIANGLES, GLsizei(firstIndex[i + 1] - firstIndex[i]), GL_UNSIGNED_INT,
+                   reinterpret_cast<void*>(firstIndex[i] * sizeof(GLuint)));
     ++stats_.drawCalls;
-    first += step.items.size();
   }
   glDepthMask(GL_TRUE);
   stats_.sprites = int(order.size());

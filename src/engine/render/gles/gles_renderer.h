@@ -9,10 +9,13 @@
 #include <filesystem>
 #include <functional>
 #include <map>
+#include <memory>
 #include <set>
 #include <string>
+#include <vector>
 
 #include "engine/render/frame_data.h"
+#include "engine/render/gles/primitive_meshes.h"
 #include "engine/render/renderer.h"
 
 namespace engine {
@@ -68,6 +71,8 @@ class GlesRenderer final : public Renderer {
     int drawCalls = 0;
     int meshInstances = 0;  // drawn; outside the view they are culled instead
     int culled = 0;
+    int staticMeshes = 0;  // drawn from static batches' merged buffers
+    int staticChunks = 0;  // merged draws of them (culled by chunk)
     int sprites = 0;
     int uiTriangles = 0;
     int uiDraws = 0;
@@ -90,11 +95,42 @@ class GlesRenderer final : public Renderer {
     int vertexCount = 0;  // indices
   };
 
+  // A static batch's records merged in world space, a grid cell of the map per chunk
+  // so chunks outside the view are culled and near ones drawn first.
+  struct MergedChunk {
+    std::vector<std::uint32_t> members;  // record indices
+    glm::vec3 center{0.f};
+    float radius = 0;
+    bool last = false;  // planes: large and under the rest, drawn after everything opaque
+    bool dirty = true;
+    unsigned vao = 0, vbo = 0, ibo = 0;
+    int indexCount = 0;
+    int liveCount = 0;  // members in the buffers
+  };
+  struct StaticGpu {
+    std::weak_ptr<const StaticMeshSet> set;
+    // Records once seen not live: out of the merged buffers for good (a record that
+    // shows as recorded again is drawn as an instance), so an object that blinks does
+    // not rebuild its chunk every time.
+    std::vector<std::uint8_t> excluded;
+    std::vector<MergedChunk> chunks;
+    std::vector<std::uint32_t> chunkOf;  // per record
+  };
+
   bool Build();
   bool BuildProgram(Program& p, const char* name, const char* vs, const char* fs);
   const Texture& TextureFor(const std::string& path);
   void DrawSky(const SceneView& view, const glm::mat4& viewProj);
   void DrawMeshes(const FrameData& frame, const glm::mat4& viewProj, glm::ivec2 size);
+  // Brings the merged buffers up to this frame's live records and lists the records
+  // that must be drawn as instances instead.
+  void UpdateStaticBatches(const FrameData& frame);
+  void DrawInstances(const std::vector<MeshDraw>& meshes, const SceneView& view, const glm::mat4& viewProj,
+                     glm::ivec2 size);
+  void DrawMergedChunks(const FrameData& frame, const glm::mat4& viewProj, bool last);
+  void FreeChunks(StaticGpu& gpu);
+  void RebuildChunk(const StaticMeshSet& set, const StaticGpu& gpu, MergedChunk& chunk);
+  void SetSceneUniforms(Program& p, const SceneView& view, const glm::mat4& viewProj);
   void DrawSprites(const FrameData& frame, const glm::mat4& viewProj, glm::ivec2 size);
   void DrawUi(const ui::DrawList& ui, glm::ivec2 size);
   void CheckGlErrors(const char* where);
@@ -114,9 +150,14 @@ class GlesRenderer final : public Renderer {
   bool ready_ = false;
   Stats stats_;
 
-  Program meshProgram_, skyProgram_, stretchProgram_, spriteSoft_, spriteFlash_, spriteSolid_, spriteTextured_, uiFlat_,
-      uiSprite_, uiText_, uiHole_, uiField_, uiFieldMeasured_;
+  Program meshProgram_, mergedProgram_, skyProgram_, stretchProgram_, spriteSoft_, spriteFlash_, spriteSolid_,
+      spriteTextured_, uiFlat_, uiSprite_, uiText_, uiHole_, uiField_, uiFieldMeasured_;
   std::array<MeshBuffer, 2 * kPrimitiveKindCount> meshes_{};  // per kind: full, coarse
+  std::array<IndexedMesh, kPrimitiveKindCount> welded_{};     // full meshes, for merging
+  std::map<std::uint64_t, StaticGpu> static_;                 // by StaticMeshSet id
+  std::vector<MeshDraw> staticAsInstances_, combinedMeshes_;
+  std::vector<float> mergedVertices_;
+  std::vector<std::uint32_t> mergedIndices_;
   unsigned instanceVbo_ = 0;
   unsigned emptyVao_ = 0;
   unsigned spriteVao_ = 0, spriteVbo_ = 0, spriteIbo_ = 0;
@@ -130,7 +171,7 @@ class GlesRenderer final : public Renderer {
   };
   std::vector<UiGpuVertex> uiVertices_;
   std::vector<std::uint8_t> meshSlots_;  // per frame mesh: index into meshes_
-  std::vector<std::uint32_t> uiIndices_;
+  std::vector<std::uint32_t> uiIndices_, spriteIndices_;
   std::set<std::string> reportedMaterials_;
   bool reportedSpriteLimit_ = false;
   float sceneScale_ = 1.f;

@@ -43,6 +43,32 @@ void main() {
 }
 )";
 
+// Merged geometry (static batches): positions and face normals already in world
+// space, colour per vertex; lit and fogged as kMeshVs lights instances.
+inline constexpr const char* kMergedMeshVs = R"(#version 300 es
+layout(location = 0) in vec3 aPosition;
+layout(location = 1) in vec3 aNormal;
+layout(location = 2) in vec4 aColor;
+layout(location = 3) in float aEmissive;
+uniform mat4 uViewProj;
+uniform vec3 uEye;
+uniform vec3 uLightDir;
+uniform vec3 uLightColor;
+uniform vec3 uAmbient;
+out vec3 vEyeOffset;
+flat out vec4 vColor;
+flat out float vEmissive;
+void main() {
+  vEyeOffset = aPosition - uEye;
+  vec3 n = dot(aNormal, vEyeOffset) > 0.0 ? -aNormal : aNormal;
+  float diffuse = max(dot(n, -uLightDir), 0.0);
+  vec3 lit = aColor.rgb * (uAmbient + uLightColor * diffuse);
+  vColor = vec4(mix(lit, aColor.rgb, aEmissive), aColor.a);
+  vEmissive = aEmissive;
+  gl_Position = uViewProj * vec4(aPosition, 1.0);
+}
+)";
+
 inline constexpr const char* kMeshFs = R"(#version 300 es
 precision mediump float;
 in highp vec3 vEyeOffset;

@@ -9,6 +9,8 @@
 
 #include <algorithm>
 #include <chrono>
+#include <memory>
+#include <string>
 #include <cstdlib>
 #include <vector>
 
@@ -46,21 +48,28 @@ engine::FrameData FillFloor(glm::ivec2 size) {
   return f;
 }
 
-void BM_BattleRenderOverFillFloor(benchmark::State& state) {
-  const glm::ivec2 size{640, 1136};
-  ::setenv("LIBGL_ALWAYS_SOFTWARE", "1", 0);
-  engine::SdlPlatformOptions o;
-  o.size = size;
-  o.videoDriver = "offscreen";
-  o.hidden = true;
-  o.vsync = false;
-  std::string why;
-  std::unique_ptr<engine::SdlPlatform> platform = engine::SdlPlatform::Create(o, nullptr, &why);
-  if (!platform) return state.SkipWithError(("no GL ES context: " + why).c_str());
+// The battle drawn offscreen through this machine's GL: a hidden window's context, the
+// staged battle with `zombies` on the field, a rifle's pace of fire (sparks and numbers
+// as a battle shows them), a second of play behind it. Members go in reverse: the
+// stage's World before the context it draws with.
+struct DrawnBattle {
+  static constexpr glm::ivec2 kSize{640, 1136};
+  std::unique_ptr<engine::SdlPlatform> platform;
   engine::GlesRenderer* renderer = nullptr;
-  engine::SdlPlatform* p = platform.get();
-  {
-    BattleStage stage([&](const engine::WorldOptions& options) {
+  std::unique_ptr<BattleStage> stage;
+  std::string why;
+
+  explicit DrawnBattle(int zombies) {
+    ::setenv("LIBGL_ALWAYS_SOFTWARE", "1", 0);
+    engine::SdlPlatformOptions o;
+    o.size = kSize;
+    o.videoDriver = "offscreen";
+    o.hidden = true;
+    o.vsync = false;
+    platform = engine::SdlPlatform::Create(o, nullptr, &why);
+    if (!platform) return;
+    engine::SdlPlatform* p = platform.get();
+    stage = std::make_unique<BattleStage>([this, p](const engine::WorldOptions& options) {
       engine::WorldOptions sized = options;
       sized.screenSize = p->DrawableSize();
       auto world = std::make_unique<engine::World>(sized);
@@ -71,34 +80,45 @@ void BM_BattleRenderOverFillFloor(benchmark::State& state) {
       renderer->SetUiSource([](engine::World&, engine::ui::DrawList& list) { list = engine::ui::BuildDrawListAll(); });
       return world;
     });
-    stage.Fill(static_cast<int>(state.range(0)));
-    auto cfg = std::make_shared<holdout::GunConfig>(*stage.gun().gunConfig);
-    cfg->fireRate = 0.1f;  // a rifle's pace: sparks and numbers as a battle shows them
-    stage.gun().gunConfig = cfg;
-    stage.Step(60);
-    const engine::FrameData floor = FillFloor(size);
-    std::vector<double> fill, battle;
-    for (auto _ : state) {
-      const auto t0 = Clock::now();
-      renderer->Draw(floor, size);
-      p->SwapBuffers();
-      glFinish();
-      const auto t1 = Clock::now();
-      stage.Step();
-      const auto t2 = Clock::now();
-      fill.push_back(std::chrono::duration<double, std::milli>(t1 - t0).count());
-      battle.push_back(std::chrono::duration<double, std::milli>(t2 - t1).count());
-    }
-    const double f = Median(fill), b = Median(battle);
-    state.counters["fill_ms"] = f;
-    state.counters["battle_ms"] = b;
-    state.counters["ratio"] = b / f;
-    state.counters["draws"] = renderer->stats().drawCalls;
-    state.counters["instances"] = renderer->stats().meshInstances;
-    state.counters["merged"] = renderer->stats().staticMeshes;
-    state.counters["ui_tris"] = renderer->stats().uiTriangles;
-    state.counters["zombies"] = static_cast<double>(stage.LiveZombies());
+    stage->Fill(zombies);
+    auto cfg = std::make_shared<holdout::GunConfig>(*stage->gun().gunConfig);
+    cfg->fireRate = 0.1f;
+    stage->gun().gunConfig = cfg;
+    stage->Step(60);
   }
+  ~DrawnBattle() { stage.reset(); }
+  // The fill floor drawn and finished.
+  void DrawFloor(const engine::FrameData& floor) {
+    renderer->Draw(floor, kSize);
+    platform->SwapBuffers();
+    glFinish();
+  }
+};
+
+void BM_BattleRenderOverFillFloor(benchmark::State& state) {
+  DrawnBattle drawn(static_cast<int>(state.range(0)));
+  if (!drawn.platform) return state.SkipWithError(("no GL ES context: " + drawn.why).c_str());
+  engine::GlesRenderer* renderer = drawn.renderer;
+  const engine::FrameData floor = FillFloor(DrawnBattle::kSize);
+  std::vector<double> fill, battle;
+  for (auto _ : state) {
+    const auto t0 = Clock::now();
+    drawn.DrawFloor(floor);
+    const auto t1 = Clock::now();
+    drawn.stage->Step();
+    const auto t2 = Clock::now();
+    fill.push_back(std::chrono::duration<double, std::milli>(t1 - t0).count());
+    battle.push_back(std::chrono::duration<double, std::milli>(t2 - t1).count());
+  }
+  const double f = Median(fill), b = Median(battle);
+  state.counters["fill_ms"] = f;
+  state.counters["battle_ms"] = b;
+  state.counters["ratio"] = b / f;
+  state.counters["draws"] = renderer->stats().drawCalls;
+  state.counters["instances"] = renderer->stats().meshInstances;
+  state.counters["merged"] = renderer->stats().staticMeshes;
+  state.counters["ui_tris"] = renderer->stats().uiTriangles;
+  state.counters["zombies"] = static_cast<double>(drawn.stage->LiveZombies());
 }
 
 double ThreadCpuMs() {
@@ -113,34 +133,10 @@ double ThreadCpuMs() {
 // the main thread's CPU per part (llvmpipe shades vertices and bins there; its raster
 // threads fill afterwards).
 void BM_BattleRenderParts(benchmark::State& state) {
-  const glm::ivec2 size{640, 1136};
-  ::setenv("LIBGL_ALWAYS_SOFTWARE", "1", 0);
-  engine::SdlPlatformOptions o;
-  o.size = size;
-  o.videoDriver = "offscreen";
-  o.hidden = true;
-  o.vsync = false;
-  std::string why;
-  std::unique_ptr<engine::SdlPlatform> platform = engine::SdlPlatform::Create(o, nullptr, &why);
-  if (!platform) return state.SkipWithError(("no GL ES context: " + why).c_str());
-  engine::GlesRenderer* renderer = nullptr;
-  engine::SdlPlatform* p = platform.get();
-  BattleStage stage([&](const engine::WorldOptions& options) {
-    engine::WorldOptions sized = options;
-    sized.screenSize = p->DrawableSize();
-    auto world = std::make_unique<engine::World>(sized);
-    renderer = &world->AddSystem<engine::GlesRenderer>(*world, [p] {
-      p->SwapBuffers();
-      glFinish();
-    });
-    renderer->SetUiSource([](engine::World&, engine::ui::DrawList& list) { list = engine::ui::BuildDrawListAll(); });
-    return world;
-  });
-  stage.Fill(static_cast<int>(state.range(0)));
-  auto cfg = std::make_shared<holdout::GunConfig>(*stage.gun().gunConfig);
-  cfg->fireRate = 0.1f;
-  stage.gun().gunConfig = cfg;
-  stage.Step(60);
+  DrawnBattle drawn(static_cast<int>(state.range(0)));
+  if (!drawn.platform) return state.SkipWithError(("no GL ES context: " + drawn.why).c_str());
+  engine::GlesRenderer* renderer = drawn.renderer;
+  const glm::ivec2 size = DrawnBattle::kSize;
   const engine::FrameData floor = FillFloor(size);
   // clear, + meshes, + sprites, + UI; then the whole frame with the map's merged
   // meshes handed over as instances instead (the same pixels).
@@ -167,7 +163,7 @@ void BM_BattleRenderParts(benchmark::State& state) {
     const auto t0 = Clock::now();
     const double c0 = ThreadCpuMs();
     renderer->Draw(f, size);
-    p->SwapBuffers();
+    drawn.platform->SwapBuffers();
     glFinish();
     w->push_back(std::chrono::duration<double, std::milli>(Clock::now() - t0).count());
     if (c) c->push_back(ThreadCpuMs() - c0);

@@ -416,19 +416,11 @@ class SdlControllerBattle : public BattleInput {
     }
   }
   void Plug() {
-    SDL_VirtualJoystickDesc desc{};
-    desc.version = SDL_VIRTUAL_JOYSTICK_DESC_VERSION;
-    desc.type = SDL_JOYSTICK_TYPE_GAMECONTROLLER;
-    desc.naxes = SDL_CONTROLLER_AXIS_MAX;
-    desc.nbuttons = SDL_CONTROLLER_BUTTON_MAX;
-    desc.name = "battle pad";
-    desc.userdata = &rumbles;
     // SDL stops a rumble that ran out with a call at zero strength: only starts count.
-    desc.Rumble = [](void* counter, Uint16 low, Uint16 high) -> int {
+    index = engine::AttachVirtualGamepad("battle pad", &rumbles, [](void* counter, Uint16 low, Uint16 high) -> int {
       if (low || high) ++*static_cast<int*>(counter);
       return 0;
-    };
-    index = SDL_JoystickAttachVirtualEx(&desc);
+    });
     ASSERT_GE(index, 0) << SDL_GetError();
     Frames(1);
     pad = SDL_JoystickFromInstanceID(SDL_JoystickGetDeviceInstanceID(index));

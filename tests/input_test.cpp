@@ -323,15 +323,7 @@ class SdlControllerTest : public ::testing::Test {
   }
   // A virtual gamepad with the standard buttons and axes; returns its device index.
   int Attach() {
-    SDL_VirtualJoystickDesc desc{};
-    desc.version = SDL_VIRTUAL_JOYSTICK_DESC_VERSION;
-    desc.type = SDL_JOYSTICK_TYPE_GAMECONTROLLER;
-    desc.naxes = SDL_CONTROLLER_AXIS_MAX;
-    desc.nbuttons = SDL_CONTROLLER_BUTTON_MAX;
-    desc.name = "test pad";
-    desc.userdata = &rumbles_;
-    desc.Rumble = &SdlControllerTest::CountRumble;
-    const int index = SDL_JoystickAttachVirtualEx(&desc);
+    const int index = engine::AttachVirtualGamepad("test pad", &rumbles_, &SdlControllerTest::CountRumble);
     if (index >= 0) attached_.push_back(index);
     return index;
   }

@@ -15,6 +15,7 @@
 #include "app/automation_ui.h"
 #include "data/Util.h"
 #include "engine/core/log.h"
+#include "engine/platform/sdl/sdl_platform.h"
 #include "engine/render/renderer.h"
 #include "platform/DesktopHostAnswers.h"
 
@@ -375,13 +376,7 @@ void Runner::RunPad(const Pad& p, const Command& cmd) {
       // keyboard focus, which an offscreen window never has; a script's controller
       // is meant to reach the game either way.
       SDL_SetHint(SDL_HINT_JOYSTICK_ALLOW_BACKGROUND_EVENTS, "1");
-      SDL_VirtualJoystickDesc desc{};
-      desc.version = SDL_VIRTUAL_JOYSTICK_DESC_VERSION;
-      desc.type = SDL_JOYSTICK_TYPE_GAMECONTROLLER;
-      desc.naxes = SDL_CONTROLLER_AXIS_MAX;
-      desc.nbuttons = SDL_CONTROLLER_BUTTON_MAX;
-      desc.name = "Holdout script controller";
-      padIndex_ = SDL_JoystickAttachVirtualEx(&desc);
+      padIndex_ = engine::AttachVirtualGamepad("Holdout script controller");
       if (padIndex_ < 0) Fail(cmd, std::string("pad: SDL could not attach it: ") + SDL_GetError());
       break;
     }

@@ -277,4 +277,16 @@ std::filesystem::path SdlPlatform::PrefPath() {
   return prefPath_;
 }
 
+int AttachVirtualGamepad(const char* name, void* userdata, int(SDLCALL* rumble)(void*, Uint16, Uint16)) {
+  SDL_VirtualJoystickDesc desc{};
+  desc.version = SDL_VIRTUAL_JOYSTICK_DESC_VERSION;
+  desc.type = SDL_JOYSTICK_TYPE_GAMECONTROLLER;
+  desc.naxes = SDL_CONTROLLER_AXIS_MAX;
+  desc.nbuttons = SDL_CONTROLLER_BUTTON_MAX;
+  desc.name = name;
+  desc.userdata = userdata;
+  desc.Rumble = rumble;
+  return SDL_JoystickAttachVirtualEx(&desc);
+}
+
 }  // namespace engine

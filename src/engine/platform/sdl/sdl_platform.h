@@ -87,4 +87,11 @@ class SdlPlatform final : public IPlatform {
   bool quit_ = false;
 };
 
+// Attaches one of SDL's virtual joysticks as a standard game controller (every axis
+// and button of SDL's controller layout), for scripts and tests to play with; its
+// rumble calls `rumble` with `userdata` when given. Returns the device index for
+// SDL_JoystickDetachVirtual, or -1 (SDL_GetError says why).
+int AttachVirtualGamepad(const char* name, void* userdata = nullptr,
+                         int(SDLCALL* rumble)(void* userdata, Uint16 low, Uint16 high) = nullptr);
+
 }  // namespace engine

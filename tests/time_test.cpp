@@ -1,11 +1,15 @@
 // Game clock, timers, invokes, routines and the device clock.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <functional>
+#include <random>
 #include <vector>
 
 #include "engine/core/random.h"
 #include "engine/core/world.h"
 #include "engine/time/device_clock.h"
+#include "engine/time/timers.h"
 #include "test_world.h"
 
 namespace {
@@ -25,6 +29,62 @@ TEST_F(TimeTest, RepeatingTimerFiresExactlyOnWholeSeconds) {
   EXPECT_EQ(firedAtFrame, (std::vector<std::int64_t>{180, 360, 540}));
   EXPECT_FALSE(cancelledFired);
   EXPECT_TRUE(world().timers().IsActive(keep));
+}
+
+// Thousands of timers, a third cancelled (some by another timer's callback), some
+// added from callbacks: each fires in due order, ties in creation order, on the first
+// advance that reaches it, and a cancelled one never fires.
+TEST(Timers, ManyTimersFireInDueOrderAndCancelledOnesNever) {
+  engine::Timers timers;
+  std::mt19937 rng(7);
+  struct Fired {
+    double due;
+    int made;
+    double at;
+  };
+  std::vector<Fired> fired;
+  std::vector<double> dueOf;
+  std::vector<bool> cancelled;
+  std::vector<engine::TimerHandle> handles;
+  double now = 0;
+  std::function<void(double)> make = [&](double delay) {
+    const int id = static_cast<int>(dueOf.size());
+    dueOf.push_back(now + delay);
+    cancelled.push_back(false);
+    handles.push_back(timers.Once(delay, [&, id] {
+      fired.push_back({dueOf[size_t(id)], id, now});
+      if (id % 7 == 0) make(0.0);  // due at once: fires within the same advance
+      if (id % 11 == 0 && size_t(id + 1) < handles.size() && timers.Cancel(handles[size_t(id + 1)]))
+        cancelled[size_t(id + 1)] = true;
+    }));
+  };
+  for (int i = 0; i < 3000; ++i) make(std::uniform_int_distribution<int>(0, 400)(rng) / 40.0);
+  for (size_t i = 0; i < handles.size(); i += 3)
+    if (timers.Cancel(handles[i])) cancelled[i] = true;
+  for (int frame = 1; frame <= 700; ++frame) {
+    now = frame / 60.0;
+    timers.Advance(now);
+  }
+  std::vector<bool> seen(dueOf.size(), false);
+  for (size_t k = 0; k < fired.size(); ++k) {
+    const Fired& f = fired[k];
+    ASSERT_FALSE(cancelled[size_t(f.made)]) << "timer " << f.made << " fired after its cancel";
+    ASSERT_FALSE(seen[size_t(f.made)]) << "timer " << f.made << " fired twice";
+    seen[size_t(f.made)] = true;
+    EXPECT_LE(f.due, f.at + engine::kTimeEpsilon);
+    EXPECT_GT(f.due, f.at - 1.0 / 60.0 - engine::kTimeEpsilon) << "timer " << f.made << " fired a frame late";
+  }
+  // Within one advance the timers made up front fire by due time, then creation order
+  // (those made by callbacks come when their maker has run).
+  std::vector<Fired> upFront;
+  for (const Fired& f : fired)
+    if (f.made < 3000) upFront.push_back(f);
+  EXPECT_TRUE(std::is_sorted(upFront.begin(), upFront.end(), [](const Fired& x, const Fired& y) {
+    return x.at != y.at ? x.at < y.at : x.due != y.due ? x.due < y.due : x.made < y.made;
+  }));
+  for (size_t i = 0; i < dueOf.size(); ++i)
+    EXPECT_TRUE(seen[i] || cancelled[i]) << "timer " << i << " due at " << dueOf[i] << " never fired";
+  EXPECT_EQ(timers.activeCount(), 0u);
 }
 
 TEST_F(TimeTest, OwnedTimersNeverReachADestroyedOwner) {

@@ -13,8 +13,8 @@
 
 namespace holdout {
 
-// Hides the numbers whose time is up, on the container: one look at the oldest a
-// frame, where a timer per number would be thousands under a burning crowd.
+// Hides the numbers whose time is up, on the container: every number lives the same
+// 3 s, so a look at the oldest a frame does what a timer per number would.
 class DamageNumberShelf : public engine::Component {
  public:
   void Update() override {

@@ -24,7 +24,15 @@ TimerHandle Timers::Add(double firstDelay, double interval, std::function<void()
   e.order = nextOrder_++;
   e.fn = std::move(fn);
   e.owner = std::move(owner);
+  ++live_;
+  Queue(slot);
   return {slot + 1, e.generation};
+}
+
+void Timers::Queue(std::uint32_t slot) {
+  const Entry& e = entries_[slot];
+  queue_.push_back({e.NextDue(), e.order, slot, e.generation});
+  std::push_heap(queue_.begin(), queue_.end(), std::greater<>{});
 }
 
 TimerHandle Timers::Once(double delay, std::function<void()> fn, TimerOwner owner) {
@@ -45,6 +53,15 @@ bool Timers::Cancel(TimerHandle h) {
   e.fn = nullptr;
   ++e.generation;
   free_.push_back(h.index - 1);
+  --live_;
+  // Cancelled timers leave stale entries behind; drop them before they outnumber the live.
+  if (queue_.size() > 2 * live_ + 64) {
+    std::erase_if(queue_, [this](const Due& d) {
+      const Entry& q = entries_[d.slot];
+      return !q.live || q.generation != d.generation;
+    });
+    std::make_heap(queue_.begin(), queue_.end(), std::greater<>{});
+  }
   return true;
 }
 
@@ -81,32 +98,22 @@ bool Timers::OwnerAlive(const Entry& e) const {
 
 void Timers::Advance(double now) {
   now_ = now;
-  // Fire in due order; callbacks may add or cancel timers, so re-scan each time.
-  for (;;) {
-    size_t best = entries_.size();
-    double bestDue = 0;
-    std::uint64_t bestOrder = 0;
-    for (size_t i = 0; i < entries_.size(); ++i) {
-      Entry& e = entries_[i];
-      if (!e.live) continue;
-      if (!OwnerAlive(e)) {
-        Cancel({static_cast<std::uint32_t>(i + 1), e.generation});
-        continue;
-      }
-      const double due = e.NextDue();
-      if (due > now + kTimeEpsilon) continue;
-      if (best == entries_.size() || due < bestDue || (due == bestDue && e.order < bestOrder)) {
-        best = i;
-        bestDue = due;
-        bestOrder = e.order;
-      }
+  // Callbacks may add or cancel timers: each pass takes the earliest still queued.
+  while (!queue_.empty() && queue_.front().due <= now + kTimeEpsilon) {
+    std::pop_heap(queue_.begin(), queue_.end(), std::greater<>{});
+    const Due d = queue_.back();
+    queue_.pop_back();
+    Entry& e = entries_[d.slot];
+    if (!e.live || e.generation != d.generation) continue;
+    const TimerHandle h{d.slot + 1, e.generation};
+    if (!OwnerAlive(e)) {
+      Cancel(h);
+      continue;
     }
-    if (best == entries_.size()) return;
-    Entry& e = entries_[best];
-    const TimerHandle h{static_cast<std::uint32_t>(best + 1), e.generation};
     std::function<void()> fn = e.fn;  // copy: the callback may cancel its own timer
     if (e.interval > 0) {
       ++e.fired;
+      Queue(d.slot);
     } else {
       Cancel(h);
     }
@@ -117,6 +124,8 @@ void Timers::Advance(double now) {
 void Timers::Clear() {
   entries_.clear();
   free_.clear();
+  queue_.clear();
+  live_ = 0;
 }
 
 }  // namespace engine

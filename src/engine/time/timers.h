@@ -65,11 +65,25 @@ class Timers {
     TimerOwner owner;
     double NextDue() const { return start + firstDelay + interval * static_cast<double>(fired); }
   };
+  // A timer's next due time as it was when queued; stale once its slot's generation
+  // moved on (cancelled or fired for good).
+  struct Due {
+    double due;
+    std::uint64_t order;
+    std::uint32_t slot;
+    std::uint32_t generation;
+    bool operator>(const Due& o) const { return due != o.due ? due > o.due : order > o.order; }
+  };
   TimerHandle Add(double firstDelay, double interval, std::function<void()> fn, TimerOwner owner);
   bool OwnerAlive(const Entry& e) const;
+  void Queue(std::uint32_t slot);
 
   std::vector<Entry> entries_;
   std::vector<std::uint32_t> free_;
+  // Earliest due first, ties in creation order: a frame looks only at what is due,
+  // however many timers wait (thousands under a burning crowd).
+  std::vector<Due> queue_;
+  size_t live_ = 0;
   double now_ = 0;
   std::uint64_t nextOrder_ = 0;
 };

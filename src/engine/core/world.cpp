@@ -316,6 +316,7 @@ void World::ReleaseTree(GameObject* obj) {
   ++s.generation;
   freeObjSlots_.push_back(obj->id_.index - 1);
   --liveObjects_;
+  ++releases_;
   delete obj;
 }
 
@@ -334,6 +335,7 @@ void World::DestroyComponentNow(Component* c) {
   s.comp = nullptr;
   ++s.generation;
   freeCompSlots_.push_back(c->id_.index - 1);
+  ++releases_;
   o->components_.erase(it);
 }
 

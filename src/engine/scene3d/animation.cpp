@@ -70,9 +70,18 @@ bool Animation::Play(std::string_view name) {
 
 void Animation::Stop() { playing_ = false; }
 
+const AnimationClip* Animation::Current() {
+  if (currentIndex_ >= 0 && static_cast<size_t>(currentIndex_) < clips.size() &&
+      clips[static_cast<size_t>(currentIndex_)].name == current_)
+    return &clips[static_cast<size_t>(currentIndex_)];
+  const AnimationClip* clip = FindClip(current_);
+  currentIndex_ = clip ? static_cast<int>(clip - clips.data()) : -1;
+  return clip;
+}
+
 void Animation::Advance(float dt) {
   if (!playing_) return;
-  const AnimationClip* clip = FindClip(current_);
+  const AnimationClip* clip = Current();
   if (!clip) {
     playing_ = false;
     return;
@@ -91,36 +100,48 @@ void Animation::Advance(float dt) {
 
 void Animation::BindClip(const AnimationClip& clip) {
   boundClip_ = &clip;
+  boundReleases_ = gameObject()->world().releaseCount();
   bound_.assign(clip.tracks.size(), {});
   for (size_t i = 0; i < clip.tracks.size(); ++i) {
     const ClipTrack& track = clip.tracks[i];
     GameObject* target = track.path.empty() ? gameObject() : gameObject()->FindChild(track.path);
     if (!target) continue;
-    bound_[i].target = target;
-    bound_[i].found = true;
+    Bound& b = bound_[i];
+    b.target = target;
+    b.object = target;
+    b.found = true;
     for (const auto& c : target->components())
       if (auto* g = dynamic_cast<IColorTarget*>(c.get())) {
-        bound_[i].colorOwner = c.get();
-        bound_[i].color = g;
+        b.colorOwner = c.get();
+        b.color = g;
+        b.colored = true;
         break;
       }
   }
 }
 
 void Animation::Sample(const AnimationClip& clip, float t) {
-  // Bound again for another clip, or when a target went (a child replaced).
+  // Bound again for another clip, or when a target went (a child replaced); the
+  // kept pointers are looked at again only after something was released.
   bool stale = boundClip_ != &clip || bound_.size() != clip.tracks.size();
-  for (size_t i = 0; !stale && i < bound_.size(); ++i)
-    stale = (bound_[i].found && !bound_[i].target) || (bound_[i].color && !bound_[i].colorOwner);
+  const std::uint64_t released = gameObject()->world().releaseCount();
+  if (!stale && released != boundReleases_) {
+    boundReleases_ = released;
+    for (Bound& b : bound_) {
+      b.object = b.target.get();
+      if (!b.colorOwner.get()) b.color = nullptr;
+      stale = stale || (b.found && !b.object) || (b.colored && !b.color);
+    }
+  }
   if (stale) BindClip(clip);
-  for (size_t i = 0; i < clip.tracks.size(); ++i) {
-    const ClipTrack& track = clip.tracks[i];
-    if (track.keys.empty()) continue;
-    GameObject* target = bound_[i].target.get();
-    if (!target) continue;
-    const vec4 v = track.keys.Sample(t);
+  const ClipTrack* track = clip.tracks.data();
+  const Bound* b = bound_.data();
+  for (size_t i = 0, n = clip.tracks.size(); i < n; ++i, ++track, ++b) {
+    GameObject* target = b->object;
+    if (!target || track->keys.empty()) continue;
+    const vec4 v = track->keys.Sample(t);
     Transform& tr = target->transform();
-    switch (track.property) {
+    switch (track->property) {
       case ClipProperty::Position: tr.localPosition = vec3(v); break;
       case ClipProperty::AnchoredPosition:
         if (RectTransform* rt = target->rectTransform()) rt->SetAnchoredPosition(vec2(v));
@@ -128,10 +149,10 @@ void Animation::Sample(const AnimationClip& clip, float t) {
       case ClipProperty::Rotation: tr.localEulerAngles = vec3(v); break;
       case ClipProperty::Scale: tr.localScale = vec3(v); break;
       case ClipProperty::Color:
-        if (auto* g = bound_[i].color) g->SetColor(v);
+        if (IColorTarget* g = b->color) g->SetColor(v);
         break;
       case ClipProperty::Alpha:
-        if (auto* g = bound_[i].color) {
+        if (IColorTarget* g = b->color) {
           vec4 c = g->GetColor();
           c.w = v.x;
           g->SetColor(c);

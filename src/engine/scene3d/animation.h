@@ -4,6 +4,7 @@
 // and alpha (colour through the target's IColorTarget). Advances on the game clock
 // in LateUpdate. Targets are resolved by path on every frame, so a missing child
 // simply leaves its track idle.
+#include <cstdint>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -68,12 +69,19 @@ class Animation : public Component {
   struct Bound {
     ObjectRef target;
     Ref<Component> colorOwner;  // the component that is the target's IColorTarget
+    // Resolved from the two above while the world's release count stays.
+    GameObject* object = nullptr;
     IColorTarget* color = nullptr;
     bool found = false;
+    bool colored = false;
   };
   void BindClip(const AnimationClip& clip);
+  // The current clip, its place in clips checked on each use.
+  const AnimationClip* Current();
 
   std::string current_;
+  int currentIndex_ = -1;
+  std::uint64_t boundReleases_ = 0;
   float time_ = 0.f;
   bool playing_ = false;
   const AnimationClip* boundClip_ = nullptr;

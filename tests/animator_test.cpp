@@ -387,6 +387,26 @@ TEST_F(AnimationTest, ClipDrivesChildTracksAndHoldsItsLastPose) {
   EXPECT_EQ(text->transform().localScale, vec3(0.5f, 0.5f, 1));
 }
 
+// Targets are kept as pointers while nothing is released: a number's text replaced
+// mid-clip is found again and driven, colour included, and the old one is not touched.
+TEST_F(AnimationTest, AReplacedTargetIsFoundAgain) {
+  ASSERT_TRUE(player->Play("ani_Hit"));
+  StepSeconds(0.1);
+  world().DestroyImmediate(text);
+  GameObject* again = world().CreateObject("txt_Num", root);
+  again->AddRectTransform();
+  Tint* newTint = again->AddComponent<Tint>();
+  StepSeconds(0.7);  // 0.8 s in: y 64, alpha half way down
+  EXPECT_NEAR(again->rectTransform()->anchoredPosition.y, 64.f, 1e-3f);
+  EXPECT_NEAR(newTint->color.w, 0.5f, 1e-4f);
+  // Its colour component swapped for another: the clip follows it.
+  world().Destroy(newTint);
+  Step();
+  Tint* third = again->AddComponent<Tint>();
+  Step();  // 50 frames in: alpha 1 - (0.8333 - 0.6) / 0.4
+  EXPECT_NEAR(third->color.w, 1.f - (50.f / 60.f - 0.6f) / 0.4f, 1e-3f);
+}
+
 TEST_F(AnimationTest, LoopingClipWrapsAndUnknownClipsAreReported) {
   ASSERT_TRUE(player->Play("spin"));
   StepSeconds(2.5);

@@ -407,6 +407,48 @@ TEST_F(AnimationTest, AReplacedTargetIsFoundAgain) {
   EXPECT_NEAR(third->color.w, 1.f - (50.f / 60.f - 0.6f) / 0.4f, 1e-3f);
 }
 
+// The damage number's shipped clip played from its baked table against its keys
+// sampled one by one, frame by frame: the pop, the rise and the fade as keyed.
+TEST_F(AnimationTest, TheShippedHitClipFollowsItsKeys) {
+  GameObject* number = engine::Instantiate("UI/Render/HPHUDRender");
+  ASSERT_NE(number, nullptr);
+  GameObject* holder = number->FindInDescendants("goAnimation");
+  ASSERT_NE(holder, nullptr);
+  auto* clipPlayer = holder->GetComponent<Animation>();
+  ASSERT_NE(clipPlayer, nullptr);
+  const engine::AnimationClip* clip = clipPlayer->FindClip("ani_Hit");
+  ASSERT_NE(clip, nullptr);
+  GameObject* label = holder->FindChild("txt_Num");
+  ASSERT_NE(label, nullptr);
+  auto* color = dynamic_cast<engine::IColorTarget*>(label->components().back().get());
+  ASSERT_NE(color, nullptr);
+  ASSERT_TRUE(clipPlayer->Play("ani_Hit"));
+  int tracksSeen = 0;
+  for (int frame = 1; frame <= 60; ++frame) {
+    Step();
+    SCOPED_TRACE(frame);
+    const float t = std::min(static_cast<float>(frame) / 60.f, clip->duration());
+    for (const engine::ClipTrack& track : clip->tracks) {
+      const vec4 want = track.keys.Sample(t);
+      switch (track.property) {
+        case engine::ClipProperty::Scale:
+          // A key between two rows has its corner cut a little: the pop's peak.
+          EXPECT_NEAR(label->transform().localScale.x, want.x, 0.015f);
+          break;
+        case engine::ClipProperty::AnchoredPosition:
+          EXPECT_NEAR(label->rectTransform()->anchoredPosition.y, want.y, 0.5f);
+          break;
+        case engine::ClipProperty::Alpha: EXPECT_NEAR(color->GetColor().w, want.x, 0.01f); break;
+        default: ADD_FAILURE() << "a track the number's clip did not have";
+      }
+      tracksSeen += frame == 1;
+    }
+  }
+  EXPECT_EQ(tracksSeen, 3);
+  EXPECT_FALSE(clipPlayer->isPlaying());
+  EXPECT_EQ(color->GetColor().w, 0.f);  // faded out, held there
+}
+
 TEST_F(AnimationTest, LoopingClipWrapsAndUnknownClipsAreReported) {
   ASSERT_TRUE(player->Play("spin"));
   StepSeconds(2.5);

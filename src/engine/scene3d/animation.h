@@ -5,6 +5,7 @@
 // in LateUpdate. Targets are resolved by path on every frame, so a missing child
 // simply leaves its track idle.
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -26,6 +27,8 @@ struct ClipTrack {
   ClipProperty property = ClipProperty::Position;
   Keyframes keys;
 };
+
+struct BakedClip;  // a clip's shared table, made in animation.cpp
 
 struct AnimationClip {
   std::string name;
@@ -64,6 +67,9 @@ class Animation : public Component {
   void OnEnable() override;
   void LateUpdate() override;
 
+  // Lets go of the shared tables; run at World teardown.
+  static void ResetShared();
+
  private:
   // What each track of the clip last sampled writes to, found once per clip.
   struct Bound {
@@ -86,6 +92,7 @@ class Animation : public Component {
   bool playing_ = false;
   const AnimationClip* boundClip_ = nullptr;
   std::vector<Bound> bound_;
+  std::shared_ptr<const BakedClip> baked_;  // boundClip_'s table
 };
 
 }  // namespace engine

@@ -295,6 +295,13 @@ void ParticleEmitter::Emit(int count) {
   const float cosSpread = std::cos(glm::radians(std::clamp(settings.spread, 0.f, 180.f)));
   const float now = static_cast<float>(clock_ - base_);
   if (born_.empty()) firstDeath_ = std::numeric_limits<float>::max();
+  const size_t want = std::min(born_.size() + static_cast<size_t>(count), static_cast<size_t>(settings.maxParticles));
+  if (born_.capacity() < want) {
+    origin_.reserve(want);
+    velocity_.reserve(want);
+    born_.reserve(want);
+    dies_.reserve(want);
+  }
   for (int i = 0; i < count && static_cast<int>(born_.size()) < settings.maxParticles; ++i) {
     const float cosTheta = 1.f - Rand01() * (1.f - cosSpread);
     const float sinTheta = std::sqrt(std::max(0.f, 1.f - cosTheta * cosTheta));

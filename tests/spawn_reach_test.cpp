@@ -10,6 +10,7 @@
 #include <set>
 #include <sstream>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "battle/ZombieRuntime.h"
@@ -143,7 +144,9 @@ class SpawnReach : public holdout::testing::BattleWorld, public ::testing::WithP
       Step(10);  // a different moment of the stride at each point
       z->transform().localPosition = {x, 0.f, spawnZ + (stopZ - spawnZ) * t};
       const float side = x >= 0.f ? 1.f : -1.f;
-      for (const vec3& p : OuterCorners(z, side)) worst = std::max(worst, PixelsOutOfReach(p, side));
+      const std::vector<vec3> corners = OuterCorners(z, side);
+      EXPECT_GE(corners.size(), 8u) << row.modelName << " has a body and a head to aim at";
+      for (const vec3& p : corners) worst = std::max(worst, PixelsOutOfReach(p, side));
     }
     world().DestroyImmediate(z);
     return worst;
@@ -178,6 +181,7 @@ TEST_P(SpawnReach, EveryChapterKeepsItsZombiesAimableToTheLine) {
       const std::vector<float> counts = Numbers(c.monsterCtrl.value_or(""));
       for (size_t i = 0; i < counts.size() && i < 20; ++i)
         if (counts[i] > 0) types.insert(static_cast<int>(i) + 1);
+      EXPECT_FALSE(types.empty()) << "chapter " << id << " sends no zombie";
       float worst = 0.f;
       std::string who;
       for (int type : types)

@@ -368,10 +368,13 @@ bool Aimable(const MapInfo& m, double x, double y, double z) {
     return lz > 0;
   };
   double px, py, sightY, lo = -kSightY, hi = kSightY;
-  if (!view(lo, &px, &py, &sightY) || !view(hi, &px, &py, &sightY)) return false;
-  if (view(lo, &px, &py, &sightY) && sightY > py) {
+  if (!view(lo, &px, &py, &sightY)) return false;
+  const bool belowTheLowest = sightY > py;
+  if (!view(hi, &px, &py, &sightY)) return false;
+  const bool aboveTheHighest = sightY < py;
+  if (belowTheLowest) {
     hi = lo;
-  } else if (view(hi, &px, &py, &sightY) && sightY < py) {
+  } else if (aboveTheHighest) {
     lo = hi;
   } else {
     for (int i = 0; i < 50; ++i) {
@@ -401,8 +404,9 @@ double ReachHalfWidth(const MapInfo& m, const std::string& model, double scale) 
     return Aimable(m, side, 0, m.lineZ - body->footAhead * scale) &&
            Aimable(m, side, body->top * scale, m.lineZ - body->headAhead * scale);
   };
-  double x = 0;
-  while (x + 0.05 <= m.areaHalfWidth + 1e-9 && fits(x + 0.05)) x += 0.05;
+  int steps = 0;
+  while ((steps + 1) * 0.05 <= m.areaHalfWidth + 1e-9 && fits((steps + 1) * 0.05)) ++steps;
+  const double x = steps * 0.05;
   if (!fits(x)) {
     std::cerr << "datagen: " << model << " x" << scale << " cannot be aimed at the line of " << m.scene << "\n";
     std::exit(1);

@@ -1,8 +1,10 @@
-// Every chapter's spawn area keeps its zombies within the player's aim all the way to
-// the defended line: a zombie walking from either side edge of the area can be put
-// under the front sight, its whole body and a margin, up to the moment its trigger
-// meets the line. Measured through the engine on each map's own camera, with the view
-// turned as far as the sight's box allows and the sight at the matching edge.
+// Every chapter's spawn area keeps its zombies within the player's aim until they are
+// close to the defended line: a zombie walking from either side edge of the area can
+// be put under the front sight, its whole body and a margin, until its trigger is
+// kLastStretch units from the line (the line is barely four units ahead of the camera,
+// so aimable all the way would need one narrow lane for every horde). Measured through
+// the engine on each map's own camera, with the view turned as far as the sight's box
+// allows and the sight at the matching edge.
 #include <algorithm>
 #include <cmath>
 #include <limits>
@@ -20,6 +22,8 @@
 #include "engine/scene3d/camera.h"
 
 namespace {
+
+constexpr float kLastStretch = 5.f;
 
 using engine::vec2;
 using engine::vec3;
@@ -117,7 +121,8 @@ class SpawnReach : public holdout::testing::BattleWorld, public ::testing::WithP
   }
 
   // Worst pixels out of reach for a zombie of the row walking straight from (x, far z)
-  // until its trigger meets the line, looked at from spawn, halfway and at the line.
+  // until its trigger is kLastStretch from the line, looked at from spawn, halfway and
+  // at that point.
   float WorstOnTheWalk(const ZombieConfig& row, float x, float spawnZ) {
     engine::GameObject* line = world().Find("CrossLine");
     EXPECT_NE(line, nullptr);
@@ -137,8 +142,9 @@ class SpawnReach : public holdout::testing::BattleWorld, public ::testing::WithP
     if (animator) animator->Play("Move", 0.f);
     const vec3 forward = z->transform().forward();
     EXPECT_LT(forward.z, -0.99f) << "the check walks zombies toward -z";
-    // Along z from the spawn point to where the trigger's front meets the line's far face.
-    const float stopZ = spawnZ - (TriggerBox(z).lo.z - lineBox.hi.z);
+    // Along z from the spawn point to where the trigger's front is kLastStretch short of
+    // the line's far face.
+    const float stopZ = spawnZ - (TriggerBox(z).lo.z - lineBox.hi.z) + kLastStretch;
     float worst = 0.f;
     for (float t : {0.f, 0.5f, 1.f}) {
       Step(10);  // a different moment of the stride at each point
@@ -155,7 +161,7 @@ class SpawnReach : public holdout::testing::BattleWorld, public ::testing::WithP
   vec3 walkerEuler{0.f};
 };
 
-TEST_P(SpawnReach, EveryChapterKeepsItsZombiesAimableToTheLine) {
+TEST_P(SpawnReach, EveryChapterKeepsItsZombiesAimableUntilCloseToTheLine) {
   const ConfigManager& config = ConfigManager::Instance();
   // Chapters by map: each map is loaded once, through a battle on its first chapter.
   std::map<std::string, std::vector<int>> byMap;

@@ -318,12 +318,12 @@ const MapInfo kMaps[] = {
 };
 
 // ---------------------------------------------------------------------------
-// The aim's reach at the line. The view turns at most 10 degrees each way and the
+// The aim's reach near the line. The view turns at most 10 degrees each way and the
 // sight moves 200 of the 320 layout units from the centre to the side (the portrait
-// screens all fit the 640-unit width), so a zombie that reaches the line further out
-// cannot be shot in its last metres. Each chapter's spawn area is kept narrow enough
-// that its widest zombie, walking straight ahead from either side edge, stays under
-// the sight's reach to the line.
+// screens all fit the 640-unit width), so a zombie that walks in further out cannot be
+// shot in its last metres. Each chapter's spawn area is kept narrow enough that its
+// widest zombie, walking straight ahead from either side edge, stays under the
+// sight's reach until the last stretch before the line.
 
 const double kPi = 3.14159265358979323846;
 const double kFieldOfView = 52;         // vertical, degrees, every map's camera
@@ -331,6 +331,11 @@ const double kNarrowAspect = 9 / 16.0;  // the narrowest screen (1080 x 1920; 64
 const double kTurnDegrees = 10, kSightX = 200, kSightY = 250, kHalfDesignWidth = 320;
 const double kPitchPerUnit = 0.05;  // degrees of camera tilt per unit of sight height
 const double kReachMargin = 0.15;   // world units kept clear beyond a zombie's side
+// The last stretch before the line, in units, where a zombie from the area's edge may
+// walk out of the sight's reach (it stays on screen for most of it): aimable all the
+// way would crowd every horde into one lane two units wide, since the line is barely
+// four units ahead of the camera.
+const double kLastStretch = 5.0;
 
 // A zombie's colliders as it walks, at scale 1, from its template (Zombies/): the body's
 // half width, the head's top, and how far the head and the body's foot lean out ahead
@@ -388,7 +393,7 @@ bool Aimable(const MapInfo& m, double x, double y, double z) {
 }
 
 // The widest spawn x (each way) from which a zombie of the model and scale stays
-// aimable to the line, in steps of 0.05.
+// aimable until the last stretch, in steps of 0.05.
 double ReachHalfWidth(const MapInfo& m, const std::string& model, double scale) {
   const Body* body = nullptr;
   for (const Body& b : kBodies)
@@ -401,8 +406,9 @@ double ReachHalfWidth(const MapInfo& m, const std::string& model, double scale) 
   // the hardest to turn to, the foot the lowest the sight must reach.
   auto fits = [&](double x) {
     const double side = x + body->halfWidth * scale + kReachMargin;
-    return Aimable(m, side, 0, m.lineZ - body->footAhead * scale) &&
-           Aimable(m, side, body->top * scale, m.lineZ - body->headAhead * scale);
+    const double z = m.lineZ + kLastStretch;
+    return Aimable(m, side, 0, z - body->footAhead * scale) &&
+           Aimable(m, side, body->top * scale, z - body->headAhead * scale);
   };
   int steps = 0;
   while ((steps + 1) * 0.05 <= m.areaHalfWidth + 1e-9 && fits((steps + 1) * 0.05)) ++steps;

@@ -272,6 +272,7 @@ void ParticleEmitter::Forget() {
   velocity_.clear();
   born_.clear();
   dies_.clear();
+  rate_.clear();
   viewMade_ = false;
 }
 
@@ -301,6 +302,7 @@ void ParticleEmitter::Emit(int count) {
     velocity_.reserve(want);
     born_.reserve(want);
     dies_.reserve(want);
+    rate_.reserve(want);
   }
   for (int i = 0; i < count && static_cast<int>(born_.size()) < settings.maxParticles; ++i) {
     const float cosTheta = 1.f - Rand01() * (1.f - cosSpread);
@@ -312,6 +314,7 @@ void ParticleEmitter::Emit(int count) {
     const float life = std::max(settings.lifetime * (1.f + settings.lifetimeJitter * (Rand01() * 2.f - 1.f)), 1e-3f);
     born_.push_back(now);
     dies_.push_back(now + life);
+    rate_.push_back(1.f / life);
     firstDeath_ = std::min(firstDeath_, now + life);
   }
   viewMade_ = false;
@@ -334,12 +337,14 @@ void ParticleEmitter::Simulate(float dt) {
         velocity_[kept] = velocity_[i];
         born_[kept] = born_[i];
         dies_[kept] = dies_[i];
+        rate_[kept] = rate_[i];
         ++kept;
       }
       origin_.resize(kept);
       velocity_.resize(kept);
       born_.resize(kept);
       dies_.resize(kept);
+      rate_.resize(kept);
       firstDeath_ = first;
     }
     // A long-looping emitter counts from a later base now and then, so float times
@@ -378,21 +383,24 @@ const std::vector<Particle>& ParticleEmitter::particles() const {
   view_.resize(n);
   const float now = static_cast<float>(clock_ - base_);
   const Settings& s = settings;
-  const vec4 dColor = s.endColor - s.startColor;
-  const float dSize = s.endSize - s.startSize;
+  const vec4 c0 = s.startColor, dc = s.endColor - s.startColor;
+  const float s0 = s.startSize, ds = s.endSize - s.startSize;
+  const float g = s.gravity, halfG = 0.5f * s.gravity;
+  const vec3* o = origin_.data();
+  const vec3* v = velocity_.data();
+  const float *born = born_.data(), *dies = dies_.data(), *rate = rate_.data();
+  Particle* out = view_.data();
   for (size_t i = 0; i < n; ++i) {
-    Particle& p = view_[i];
-    const float age = now - born_[i];
-    const float life = dies_[i] - born_[i];
-    const float k = std::clamp(age / life, 0.f, 1.f);
+    const float age = now - born[i];
+    // Below one: the step before let go of every particle whose time was up.
+    const float k = std::min(age * rate[i], 1.f);
+    Particle& p = out[i];
     p.age = age;
-    p.lifetime = life;
-    p.velocity = velocity_[i];
-    p.position = origin_[i] + velocity_[i] * age;
-    p.position.y += 0.5f * s.gravity * age * age;
-    p.velocity.y += s.gravity * age;
-    p.size = s.startSize + dSize * k;
-    p.color = s.startColor + dColor * k;
+    p.lifetime = dies[i] - born[i];
+    p.velocity = vec3(v[i].x, v[i].y + g * age, v[i].z);
+    p.position = vec3(o[i].x + v[i].x * age, o[i].y + (v[i].y + halfG * age) * age, o[i].z + v[i].z * age);
+    p.size = s0 + ds * k;
+    p.color = c0 + dc * k;
   }
   return view_;
 }

@@ -172,9 +172,10 @@ class ParticleEmitter : public Component {
   void Forget();  // every particle
 
   // Per particle, side by side: where it left (world), its first velocity, when it
-  // left and when its time is up (seconds on the emitter's clock since `base_`).
+  // left and when its time is up (seconds on the emitter's clock since `base_`), and
+  // one over its lifetime.
   std::vector<vec3> origin_, velocity_;
-  std::vector<float> born_, dies_;
+  std::vector<float> born_, dies_, rate_;
   float firstDeath_ = 0.f;  // the earliest of dies_
   double clock_ = 0.0;      // seconds since play
   double base_ = 0.0;       // what born_ and dies_ count from, moved on now and then

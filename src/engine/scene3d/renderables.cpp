@@ -376,8 +376,7 @@ void ParticleEmitter::Simulate(float dt) {
   if (!settings.loop && emitTime_ >= settings.duration) emitting_ = false;
 }
 
-const std::vector<Particle>& ParticleEmitter::particles() const {
-  if (viewMade_) return view_;
+void ParticleEmitter::MakeView() const {
   viewMade_ = true;
   const size_t n = born_.size();
   view_.resize(n);
@@ -402,7 +401,6 @@ const std::vector<Particle>& ParticleEmitter::particles() const {
     p.size = s0 + ds * k;
     p.color = c0 + dc * k;
   }
-  return view_;
 }
 
 }  // namespace engine

@@ -157,7 +157,10 @@ class ParticleEmitter : public Component {
   bool isAlive() const { return emitting_ || burstPending_ || count() != 0; }
   size_t count() const { return born_.size(); }
   // The live particles as they stand now, oldest first.
-  const std::vector<Particle>& particles() const;
+  const std::vector<Particle>& particles() const {
+    if (!viewMade_) MakeView();
+    return view_;
+  }
   // Advances the simulation; Update calls it with the frame time.
   void Simulate(float dt);
 
@@ -170,6 +173,7 @@ class ParticleEmitter : public Component {
   void Emit(int count);
   float Rand01();
   void Forget();  // every particle
+  void MakeView() const;
 
   // Per particle, side by side: where it left (world), its first velocity, when it
   // left and when its time is up (seconds on the emitter's clock since `base_`), and

@@ -73,10 +73,10 @@ class World {
   GameObject* FindIncludingInactive(std::string_view name) const;
   const std::vector<GameObject*>& roots() const { return roots_; }
   size_t objectCount() const { return liveObjects_; }
-  // Objects and components released so far. A pointer resolved from a handle while
-  // this stays the same still points at the same live object, so hot loops may keep
-  // it instead of resolving the handle on every use.
-  std::uint64_t releaseCount() const { return releases_; }
+  // Objects and components released so far (by any World). A pointer resolved from a
+  // handle while this stays the same still points at the same live object, so hot
+  // loops may keep it instead of resolving the handle on every use.
+  std::uint64_t releaseCount() const;
 
   // Creation batches (templates): Awake/OnEnable wait until EndBatch, after settings
   // and field binding.
@@ -189,7 +189,6 @@ class World {
   std::vector<SystemEntry> systems_;
   std::map<std::string, DumpFn> dumpSections_;
   size_t liveObjects_ = 0;
-  std::uint64_t releases_ = 0;
   int batchDepth_ = 0;
   bool quitRequested_ = false;
 

@@ -351,7 +351,7 @@ void GunRuntime::HitZombie(ZombieRuntime& zombie, bool isHeadShot, engine::vec3 
     if (engine::ui::Slider* bar = Hud().ZombieBlood.get())
       bar->SetValueWithoutNotify(z->Maxhp > 0 ? static_cast<float>(z->hp) / static_cast<float>(z->Maxhp) : 0.f);
     const ZombieManager* zm = ZombieManager::Instance();
-    if (zm && !zm->LiveZombies().empty()) screens->ShowZombinBlood(true);
+    if (zm && zm->AnyLive()) screens->ShowZombinBlood(true);
   }
   if (GameManager* gm = GameManager::Instance(); gm && gm->needCombatGuide) {
     if (screens) screens->CombatGuideFirstHit();

@@ -6,6 +6,7 @@
 // from, so the fields stay plain to write. A Transform lives inside its
 // GameObject; do not keep a pointer to it beyond the object's life.
 #include <cstdint>
+#include <cstring>
 
 #include "engine/core/math.h"
 
@@ -36,7 +37,11 @@ class Transform {
   // a local value changed: `any` changes with every change, `turn` only when the
   // angles or the scale did, so what hangs below a root that only moved can be kept.
   void LocalVersions(std::uint64_t& any, std::uint64_t& turn) const {
-    RefreshLocal();
+    // Checked in place: chains of kept shapes are walked level by level many times a frame.
+    if (!localMade_ || std::memcmp(&madePosition_, &localPosition, sizeof(vec3)) != 0 ||
+        std::memcmp(&madeEuler_, &localEulerAngles, sizeof(vec3)) != 0 ||
+        std::memcmp(&madeScale_, &localScale, sizeof(vec3)) != 0)
+      RefreshLocal();
     any = localVersion_;
     turn = turnVersion_;
   }

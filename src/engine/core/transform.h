@@ -37,14 +37,18 @@ class Transform {
   // a local value changed: `any` changes with every change, `turn` only when the
   // angles or the scale did, so what hangs below a root that only moved can be kept.
   void LocalVersions(std::uint64_t& any, std::uint64_t& turn) const {
-    // Checked in place: chains of kept shapes are walked level by level many times a frame.
-    if (!localMade_ || std::memcmp(&madePosition_, &localPosition, sizeof(vec3)) != 0 ||
-        std::memcmp(&madeEuler_, &localEulerAngles, sizeof(vec3)) != 0 ||
-        std::memcmp(&madeScale_, &localScale, sizeof(vec3)) != 0)
-      RefreshLocal();
+    RefreshLocal();
     any = localVersion_;
     turn = turnVersion_;
   }
+  // Whether LocalVersions would give this `any` (or this `turn`), answered from the
+  // values alone: a level found changed is not made again just to be told so. Checked
+  // in place, since chains of kept shapes are walked level by level many times a frame.
+  bool KeepsLocalVersion(std::uint64_t any) const {
+    return localMade_ && localVersion_ == any && SameTurn() &&
+           std::memcmp(&madePosition_, &localPosition, sizeof(vec3)) == 0;
+  }
+  bool KeepsTurnVersion(std::uint64_t turn) const { return localMade_ && turnVersion_ == turn && SameTurn(); }
 
   vec3 position() const;
   void SetPosition(const vec3& world);
@@ -80,6 +84,10 @@ class Transform {
   };
 
  private:
+  bool SameTurn() const {
+    return std::memcmp(&madeEuler_, &localEulerAngles, sizeof(vec3)) == 0 &&
+           std::memcmp(&madeScale_, &localScale, sizeof(vec3)) == 0;
+  }
   // Makes the local matrix again if a local value changed; true when it did.
   bool RefreshLocal() const;
   // Makes the world matrix again if this level or the parent's changed; the parent's

@@ -252,13 +252,14 @@ const WorldShape* Collider::keptShape(const GameObject** rootOut) const {
   // Versions are unique across transforms, so equal ones also mean the same chain.
   const GameObject* o = gameObject();
   int depth = 0;
-  std::uint64_t any = 0, turn = 0;
-  for (;; o = o->parent()) {
-    o->transform().LocalVersions(any, turn);
-    const bool root = o->parent() == nullptr;
-    if (depth >= chainDepth_ || chainVersions_[depth] != (root ? turn : any)) return nullptr;
+  for (;;) {
+    const GameObject* up = o->parent();
+    if (depth >= chainDepth_) return nullptr;
+    const Transform& t = o->transform();
+    if (!(up ? t.KeepsLocalVersion(chainVersions_[depth]) : t.KeepsTurnVersion(chainVersions_[depth]))) return nullptr;
     ++depth;
-    if (root) break;
+    if (!up) break;
+    o = up;
   }
   if (depth != chainDepth_) return nullptr;
   if (rootOut) *rootOut = o;

@@ -1,6 +1,7 @@
 // Combat items on their arc (grenade, molotov, landmine), the once-a-battle drop, its
 // pickups and the unlimited-fire buff, on the game's first scene with zombies placed
 // around the floor point under the front sight.
+#include <algorithm>
 #include <cmath>
 #include <memory>
 #include <string>
@@ -15,6 +16,7 @@
 #include "battle/Pool.h"
 #include "combat_fixture.h"
 #include "engine/core/random.h"
+#include "engine/scene3d/renderables.h"
 
 namespace {
 
@@ -278,6 +280,29 @@ TEST_F(Items, AMolotovBurnsSevenHealthAFrameForSixSecondsWithinTenUnits) {
   EXPECT_EQ(Pool::IdleCount(CI_Molotov::kSign), 1u);
   frames(1.0);
   EXPECT_EQ(inside->Maxhp - inside->hp, taken) << "no fire after it is out";
+}
+
+// What the fire shows is where it burns: its glowing ground reaches the burn radius and
+// its outermost flames stand just inside it, so a zombie seen at the fire's edge is in it.
+TEST_F(Items, TheFireDrawnReachesAsFarAsItBurns) {
+  SetUpThrow();
+  const auto molotov = Throw<CI_Molotov>(CI_Molotov::kItemId);
+  ASSERT_TRUE(molotov);
+  StepSeconds(3.0);
+  ASSERT_TRUE(molotov->canfire);
+  engine::GameObject* field = molotov->eff_1.get();
+  const engine::vec3 at = field->transform().position();
+  auto across = [&](const engine::vec3& p) { return std::hypot(p.x - at.x, p.z - at.z); };
+  const float reach = CombatItemBase::kBlastRadius;
+  float ground = 0.f;
+  for (engine::MeshRenderer* m : field->GetComponentsInChildren<engine::MeshRenderer>())
+    ground = std::max(ground, m->transform().lossyScale().x / 2.f + across(m->transform().position()));
+  EXPECT_NEAR(ground, reach, 0.05f * reach) << "the lit ground";
+  float flames = 0.f;
+  for (engine::ParticleEmitter* e : field->GetComponentsInChildren<engine::ParticleEmitter>())
+    if (e->settings.kind == engine::ParticleKind::Fire) flames = std::max(flames, across(e->transform().position()));
+  EXPECT_GE(flames, 0.85f * reach) << "the outermost flames";
+  EXPECT_LE(flames, reach);
 }
 
 TEST_F(Items, TheFireKillsAZombieItWearsDownAndAPauseStopsTheBurn) {

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <memory>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -14,6 +15,9 @@
 #include "meta/MissionView.h"
 #include "meta_fixture.h"
 #include "engine/core/log.h"
+#include "engine/ui/canvas.h"
+#include "engine/ui/event_system.h"
+#include "engine/ui/focus.h"
 #include "ui/BattleView.h"
 #include "ui/HintView.h"
 #include "ui/HomeView.h"
@@ -303,5 +307,51 @@ TEST_F(MissionsTest, ANewDayInTheSameSessionBringsUnclaimedMissionsAndChests) {
   Pass(0.3);
   EXPECT_GT(panel->giftBtn_List[0]->gameObject()->transform().localScale.x, 1.f) << "the chest pulses again";
 }
+
+// A player on keys sees each row's reward beside the frame round its focused Go: the
+// frame leaves the reward's text and its diamond clear, at the narrowest screen and a
+// large one.
+class MissionFocus : public MissionsTest, public ::testing::WithParamInterface<glm::ivec2> {
+ protected:
+  engine::WorldOptions Options() override {
+    auto o = MissionsTest::Options();
+    o.screenSize = GetParam();
+    return o;
+  }
+};
+
+TEST_P(MissionFocus, TheFrameRoundAGoButtonLeavesTheRowsRewardClear) {
+  OpenPanel();
+  engine::ui::FocusNavigator& nav = engine::ui::EventSystem::Get(world()).navigator();
+  const float scale = engine::ui::Canvas::Main()->scaleRatio();
+  std::set<MissionRender*> seen;
+  for (int press = 0; press < 5; ++press) {
+    world().input().QueueAction(engine::Action::FocusDown, true, engine::InputDevice::Keyboard);
+    world().input().QueueAction(engine::Action::FocusDown, false, engine::InputDevice::Keyboard);
+    Frames(1);
+    GameObject* focused = nav.focused();
+    ASSERT_NE(focused, nullptr);
+    MissionRender* row = focused->parent() ? focused->parent()->GetComponent<MissionRender>() : nullptr;
+    ASSERT_NE(row, nullptr) << focused->name() << " is not a row's button";
+    seen.insert(row);
+    GameObject* frame =
+        engine::ui::Canvas::Main()->gameObject()->FindInDescendants(engine::ui::FocusNavigator::kFrameName, false);
+    ASSERT_NE(frame, nullptr) << "no frame shown on keys";
+    const engine::Rect f = engine::ui::ScreenRect(frame);
+    // The reward's glyphs, centred in its rectangle.
+    const engine::vec2 c = engine::ui::ScreenCenter(row->txt_Reward->gameObject());
+    const float half = row->txt_Reward->PreferredSize().x * scale / 2.f;
+    SCOPED_TRACE(TextOf(row->txt_Reward));
+    EXPECT_LT(c.x + half, f.x) << "the frame covers the reward";
+    const engine::Rect diamond = engine::ui::ScreenRect(row->img_DiamondReward->gameObject());
+    EXPECT_LT(diamond.x + diamond.width, f.x) << "the frame covers the diamond";
+  }
+  EXPECT_EQ(seen.size(), 5u) << "the keys went down every row";
+}
+
+INSTANTIATE_TEST_SUITE_P(Screens, MissionFocus, ::testing::Values(glm::ivec2{640, 1136}, glm::ivec2{1080, 1920}),
+                         [](const auto& info) {
+                           return std::to_string(info.param.x) + "x" + std::to_string(info.param.y);
+                         });
 
 }  // namespace

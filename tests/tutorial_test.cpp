@@ -81,6 +81,41 @@ class Tutorial : public holdout::testing::HudWorld {
     EXPECT_LE(Distance(ring.center(), hole.centre), 1.f);
     EXPECT_GT(ring.width / 2.f, hole.radius) << "the ring covers part of the hole";
     EXPECT_LT(ring.width / 2.f, (hole.radius + 20.f * scale) * 1.2f) << "the ring strays from the hole";
+    ExpectRingClearOfTheItemCount();
+  }
+  // The ring as drawn now never crosses the item button's count pill: no point of the
+  // pill between the hole's rim and the ring's edge lies under the ring's triangles.
+  static void ExpectRingClearOfTheItemCount() {
+    engine::GameObject* pill = hud() ? hud()->gameObject()->FindInDescendants("box_ItemCount") : nullptr;
+    if (!pill || !pill->activeInHierarchy()) return;
+    engine::GameObject* ringObject = guide()->img_Ring->gameObject();
+    engine::ui::NodeFrame frame;
+    ASSERT_TRUE(engine::ui::FrameOf(ringObject, &frame));
+    engine::ui::DrawBatch batch;
+    guide()->img_Ring->Emit(batch, frame, engine::ui::SpaceOf(ringObject));
+    const DrawnHole hole = Drawn();
+    const float outer = engine::ui::ScreenRect(ringObject).width / 2.f;
+    auto drawnAt = [&](vec2 p) {
+      auto cross = [](vec2 a, vec2 b, vec2 c) { return (b.x - a.x) * (c.y - a.y) - (b.y - a.y) * (c.x - a.x); };
+      for (size_t i = 0; i + 2 < batch.indices.size(); i += 3) {
+        const vec2 a = batch.vertices[batch.indices[i]].position, b = batch.vertices[batch.indices[i + 1]].position,
+                   c = batch.vertices[batch.indices[i + 2]].position;
+        const float d1 = cross(a, b, p), d2 = cross(b, c, p), d3 = cross(c, a, p);
+        if (!((d1 < 0 || d2 < 0 || d3 < 0) && (d1 > 0 || d2 > 0 || d3 > 0))) return true;
+      }
+      return false;
+    };
+    const engine::Rect r = engine::ui::ScreenRect(pill);
+    int crossed = 0, near = 0;
+    for (int i = 0; i <= 16; ++i)
+      for (int j = 0; j <= 8; ++j) {
+        const vec2 p{r.x + r.width * i / 16.f, r.y + r.height * j / 8.f};
+        const float d = Distance(p, hole.centre);
+        if (d <= hole.radius || d >= outer) continue;
+        ++near;
+        crossed += drawnAt(p);
+      }
+    EXPECT_EQ(crossed, 0) << "the ring crosses the count pill at " << crossed << " of " << near << " points";
   }
   // The UI root draws its views in child order, the later over the earlier.
   static bool DrawnOver(engine::Component* over, engine::Component* under) {
@@ -373,6 +408,36 @@ TEST_P(HoleOnScreen, ATapFivePixelsInsideTheDrawnRimStartsTheBattleAndFiveOutsid
 }
 
 INSTANTIATE_TEST_SUITE_P(Screens, HoleOnScreen,
+                         ::testing::Values(glm::ivec2{640, 1136}, glm::ivec2{1080, 1920}, glm::ivec2{1536, 2048}),
+                         [](const auto& info) {
+                           return std::to_string(info.param.x) + "x" + std::to_string(info.param.y);
+                         });
+
+// The item step's ring marks the item button and leaves its count pill, which sits on
+// the button's rim, clear all through its pulse, on screens of several sizes.
+class ItemStepOnScreen : public Tutorial, public ::testing::WithParamInterface<glm::ivec2> {
+ protected:
+  void SetUp() override {
+    screen = GetParam();
+    Tutorial::SetUp();
+  }
+};
+
+TEST_P(ItemStepOnScreen, TheRingMarksTheItemButtonWithoutCrossingItsCount) {
+  ASSERT_TRUE(Tap(home()->Btn_StartGame));
+  ASSERT_NO_FATAL_FAILURE(HitAZombie());
+  ExpectRingOnTheHole();
+  ASSERT_TRUE(Tap(hud()->SwitchItem));
+  ASSERT_EQ(GuideText(), "Tap on the Grenade in the corner");
+  ASSERT_TRUE(hud()->txt_GrenadeNum->gameObject()->activeInHierarchy()) << "the count is shown";
+  for (int moment = 0; moment < 8; ++moment) {
+    SCOPED_TRACE(moment);
+    ExpectRingOnTheHole();
+    StepSeconds(0.13);
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Screens, ItemStepOnScreen,
                          ::testing::Values(glm::ivec2{640, 1136}, glm::ivec2{1080, 1920}, glm::ivec2{1536, 2048}),
                          [](const auto& info) {
                            return std::to_string(info.param.x) + "x" + std::to_string(info.param.y);

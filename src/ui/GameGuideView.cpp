@@ -26,6 +26,7 @@ constexpr float kFingerStepSeconds = 0.5f;
 constexpr float kRingMargin = 6.f;  // layout units between the hole's rim and the ring
 constexpr float kRingPulseScale = 1.15f;
 constexpr float kRingPulseSeconds = 0.45f;
+constexpr float kRingGapPadDegrees = 6.f;  // each side of what the gap leaves room for
 constexpr engine::vec2 kFingerPath[] = {{463.f, -540.f}, {270.f, -540.f}, {61.f, -540.f}, {270.f, -540.f}};
 
 // Moves the marker `name` from wherever it sits under `root` to be the root's direct
@@ -174,6 +175,77 @@ void GameGuideView::PlaceRing(const GuideStep& step) {
   rt->SetAnchoredPosition({step.x, step.y});
   const float side = 2.f * (step.radius + kRingMargin);
   rt->SetSizeDelta({side, side});
+  OpenRingForTheItemCount(step, side / 2.f * kRingPulseScale);
+}
+
+namespace {
+
+float Wrap(float deg) {
+  while (deg > 180.f) deg -= 360.f;
+  while (deg <= -180.f) deg += 360.f;
+  return deg;
+}
+float CcwDistance(float from, float to) {
+  const float d = Wrap(to - from);
+  return d < 0.f ? d + 360.f : d;
+}
+
+}  // namespace
+
+// The item button's count pill sits on the button's rim, partly outside the hole: the
+// ring leaves a gap where the pill is rather than cross it. The ring is a radial fill,
+// whose gap starts or ends on an axis; the narrowest that spans the pill is taken.
+void GameGuideView::OpenRingForTheItemCount(const GuideStep& step, float outerRadius) {
+  engine::ui::Image* ring = img_Ring.get();
+  ring->type = engine::ui::Image::Type::Filled;
+  ring->fillMethod = engine::ui::Image::FillMethod::Radial360;
+  ring->SetFillAmount(1.f);
+  BattleView* hud = BattleView::Instance();
+  engine::GameObject* pill = hud ? hud->gameObject()->FindInDescendants("box_ItemCount") : nullptr;
+  const UIManager* ui = UIManager::Instance();
+  if (!pill || !pill->activeInHierarchy() || !ui) return;
+  const engine::ui::CanvasSpace space = engine::ui::SpaceOf(gameObject());
+  const engine::vec2 half = engine::vec2(space.screen) * 0.5f;
+  const engine::Rect r = engine::ui::ScreenRect(pill);
+  const engine::vec2 centre{step.x, step.y};
+  const engine::vec2 corners[] = {
+      {r.x, r.y}, {r.x + r.width, r.y}, {r.x, r.y + r.height}, {r.x + r.width, r.y + r.height}};
+  // The pill's corners from the hole's centre, in layout units and degrees about the
+  // direction of the pill's own centre.
+  const engine::vec2 mid = (r.center() - half) / ui->scaleRatio - centre;
+  const float midDeg = glm::degrees(std::atan2(mid.y, mid.x));
+  float nearest = std::hypot(mid.x, mid.y), farthest = 0.f, lo = 0.f, hi = 0.f;
+  for (const engine::vec2 c : corners) {
+    const engine::vec2 d = (c - half) / ui->scaleRatio - centre;
+    const float dist = std::hypot(d.x, d.y);
+    nearest = std::min(nearest, dist);
+    farthest = std::max(farthest, dist);
+    const float a = Wrap(glm::degrees(std::atan2(d.y, d.x)) - midDeg);
+    lo = std::min(lo, a);
+    hi = std::max(hi, a);
+  }
+  // Clear of the ring (inside the hole's rim, or beyond the ring at its largest pulse).
+  if (farthest <= step.radius || nearest >= outerRadius) return;
+  const float from = midDeg + lo - kRingGapPadDegrees, to = midDeg + hi + kRingGapPadDegrees;
+  // Origins Bottom, Right, Top, Left at -90, 0, 90, 180 degrees. Clockwise from an
+  // origin the gap runs counter-clockwise from it; counter-clockwise, it ends on it.
+  constexpr float kOrigin[] = {-90.f, 0.f, 90.f, 180.f};
+  float best = 360.f;
+  for (int o = 0; o < 4; ++o) {
+    const float clockwiseGap = CcwDistance(kOrigin[o], to);
+    if (CcwDistance(kOrigin[o], from) <= clockwiseGap && clockwiseGap < best) {
+      best = clockwiseGap;
+      ring->fillOrigin = o;
+      ring->fillClockwise = true;
+    }
+    const float counterGap = CcwDistance(from, kOrigin[o]);
+    if (CcwDistance(to, kOrigin[o]) <= counterGap && counterGap < best) {
+      best = counterGap;
+      ring->fillOrigin = o;
+      ring->fillClockwise = false;
+    }
+  }
+  if (best < 360.f) ring->SetFillAmount(1.f - best / 360.f);
 }
 
 void GameGuideView::BeginFirstRun() {

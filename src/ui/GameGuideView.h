@@ -89,6 +89,7 @@ class GameGuideView : public WidgetComponent, public engine::IRaycastFilter {
   void LoadItemGuide(const char* item);
 
   void PlaceRing(const GuideStep& step);
+  void OpenRingForTheItemCount(const GuideStep& step, float outerRadius);
 
   std::vector<GuideStep> guideStepsArray;
   int guideStep = 0;

@@ -162,35 +162,47 @@ def molotov_model():
 
 
 def fire_field():
-    """The molotov's fire: a pool of flames about sixteen metres across, so that what
-    burns is what the fire reaches (ten units from its centre), burning for six seconds
-    with a column of smoke, then dying down by itself."""
+    """The molotov's fire: a pool of flames twenty metres across, so that what burns is
+    what the fire reaches (ten units from its centre), burning for six seconds with a
+    column of smoke, then dying down by itself. It is thrown at the reticle, mostly
+    twenty to forty metres out: the field's edge burns tallest and the ground under it
+    glows, so the burning area reads at that distance."""
     burn = 6.0
+    reach = 10.0
     kids = []
     inner = [(0, 0), (1.4, 0.6), (-1.2, 0.9), (0.6, -1.4), (-1.5, -0.8), (2.3, -0.5), (-0.4, 2.1), (-2.4, 0.2),
              (1.0, 1.9), (0.1, -2.4)]
-    spots = [(2 * x, 2 * z) for x, z in inner]
-    ring = 8
-    for k in range(ring):
-        a = 2 * math.pi * (k + 0.35) / ring
-        r = 7.2 if k % 2 == 0 else 6.4
-        spots.append((round(r * math.cos(a), 2), round(r * math.sin(a), 2)))
-    for i, (x, z) in enumerate(spots):
+    spots = [(2 * x, 2 * z, False) for x, z in inner]
+    # The rim: tall flames just inside the reach, close enough to read as one wall.
+    rim = 14
+    for k in range(rim):
+        a = 2 * math.pi * (k + 0.35) / rim
+        r = reach * (0.93 if k % 2 == 0 else 0.86)
+        spots.append((round(r * math.cos(a), 2), round(r * math.sin(a), 2), True))
+    for i, (x, z, edge) in enumerate(spots):
         big = i < 3
+        if edge:
+            flame = dict(rate=22, lifetime=1.0, speed=2.8, spread=12, gravity=1.2, startSize=2.0, endSize=0.35,
+                         startColor=[1, 0.78, 0.3, 0.95], endColor=[0.95, 0.22, 0.05, 0])
+        else:
+            flame = dict(rate=30 if big else 20, lifetime=0.9 if big else 0.7, speed=1.8 if big else 1.4, spread=16,
+                         startSize=1.3 if big else 1.1, endSize=0.25, startColor=[1, 0.72, 0.25, 0.9],
+                         endColor=[0.9, 0.18, 0.04, 0])
         kids.append(obj("Flames%d" % i, (x, 0.1, z), comps=[emitter(
-            "Fire", loop=False, duration=burn - 0.4 * (i % 3), rate=30 if big else 20, lifetime=0.9 if big else 0.7,
-            speed=1.8 if big else 1.4, spread=16, startSize=1.3 if big else 1.1, endSize=0.25,
-            startColor=[1, 0.72, 0.25, 0.9], endColor=[0.9, 0.18, 0.04, 0])]))
+            "Fire", loop=False, duration=burn - 0.4 * (i % 3), **flame)]))
     kids.append(obj("Smoke", (0, 2.2, 0), comps=[emitter(
         "Smoke", loop=False, duration=burn - 0.8, rate=8, lifetime=3.0, speed=1.8, spread=20, gravity=0.5,
         startSize=1.4, endSize=5.0, startColor=[0.13, 0.12, 0.12, 0.65], endColor=[0.28, 0.26, 0.26, 0])]))
     kids.append(obj("Sparks", (0, 0.5, 0), comps=[emitter(
         "Sparks", loop=False, duration=burn, rate=14, burst=0, lifetime=1.2, speed=2.5, spread=35, worldUp=True,
         gravity=1.0, startSize=0.08, endSize=0.02, startColor=[1, 0.75, 0.3, 1], endColor=[1, 0.3, 0.05, 0])]))
-    kids.append(obj("Glow", (0, 1.0, 0), comps=[billboard("Soft", 14, [1, 0.5, 0.15, 0.45])]))
+    kids.append(obj("Glow", (0, 1.0, 0), comps=[billboard("Soft", 2 * reach, [1, 0.5, 0.15, 0.45])]))
+    # The ground lit by the fire: a glowing ring out to the reach over the scorched pool
+    # and its hot middle.
     kids.append(obj("Pool", (0, 0.025, 0), children=[
-        cyl("Burn", (0, 0, 0), (16.4, 15.2), 0.02, "#4A1E0E", emissive=True),
-        cyl("Hot", (0, 0.01, 0), (6.4, 5.8), 0.02, "#A0461A", emissive=True),
+        cyl("Glow", (0, 0, 0), 2 * reach, 0.02, "#A8481A", emissive=True),
+        cyl("Burn", (0, 0.005, 0), 2 * reach * 0.86, 0.02, "#5A2410", emissive=True),
+        cyl("Hot", (0, 0.01, 0), 2 * reach * 0.5, 0.02, "#C8641E", emissive=True),
     ]))
     fade = [(0, (1, 1, 1)), (burn - 0.8, (1, 1, 1)), (burn + 0.4, (0, 1, 0))]
     return obj("FireSmokeField", active=False, children=kids, comps=[clip("burn", burn + 0.5, [

@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iostream>
@@ -301,14 +302,124 @@ std::vector<Row> ZombieTable(const std::vector<Zombie>& zs) {
 const int kChapters = 240;
 const int kMissionLevels = 30;
 
+// A map's battle view, as its template (Prefabs/Maps) places it: the camera pivot's
+// height and depth, the camera's downward tilt, and the depth of the defended line's
+// far face (CrossLine's collider), which a zombie's trigger meets when it costs a heart.
 struct MapInfo {
-  std::string scene, area, light;
+  std::string scene;
+  double areaHalfWidth, nearZ, farZ;  // the spawn area as laid out, before the aim limits it
+  std::string light;
+  double cameraHeight, cameraZ, cameraPitch, lineZ;
 };
 const MapInfo kMaps[] = {
-    {"Map_Street", "-6,36,6,50", "50,-30,0"},
-    {"Map_Yard", "-8,34,8,48", "40,20,0"},
-    {"Map_Bridge", "-4,38,4,52", "30,-60,0"},
+    {"Map_Street", 6, 36, 50, "50,-30,0", 2.4, 10, 6, 14.55},
+    {"Map_Yard", 8, 34, 48, "40,20,0", 2.5, 2, 7, 6.4},
+    {"Map_Bridge", 4, 38, 52, "30,-60,0", 2.4, 14, 5.5, 18.55},
 };
+
+// ---------------------------------------------------------------------------
+// The aim's reach near the line. The view turns at most 10 degrees each way and the
+// sight moves 200 of the 320 layout units from the centre to the side (the portrait
+// screens all fit the 640-unit width), so a zombie that walks in further out cannot be
+// shot in its last metres. Each chapter's spawn area is kept narrow enough that its
+// widest zombie, walking straight ahead from either side edge, stays under the
+// sight's reach until the last stretch before the line.
+
+const double kPi = 3.14159265358979323846;
+const double kFieldOfView = 52;         // vertical, degrees, every map's camera
+const double kNarrowAspect = 9 / 16.0;  // the narrowest screen (1080 x 1920; 640 x 1136 is a hair wider)
+const double kTurnDegrees = 10, kSightX = 200, kSightY = 250, kHalfDesignWidth = 320;
+const double kPitchPerUnit = 0.05;  // degrees of camera tilt per unit of sight height
+const double kReachMargin = 0.15;   // world units kept clear beyond a zombie's side
+// The last stretch before the line, in units, where a zombie from the area's edge may
+// walk out of the sight's reach (it stays on screen for most of it): aimable all the
+// way would crowd every horde into one lane two units wide, since the line is barely
+// four units ahead of the camera.
+const double kLastStretch = 5.0;
+
+// A zombie's colliders as it walks, at scale 1, from its template (Zombies/): the body's
+// half width, the head's top, and how far the head and the body's foot lean out ahead
+// of the trigger that meets the line. Rounded up.
+struct Body {
+  const char* model;
+  double halfWidth, top, headAhead, footAhead;
+};
+const Body kBodies[] = {
+    {"Zombie_Civilian", 0.25, 1.9, 0.2, 0},  {"Zombie_Worker", 0.27, 1.9, 0.15, 0},
+    {"Zombie_Soldier", 0.28, 1.95, 0.05, 0}, {"Zombie_Brute", 0.39, 1.8, 0.25, 0.1},
+    {"Zombie_Giant", 0.46, 2.05, 0.3, 0.15},
+};
+
+double Radians(double deg) { return deg * kPi / 180; }
+
+// Whether the sight at the right edge of its box (the view turned fully right) reaches
+// as far out as the point, at the point's height on screen or, for a point above or
+// below what the sight can reach (a tall boss's head at the line), at the nearest it
+// can. The height is found by halving: the sight's height over the point's rises with
+// the sight, as the view tilts up and the point sinks on screen.
+bool Aimable(const MapInfo& m, double x, double y, double z) {
+  const double tanHalf = std::tan(Radians(kFieldOfView / 2));
+  const double dx = x, dy = y - m.cameraHeight, dz = z - m.cameraZ;
+  const double yaw = Radians(kTurnDegrees);
+  const double ax = dx * std::cos(yaw) - dz * std::sin(yaw), az = dx * std::sin(yaw) + dz * std::cos(yaw);
+  // The point's screen offsets and the sight's height, as shares of half the screen,
+  // for the sight at height sy; false when the point is behind the camera.
+  auto view = [&](double sy, double* px, double* py, double* sightY) {
+    const double pitch = Radians(m.cameraPitch - kPitchPerUnit * sy);
+    const double ly = dy * std::cos(pitch) + az * std::sin(pitch), lz = -dy * std::sin(pitch) + az * std::cos(pitch);
+    *px = ax / (lz * tanHalf * kNarrowAspect);
+    *py = ly / (lz * tanHalf);
+    *sightY = sy / (kHalfDesignWidth / kNarrowAspect);
+    return lz > 0;
+  };
+  double px, py, sightY, lo = -kSightY, hi = kSightY;
+  if (!view(lo, &px, &py, &sightY)) return false;
+  const bool belowTheLowest = sightY > py;
+  if (!view(hi, &px, &py, &sightY)) return false;
+  const bool aboveTheHighest = sightY < py;
+  if (belowTheLowest) {
+    hi = lo;
+  } else if (aboveTheHighest) {
+    lo = hi;
+  } else {
+    for (int i = 0; i < 50; ++i) {
+      const double mid = (lo + hi) / 2;
+      view(mid, &px, &py, &sightY);
+      (sightY < py ? lo : hi) = mid;
+    }
+  }
+  view(lo, &px, &py, &sightY);
+  return px <= kSightX / kHalfDesignWidth;
+}
+
+// The widest spawn x (each way) from which a zombie of the model and scale stays
+// aimable until the last stretch, in steps of 0.05.
+double ReachHalfWidth(const MapInfo& m, const std::string& model, double scale) {
+  const Body* body = nullptr;
+  for (const Body& b : kBodies)
+    if (model == b.model) body = &b;
+  if (!body) {
+    std::cerr << "datagen: no body for " << model << "\n";
+    std::exit(1);
+  }
+  // Nearer and higher points sit further out on screen: the head's top at the line is
+  // the hardest to turn to, the foot the lowest the sight must reach.
+  auto fits = [&](double x) {
+    const double side = x + body->halfWidth * scale + kReachMargin;
+    const double z = m.lineZ + kLastStretch;
+    return Aimable(m, side, 0, z - body->footAhead * scale) &&
+           Aimable(m, side, body->top * scale, z - body->headAhead * scale);
+  };
+  int steps = 0;
+  while ((steps + 1) * 0.05 <= m.areaHalfWidth + 1e-9 && fits((steps + 1) * 0.05)) ++steps;
+  const double x = steps * 0.05;
+  if (!fits(x)) {
+    std::cerr << "datagen: " << model << " x" << scale << " cannot be aimed at the line of " << m.scene << "\n";
+    std::exit(1);
+  }
+  return x;
+}
+
 // Spawn depth minus the line's depth: how far a zombie walks before it costs a heart.
 const double kWalkDistance = 36.0;
 // Share of the sustained firepower that lands on a zombie (aiming, switching targets).
@@ -492,10 +603,17 @@ std::vector<Chapter> Chapters(const std::vector<Family>& fams, const std::vector
   return out;
 }
 
-std::vector<Row> ChapterTable(const std::vector<Chapter>& chs) {
+std::vector<Row> ChapterTable(const std::vector<Chapter>& chs, const std::vector<Zombie>& zs) {
   std::vector<Row> rows;
   for (const Chapter& ch : chs) {
     const MapInfo& map = kMaps[((ch.id - 1) / 5) % 3];
+    double halfWidth = map.areaHalfWidth;
+    for (int t = 1; t <= 20; ++t)
+      if (ch.ctrl[t - 1] > 0)
+        for (const Zombie& z : zs)
+          if (z.type == t) halfWidth = std::min(halfWidth, ReachHalfWidth(map, z.model, z.scale));
+    const std::string area =
+        Dec(-halfWidth, 2) + "," + Dec(map.nearZ, 2) + "," + Dec(halfWidth, 2) + "," + Dec(map.farZ, 2);
     std::string ctrl, boss;
     for (int i = 0; i < 20; ++i) {
       if (i) ctrl += ',';
@@ -521,7 +639,7 @@ std::vector<Row> ChapterTable(const std::vector<Chapter>& chs) {
         .Int("MonsterMost", ch.most)
         .Str("Interval", "3")
         .Num("Modulus", ch.hpMul, 2)
-        .Str("MosterArea", map.area)
+        .Str("MosterArea", area)
         .Str("LightRotation", map.light)
         .Int("DropCoins", ch.dropCoins)
         .Int("DropDiamond", ch.dropDiamond)
@@ -754,11 +872,11 @@ int main(int argc, char** argv) {
   Row version;
   version.Int("Version", 1);
   const std::pair<const char*, std::vector<Row>> tables[] = {
-      {"gameconfig", {version}},      {"gunconfig", GunTable(fams)},       {"monster", ZombieTable(zs)},
-      {"chapter", ChapterTable(chs)}, {"mission", MissionTable()},         {"item", ItemTable()},
-      {"achievement", RankTable()},   {"checkPoint", CheckPointTable()},   {"turntable", TurntableTable()},
-      {"signin", SignInTable()},      {"todayreward", TodayRewardTable()}, {"relive", ReliveTable()},
-      {"gunbuff", GunBuffTable()},    {"guntrial", GunTrialTable()},
+      {"gameconfig", {version}},          {"gunconfig", GunTable(fams)},       {"monster", ZombieTable(zs)},
+      {"chapter", ChapterTable(chs, zs)}, {"mission", MissionTable()},         {"item", ItemTable()},
+      {"achievement", RankTable()},       {"checkPoint", CheckPointTable()},   {"turntable", TurntableTable()},
+      {"signin", SignInTable()},          {"todayreward", TodayRewardTable()}, {"relive", ReliveTable()},
+      {"gunbuff", GunBuffTable()},        {"guntrial", GunTrialTable()},
   };
   for (const auto& [name, rows] : tables) {
     if (!WriteTable(dir, name, rows)) {

@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "engine/core/component.h"
+#include "engine/core/game_object.h"
 #include "engine/core/handle.h"
 #include "engine/core/layers.h"
 #include "engine/core/math.h"
@@ -69,7 +70,10 @@ class Collider : public Component {
   // Sets *root to the topmost ancestor when given.
   ReachSphere reach(const GameObject** root = nullptr) const;
   // Active in hierarchy, enabled and not being destroyed.
-  bool participates() const { return isActiveAndEnabled(); }
+  // Checked in place: both queries ask it of every collider.
+  bool participates() const {
+    return enabled() && !isDestroying() && gameObject() && gameObject()->activeInHierarchy();
+  }
   // Increases with every collider created; the order of RaycastAll results.
   std::uint64_t creationIndex() const { return creationIndex_; }
 

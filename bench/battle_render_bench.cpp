@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <map>
 #include <memory>
 #include <string>
 #include <cstdlib>
@@ -17,6 +18,7 @@
 #include <time.h>
 
 #include "bench/battle_stage.h"
+#include "bench/drawn_triangles.h"
 #include "engine/platform/sdl/sdl_platform.h"
 #include "engine/render/frame_data.h"
 #include "engine/render/gles/gles_renderer.h"
@@ -58,6 +60,7 @@ struct DrawnBattle {
   engine::GlesRenderer* renderer = nullptr;
   std::unique_ptr<BattleStage> stage;
   std::string why;
+  std::vector<const engine::GameObject*> owners;  // of the last collected frame's meshes
 
   explicit DrawnBattle(int zombies) {
     ::setenv("LIBGL_ALWAYS_SOFTWARE", "1", 0);
@@ -78,6 +81,8 @@ struct DrawnBattle {
         glFinish();  // a frame counts once the rasteriser has finished it
       });
       renderer->SetUiSource([](engine::World&, engine::ui::DrawList& list) { list = engine::ui::BuildDrawListAll(); });
+      renderer->SetFrameSource(
+          [this](engine::World& w, engine::FrameData& frame) { engine::CollectScene(w, frame, &owners); });
       return world;
     });
     stage->Fill(zombies);
@@ -184,6 +189,48 @@ void BM_BattleRenderParts(benchmark::State& state) {
     state.counters[std::string("cpu_") + kNames[part]] = Median(cpu[part]);
   }
 }
+// What a mesh belongs to, for the triangle counts.
+std::string Category(const engine::GameObject* o) {
+  const engine::GameObject* root = o;
+  for (const engine::GameObject* p = o; p; p = p->parent()) {
+    if (p->GetComponent<holdout::ZombieRuntime>()) return "zombies";
+    root = p;
+  }
+  const std::string& name = root->name();
+  if (name.rfind("Map_", 0) == 0) return "map";
+  if (name.rfind("Main", 0) == 0) return "gun";  // the scene root: the player rig
+  return "other " + name;
+}
+
+// The drawn battle's triangles facing the camera per frame, by category (near: under
+// 25 m along the view), averaged over the frames run; sprites and UI triangles as
+// the renderer drew them.
+void BM_BattleTriangles(benchmark::State& state) {
+  DrawnBattle drawn(static_cast<int>(state.range(0)));
+  if (!drawn.platform) return state.SkipWithError(("no GL ES context: " + drawn.why).c_str());
+  engine::GlesRenderer* renderer = drawn.renderer;
+  holdout::bench::TriangleCounter counter;
+  std::map<std::string, double> sums;
+  double frames = 0, sprites = 0, ui = 0;
+  for (auto _ : state) {
+    drawn.stage->Step();
+    const auto counts = counter.Count(renderer->lastFrame(), drawn.owners, DrawnBattle::kSize, Category);
+    for (const auto& [category, n] : counts) sums[category] += static_cast<double>(n);
+    sprites += renderer->stats().sprites;
+    ui += renderer->stats().uiTriangles;
+    ++frames;
+  }
+  double total = 0;
+  for (const auto& [category, n] : sums) {
+    state.counters["tri " + category] = n / frames;
+    total += n / frames;
+  }
+  state.counters["tri meshes"] = total;
+  state.counters["sprites"] = sprites / frames;
+  state.counters["ui_tris"] = ui / frames;
+}
+BENCHMARK(BM_BattleTriangles)->Arg(0)->Arg(30)->Iterations(60)->Unit(benchmark::kMillisecond)->UseRealTime();
+
 BENCHMARK(BM_BattleRenderParts)->Arg(0)->Arg(30)->Iterations(100)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 BENCHMARK(BM_BattleRenderOverFillFloor)->Arg(0)->Arg(30)->Iterations(300)->Unit(benchmark::kMillisecond)->UseRealTime();

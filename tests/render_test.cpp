@@ -3,6 +3,7 @@
 #include <GLES3/gl3.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <functional>
 #include <map>
@@ -24,6 +25,7 @@
 #include "engine/resources/resources.h"
 #include "engine/scene3d/camera.h"
 #include "engine/scene3d/animator.h"
+#include "engine/scene3d/lod_group.h"
 #include "engine/scene3d/renderables.h"
 #include "engine/scene3d/static_batch.h"
 #include "engine/ui/ui.h"
@@ -811,6 +813,62 @@ TEST_F(SceneCollectionTest, OnlyActiveEnabledRenderersAreDrawn) {
   EXPECT_LE(f.scene.fogEnd, f.scene.fogStart) << "fog off";
 }
 
+// Meshes scaled to a line or a point show nothing and are left out; flat ones stay.
+TEST_F(SceneCollectionTest, MeshesScaledToNothingAreLeftOut) {
+  world().CreateObject("cam")->AddComponent<engine::Camera>();
+  const struct {
+    vec3 scale;
+    bool drawn;
+  } cases[] = {{{0, 0, 0}, false}, {{0, 0, 1}, false}, {{0, 1, 1}, true}, {{1, 1, 1}, true}};
+  for (const auto& c : cases) {
+    engine::GameObject* o = Mesh("part");
+    o->GetComponent<engine::MeshRenderer>()->kind = PrimitiveKind::Box;
+    o->transform().localPosition = {0, 0, 5};
+    o->transform().localScale = c.scale;
+    FrameData f;
+    engine::CollectScene(world(), f);
+    EXPECT_EQ(f.meshes.size(), c.drawn ? 1u : 0u) << c.scale.x << " " << c.scale.y << " " << c.scale.z;
+    world().DestroyImmediate(o);
+  }
+}
+
+// A LodGroup's figure seen under its threshold height leaves out its tiny parts but
+// keeps its body; it turns full again only past the hysteresis margin.
+TEST_F(SceneCollectionTest, AFigureSeenSmallLeavesOutItsTinyPartsWithHysteresis) {
+  auto* cam = world().CreateObject("cam")->AddComponent<engine::Camera>();
+  engine::GameObject* figure = world().CreateObject("figure");
+  auto* group = figure->AddComponent<engine::LodGroup>();
+  group->height = 1.f;
+  group->coarseBelowPixels = 100.f;
+  group->hysteresis = 0.15f;
+  engine::GameObject* body = Mesh("body", figure);
+  body->transform().localPosition = {0, 0.5f, 0};
+  body->transform().localScale = vec3(0.5f);
+  engine::GameObject* speck = Mesh("speck", figure);
+  speck->transform().localPosition = {0, 0.9f, 0};
+  speck->transform().localScale = vec3(0.006f);
+  const float pixelsPerUnit = cam->projectionMatrix()[1][1] * 0.5f * float(world().input().screenSize().y);
+  // The figure's height on screen, step by step, and whether the speck is drawn.
+  const struct {
+    float pixels;
+    bool speck;
+  } steps[] = {{200, true}, {90, false}, {105, false}, {125, true}, {112, true}, {95, false}};
+  for (const auto& step : steps) {
+    figure->transform().localPosition = {0, -0.5f, pixelsPerUnit / step.pixels};
+    FrameData f;
+    std::vector<const engine::GameObject*> owners;
+    engine::CollectScene(world(), f, &owners);
+    EXPECT_EQ(std::count(owners.begin(), owners.end(), body), 1) << step.pixels << " px";
+    EXPECT_EQ(std::count(owners.begin(), owners.end(), speck), step.speck ? 1 : 0) << step.pixels << " px";
+    EXPECT_EQ(owners.size(), f.meshes.size());
+  }
+  // Switched off, the group leaves every part in at any size.
+  group->SetEnabled(false);
+  FrameData f;
+  engine::CollectScene(world(), f);
+  EXPECT_EQ(f.meshes.size(), 2u);
+}
+
 TEST_F(SceneCollectionTest, ParticlesBecomeSpritesThatGlowOrCover) {
   world().CreateObject("cam")->AddComponent<engine::Camera>();
   struct Case {
@@ -950,19 +1008,22 @@ TEST(PrimitiveMeshes, ClosedSolidsAreWatertightFaceOutwardsAndEndOnTheirNormal) 
     const char* name;
     PrimitiveKind kind;
     bool closed;
-    bool coarse = false;
+    int detail = 0;
   };
   const Case cases[] = {{"box", PrimitiveKind::Box, true},
                         {"sphere", PrimitiveKind::Sphere, true},
-                        {"coarse sphere", PrimitiveKind::Sphere, true, true},
+                        {"coarse sphere", PrimitiveKind::Sphere, true, 1},
                         {"capsule", PrimitiveKind::Capsule, true},
-                        {"coarse capsule", PrimitiveKind::Capsule, true, true},
+                        {"coarse capsule", PrimitiveKind::Capsule, true, 1},
                         {"cylinder", PrimitiveKind::Cylinder, true},
-                        {"coarse cylinder", PrimitiveKind::Cylinder, true, true},
+                        {"coarse cylinder", PrimitiveKind::Cylinder, true, 1},
+                        {"minimal sphere", PrimitiveKind::Sphere, true, 2},
+                        {"minimal capsule", PrimitiveKind::Capsule, true, 2},
+                        {"minimal cylinder", PrimitiveKind::Cylinder, true, 2},
                         {"plane", PrimitiveKind::Plane, false},
                         {"quad", PrimitiveKind::Quad, false}};
   for (const Case& c : cases) {
-    const engine::IndexedMesh mesh = engine::WeldPrimitive(c.kind, c.coarse);
+    const engine::IndexedMesh mesh = engine::WeldPrimitive(c.kind, c.detail);
     ASSERT_EQ(mesh.indices.size() % 3, 0u) << c.name;
     ASSERT_EQ(mesh.normals.size(), mesh.positions.size()) << c.name;
     // Corners stored twice for their normals are still one point of the surface.

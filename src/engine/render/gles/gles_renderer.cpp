@@ -19,6 +19,7 @@
 #include "engine/render/gles/primitive_meshes.h"
 #include "engine/render/gles/shaders.h"
 #include "engine/render/draw_plan.h"
+#include "engine/render/mesh_detail.h"
 #include "engine/resources/resources.h"
 #include "engine/ui/graphic.h"
 
@@ -330,8 +331,8 @@ bool GlesRenderer::Build() {
        ok;
 
   glGenBuffers(1, &instanceVbo_);
-  for (int k = 0; k < 2 * kPrimitiveKindCount; ++k) {
-    const IndexedMesh mesh = WeldPrimitive(PrimitiveKind(k / 2), k % 2 == 1);
+  for (int k = 0; k < kDetailLevels * kPrimitiveKindCount; ++k) {
+    const IndexedMesh mesh = WeldPrimitive(PrimitiveKind(k / kDetailLevels), k % kDetailLevels);
     MeshBuffer& m = meshes_[size_t(k)];
     m.vertexCount = int(mesh.indices.size());
     glGenVertexArrays(1, &m.vao);
@@ -705,12 +706,8 @@ void GlesRenderer::DrawInstances(const std::vector<MeshDraw>& meshes, const Scen
   // most of the fill behind the first surfaces.
   std::vector<std::pair<float, std::uint32_t>> order;
   meshSlots_.resize(meshes.size());
-  // Round primitives whose girth is a few pixels across show no more than their
-  // coarse mesh's sides: screen pixels per world unit at unit distance.
-  const float pixelsPerUnit = view.projection[1][1] * 0.5f * float(size.y);
-  constexpr float kCoarseBelowPixels = 10.f;  // girth radius on screen
+  const ScreenMeasure measure = ScreenMeasure::For(view, size);
   order.reserve(meshes.size());
-  const glm::vec3 forward = glm::vec3(glm::inverse(view.view)[2]);
   const std::array<glm::vec4, 6> planes = FrustumPlanes(viewProj);
   for (std::uint32_t i = 0; i < meshes.size(); ++i) {
     const MeshDraw& m = meshes[i];
@@ -719,14 +716,11 @@ void GlesRenderer::DrawInstances(const std::vector<MeshDraw>& meshes, const Scen
       ++stats_.culled;
       continue;
     }
-    const float depth = glm::dot(glm::vec3(m.world[3]) - view.eye, forward);
-    const bool round =
-        m.kind == PrimitiveKind::Sphere || m.kind == PrimitiveKind::Capsule || m.kind == PrimitiveKind::Cylinder;
-    const float girth = std::min({glm::length(glm::vec3(m.world[0])), glm::length(glm::vec3(m.world[1])),
-                                  glm::length(glm::vec3(m.world[2]))}) *
-                        0.5f;
-    const bool coarse = round && depth > 0 && girth * pixelsPerUnit < kCoarseBelowPixels * depth;
-    const int slot = int(m.kind) * 2 + (coarse ? 1 : 0);
+    const glm::vec3 centre(m.world[3]);
+    const float depth = measure.Depth(centre);
+    // Round primitives whose girth is a few pixels across show no more than a
+    // coarser mesh's sides.
+    const int slot = int(m.kind) * kDetailLevels + RoundDetail(m.kind, m.world, measure.ScaleAt(centre));
     meshSlots_[i] = std::uint8_t(slot);
     // Planes are big and behind everything they carry: draw them last.
     const float key = float(slot + (m.kind == PrimitiveKind::Plane ? 100 : 0)) * 1e6f + depth;

@@ -152,9 +152,9 @@ class GlesRenderer final : public Renderer {
 
   Program meshProgram_, mergedProgram_, skyProgram_, stretchProgram_, spriteSoft_, spriteFlash_, spriteSolid_,
       spriteTextured_, uiFlat_, uiSprite_, uiText_, uiHole_, uiField_, uiFieldMeasured_;
-  std::array<MeshBuffer, 2 * kPrimitiveKindCount> meshes_{};  // per kind: full, coarse
-  std::array<IndexedMesh, kPrimitiveKindCount> welded_{};     // full meshes, for merging
-  std::map<std::uint64_t, StaticGpu> static_;                 // by StaticMeshSet id
+  std::array<MeshBuffer, kDetailLevels * kPrimitiveKindCount> meshes_{};  // per kind, per detail level
+  std::array<IndexedMesh, kPrimitiveKindCount> welded_{};                 // full meshes, for merging
+  std::map<std::uint64_t, StaticGpu> static_;                             // by StaticMeshSet id
   std::vector<MeshDraw> staticAsInstances_, combinedMeshes_;
   std::vector<float> mergedVertices_;
   std::vector<std::uint32_t> mergedIndices_;

@@ -106,12 +106,14 @@ void BM_BattleRenderOverFillFloor(benchmark::State& state) {
   engine::GlesRenderer* renderer = drawn.renderer;
   const engine::FrameData floor = FillFloor(DrawnBattle::kSize);
   std::vector<double> fill, battle;
+  double rebuilds = 0;
   for (auto _ : state) {
     const auto t0 = Clock::now();
     drawn.DrawFloor(floor);
     const auto t1 = Clock::now();
     drawn.stage->Step();
     const auto t2 = Clock::now();
+    rebuilds += renderer->stats().staticRebuilds;
     fill.push_back(std::chrono::duration<double, std::milli>(t1 - t0).count());
     battle.push_back(std::chrono::duration<double, std::milli>(t2 - t1).count());
   }
@@ -123,6 +125,7 @@ void BM_BattleRenderOverFillFloor(benchmark::State& state) {
   state.counters["instances"] = renderer->stats().meshInstances;
   state.counters["merged"] = renderer->stats().staticMeshes;
   state.counters["ui_tris"] = renderer->stats().uiTriangles;
+  state.counters["chunk_rebuilds"] = rebuilds;
   state.counters["zombies"] = static_cast<double>(drawn.stage->LiveZombies());
 }
 

@@ -22,11 +22,22 @@ class TriangleCounter {
  public:
   // Faces of `mesh` at `world` that the rasteriser sets up: inside the view and, but
   // for two-sided kinds, turning clockwise on screen.
-  long FrontFacing(engine::PrimitiveKind kind, int detail, const glm::mat4& viewProjWorld) {
+  // `merged`: as a static batch merges it for that view (faces left out as there).
+  long FrontFacing(engine::PrimitiveKind kind, int detail, const glm::mat4& viewProj, const glm::mat4& world,
+                   const engine::StaticView* merged = nullptr) {
     const engine::IndexedMesh& mesh = Mesh(kind, detail);
     const bool twoSided = kind == engine::PrimitiveKind::Plane || kind == engine::PrimitiveKind::Quad;
+    const glm::mat4 viewProjWorld = viewProj * world;
     long n = 0;
     for (size_t i = 0; i + 2 < mesh.indices.size(); i += 3) {
+      if (merged) {
+        glm::vec3 p[3];
+        for (int k = 0; k < 3; ++k)
+          p[k] = glm::vec3(world * glm::vec4(mesh.positions[mesh.indices[i + size_t(k)]], 1.f));
+        if (!engine::StaticFaceShows(p[0], p[1], p[2], *merged) &&
+            !(twoSided && engine::StaticFaceShows(p[1], p[0], p[2], *merged)))
+          continue;
+      }
       glm::vec4 c[3];
       for (int k = 0; k < 3; ++k) c[k] = viewProjWorld * glm::vec4(mesh.positions[mesh.indices[i + size_t(k)]], 1.f);
       bool outside = false;
@@ -56,19 +67,24 @@ class TriangleCounter {
     if (!frame.scene.hasCamera) return out;
     const glm::mat4 viewProj = frame.scene.projection * frame.scene.view;
     const engine::ScreenMeasure measure = engine::ScreenMeasure::For(frame.scene, screen);
-    auto add = [&](const std::string& category, engine::PrimitiveKind kind, const glm::mat4& world, int detail) {
+    const engine::StaticView staticView{measure.eye, measure.pixelsPerUnit};
+    auto add = [&](const std::string& category, engine::PrimitiveKind kind, const glm::mat4& world, int detail,
+                   const engine::StaticView* merged) {
       const glm::vec3 centre(world[3]);
       const char* band = measure.Depth(centre) < nearDepth ? " near" : " far";
-      out[category + band] += FrontFacing(kind, detail, viewProj * world);
+      out[category + band] += FrontFacing(kind, detail, viewProj, world, merged);
     };
     for (size_t i = 0; i < frame.meshes.size(); ++i) {
       const engine::MeshDraw& m = frame.meshes[i];
       const std::string category = i < owners.size() ? classify(owners[i]) : "map";
-      add(category, m.kind, m.world, engine::RoundDetail(m.kind, m.world, measure.ScaleAt(glm::vec3(m.world[3]))));
+      add(category, m.kind, m.world, engine::RoundDetail(m.kind, m.world, measure.ScaleAt(glm::vec3(m.world[3]))),
+          nullptr);
     }
     for (const engine::StaticBatchDraw& b : frame.staticBatches)
       for (size_t r = 0; r < b.live.size(); ++r)
-        if (b.live[r]) add("map", b.set->meshes[r].kind, b.set->meshes[r].world, 0);
+        if (b.live[r])
+          if (const int detail = engine::StaticRecordDetail(b.set->meshes[r], staticView); detail >= 0)
+            add("map", b.set->meshes[r].kind, b.set->meshes[r].world, detail, &staticView);
     return out;
   }
 

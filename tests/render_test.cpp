@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <functional>
 #include <map>
@@ -22,6 +23,7 @@
 #include "engine/platform/sdl/sdl_platform.h"
 #include "engine/render/gles/gles_renderer.h"
 #include "engine/render/gles/primitive_meshes.h"
+#include "engine/render/mesh_detail.h"
 #include "engine/resources/resources.h"
 #include "engine/scene3d/camera.h"
 #include "engine/scene3d/animator.h"
@@ -438,6 +440,40 @@ TEST_F(RenderTest, AStaticBatchDrawsThePixelsItsMeshesDrawAsInstances) {
   // round the other way.
   EXPECT_LT(DifferingPixels(expected, got), kSize.x * kSize.y / 500);
   EXPECT_LT(Distance(At(got, kSize, {5, 1130}), vec3(0, 0, 1)), 0.02f) << "sky above the street";
+}
+
+// Merged buffers hold only the faces that can turn toward the eye they were made for;
+// seen from the far side of the street they must be made again, and then match the
+// instances drawn from there too. A camera that stays put rebuilds nothing.
+TEST_F(RenderTest, AStaticBatchIsMadeAgainWhenTheEyeMovesAndStillMatchesInstances) {
+  std::vector<engine::StaticMeshRecord> street = SmallStreet();
+  // Not the mirrored box: its base lies in the ground's plane, and which of the two
+  // shows there differs between the two ways of drawing from that side.
+  street.erase(street.begin() + 3);
+  FrameData merged = Foggy(Frontal());
+  merged.staticBatches.push_back(Batch(street, 9002));
+  renderer_->Draw(merged, kSize);
+  EXPECT_GT(renderer_->stats().staticRebuilds, 0);
+  renderer_->Draw(merged, kSize);
+  EXPECT_EQ(renderer_->stats().staticRebuilds, 0) << "the same eye";
+
+  // From past the street's far end, looking back at it.
+  const glm::mat4 behind =
+      glm::translate(glm::mat4(1.f), vec3(0.5f, 1.f, 32.f)) * glm::mat4(engine::EulerToMatrix({0.f, 180.f, 0.f}));
+  FrameData back = Foggy(Frontal());
+  back.scene = engine::MakeSceneView(behind, 60.f, float(kSize.x) / kSize.y, 0.1f, 100.f);
+  back.scene.skyTop = back.scene.skyHorizon = back.scene.skyBottom = {0.f, 0.f, 1.f};
+  back = Foggy(back);
+  FrameData backInstanced = back;
+  for (const auto& r : street) backInstanced.meshes.push_back({r.kind, r.world, r.color, r.emissive});
+  const auto expected = DrawAndRead(backInstanced);
+  back.staticBatches = merged.staticBatches;
+  const auto got = DrawAndRead(back);
+  EXPECT_GT(renderer_->stats().staticRebuilds, 0);
+  EXPECT_LT(DifferingPixels(expected, got), kSize.x * kSize.y / 500);
+  FrameData empty;
+  empty.scene = back.scene;
+  EXPECT_GT(DifferingPixels(expected, DrawAndRead(empty)), kSize.x * kSize.y / 10) << "the street is in view";
 }
 
 TEST_F(RenderTest, ARecordNotLiveLeavesItsBatchAndCanComeBackAsAnInstance) {
@@ -997,6 +1033,48 @@ TEST_F(SceneCollectionTest, StaticBatchKeepsStillMeshesAndLetsChangedOnesGo) {
   FrameData f;
   engine::CollectScene(world(), f);
   EXPECT_EQ(f.meshes.size(), 2u);
+}
+
+// What a static batch made for an eye keeps of a face: never its back (beyond the
+// eye's slack), never one too small or too edge-on to cover a pixel, always one near
+// the eye. The square faces are 1 m across (2 m for the large one).
+TEST(StaticDetail, FacesAreKeptWhileTheyCanCoverAPixelFromTheEye) {
+  const engine::StaticView view{vec3(0.f), 1165.f, 0.5f};  // the battle's scale
+  auto square = [](vec3 centre, vec3 normal, float side) {
+    const vec3 u = std::abs(normal.y) > 0.9f ? vec3(1, 0, 0) : glm::normalize(glm::cross(vec3(0, 1, 0), normal));
+    const vec3 v = glm::cross(normal, u);
+    const float h = side / 2;
+    // Wound so that cross(b - a, c - a) points along `normal`.
+    return std::array<vec3, 3>{centre - u * h - v * h, centre + u * h - v * h, centre + u * h + v * h};
+  };
+  const struct {
+    const char* name;
+    vec3 centre, normal;
+    float side;
+    bool kept;
+  } cases[] = {
+      {"facing the eye, 40 m off", {0, 0, 40}, {0, 0, -1}, 1, true},
+      {"its back, 40 m off", {0, 0, 40}, {0, 0, 1}, 1, false},
+      {"its back, within the slack of its plane", {0, 0, 0.3f}, {0, 0, 1}, 1, true},
+      {"edge-on, 60 m off", {0, 0, 60}, {1, 0, 0}, 0.1f, false},
+      {"a speck facing the eye, 900 m off", {0, 0, 900}, {0, 0, -1}, 0.02f, false},
+      {"a wall seen at a slant, 60 m off", {6, 0, 60}, {-1, 0, 0}, 2, true},
+      {"edge-on at arm's length", {0, 0, 0.8f}, {1, 0, 0}, 0.01f, true},
+  };
+  for (const auto& c : cases) {
+    const auto t = square(c.centre, glm::normalize(c.normal), c.side);
+    EXPECT_EQ(engine::StaticFaceShows(t[0], t[1], t[2], view), c.kept) << c.name;
+  }
+  // Whole records: a pebble far off is left out, the same pebble near and a far
+  // house are kept.
+  auto record = [](vec3 at, float size) {
+    engine::StaticMeshRecord r;
+    r.world = glm::translate(glm::mat4(1.f), at) * glm::scale(glm::mat4(1.f), vec3(size));
+    return r;
+  };
+  EXPECT_EQ(engine::StaticRecordDetail(record({0, 0, 300}, 0.05f), view), -1);
+  EXPECT_EQ(engine::StaticRecordDetail(record({0, 0, 10}, 0.05f), view), 0);
+  EXPECT_EQ(engine::StaticRecordDetail(record({0, 0, 300}, 8.f), view), 0);
 }
 
 // The primitives as geometry: closed solids are watertight once welded (every edge

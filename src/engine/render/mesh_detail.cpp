@@ -1,6 +1,7 @@
 #include "engine/render/mesh_detail.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include <glm/geometric.hpp>
 
@@ -51,6 +52,43 @@ int RoundDetail(PrimitiveKind kind, const glm::mat4& world, float scale) {
 
 bool CoversUnderSmallPart(PrimitiveKind kind, const glm::mat4& world, float scale) {
   return CoverArea(kind, world) * scale * scale < kSmallPartPixels;
+}
+
+namespace {
+
+// Toward the corners of the screen a patch projects larger than at its centre (by
+// up to 1 / cos^3 of the angle off the view axis, about 1.5 in a portrait view of 52
+// degrees): sizes measured by distance alone are raised by this.
+constexpr float kOffAxisGrowth = 1.6f;
+// Nearer than this a size bound means little: kept whole.
+constexpr float kNearestBounded = 1.f;
+
+}  // namespace
+
+int StaticRecordDetail(const StaticMeshRecord& r, const StaticView& v) {
+  const glm::vec3 centre(r.world[3]);
+  const glm::vec3 e = WorldExtents(r.kind, r.world);
+  const float nearest = glm::length(centre - v.eye) - v.slack - 0.5f * glm::length(e);
+  if (nearest < kNearestBounded || v.pixelsPerUnit <= 0) return 0;
+  const float scale = v.pixelsPerUnit / nearest;
+  if (CoverArea(r.kind, r.world) * scale * scale * kOffAxisGrowth < kSmallPartPixels) return -1;
+  return RoundDetail(r.kind, r.world, scale * std::sqrt(kOffAxisGrowth));
+}
+
+bool StaticFaceShows(glm::vec3 a, glm::vec3 b, glm::vec3 c, const StaticView& v) {
+  const glm::vec3 cross = glm::cross(b - a, c - a);
+  const float twiceArea = glm::length(cross);
+  if (twiceArea <= 0) return false;
+  const glm::vec3 n = cross / twiceArea;
+  const float towardEye = glm::dot(n, v.eye - a);  // the eye's height over the face's plane
+  if (towardEye <= -v.slack) return false;         // its back, from anywhere in the ball
+  const glm::vec3 g = (a + b + c) / 3.f;
+  const float reach = std::max({glm::length(a - g), glm::length(b - g), glm::length(c - g)});
+  const float nearest = glm::length(v.eye - g) - v.slack - reach;
+  if (nearest < kNearestBounded || v.pixelsPerUnit <= 0) return true;
+  const float facing = std::min(1.f, (std::max(towardEye, 0.f) + v.slack) / nearest);
+  const float scale = v.pixelsPerUnit / nearest;
+  return 0.5f * twiceArea * facing * scale * scale * kOffAxisGrowth >= kSmallFacePixels;
 }
 
 }  // namespace engine

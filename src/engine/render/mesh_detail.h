@@ -9,6 +9,7 @@
 #include <glm/vec3.hpp>
 
 #include "engine/scene3d/renderables.h"
+#include "engine/scene3d/static_batch.h"
 
 namespace engine {
 
@@ -43,5 +44,21 @@ float CoverArea(PrimitiveKind kind, const glm::mat4& world);
 int RoundDetail(PrimitiveKind kind, const glm::mat4& world, float scale);
 // True when the mesh would cover under kSmallPartPixels at `scale` pixels per unit.
 bool CoversUnderSmallPart(PrimitiveKind kind, const glm::mat4& world, float scale);
+
+// A static batch's merged buffers are made for an eye that stays within `slack` of
+// `eye`: faces that cannot turn toward it from there are left out, and so are faces
+// and records too small on screen to show (seen edge-on, or far off). The renderer
+// makes them again once the eye leaves that ball or the view's scale changes.
+struct StaticView {
+  glm::vec3 eye{0.f};
+  float pixelsPerUnit = 0;  // at unit distance
+  float slack = 0.5f;       // world units
+};
+// A face is kept while it could cover this many square pixels.
+inline constexpr float kSmallFacePixels = 1.f;
+// -1: the record is left out; else the detail level to merge it at.
+int StaticRecordDetail(const StaticMeshRecord& record, const StaticView& view);
+// Whether the world-space triangle (a, b, c), wound as drawn, is kept.
+bool StaticFaceShows(glm::vec3 a, glm::vec3 b, glm::vec3 c, const StaticView& view);
 
 }  // namespace engine

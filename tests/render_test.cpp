@@ -324,6 +324,43 @@ TEST_F(RenderTest, SpritesBlendOverTheScene) {
 
 // A sprite faded to nothing (a particle at the end of its life) leaves every pixel
 // as it was and is not drawn at all, whatever its shape and blend.
+// Round sprites only a few pixels across are drawn from their quad rather than the
+// octagon: still round (nothing lit beyond the circle the quad holds), lit in the
+// middle.
+TEST_F(RenderTest, SmallRoundSpritesStayRound) {
+  for (engine::SpriteShape shape : {engine::SpriteShape::Soft, engine::SpriteShape::Flash})
+    for (bool additive : {false, true}) {
+      FrameData f = Frontal();
+      engine::SpriteDraw s;
+      s.position = {0, 0, 10};
+      s.size = glm::vec2(0.2f);  // about 20 px across here
+      s.color = {1.f, 0.9f, 0.6f, 1.f};
+      s.shape = shape;
+      s.additive = additive;
+      f.sprites.push_back(s);
+      const auto rows = DrawAndRead(f);
+      const vec3 c = engine::ProjectToScreen(f.scene, s.position, kSize);
+      const vec3 edge = engine::ProjectToScreen(f.scene, s.position + vec3(0.1f, 0.1f, 0), kSize);
+      const float half = edge.x - c.x;
+      ASSERT_GT(half, 6.f);
+      ASSERT_LT(half, 12.f) << "the sprite is meant to be small";
+      EXPECT_GT(At(rows, kSize, {c.x, c.y}).r, 0.5f) << int(shape) << additive;
+      for (glm::vec2 corner : {glm::vec2(-1, -1), glm::vec2(1, -1), glm::vec2(1, 1), glm::vec2(-1, 1)})
+        EXPECT_LT(
+            Distance(At(rows, kSize, {c.x + corner.x * (half - 1.5f), c.y + corner.y * (half - 1.5f)}), vec3(0, 0, 1)),
+            0.05f)
+            << int(shape) << additive << ": the quad's corner";
+      int outside = 0, inside = 0;
+      for (int dy = -int(half) - 2; dy <= int(half) + 2; ++dy)
+        for (int dx = -int(half) - 2; dx <= int(half) + 2; ++dx) {
+          const bool lit = Distance(At(rows, kSize, {c.x + float(dx), c.y + float(dy)}), vec3(0, 0, 1)) > 0.05f;
+          (std::hypot(float(dx), float(dy)) > half + 1.5f ? outside : inside) += lit;
+        }
+      EXPECT_EQ(outside, 0) << int(shape) << additive << ": lit beyond its circle";
+      EXPECT_GT(inside, 20) << int(shape) << additive;
+    }
+}
+
 TEST_F(RenderTest, FadedSpritesAreSkippedAndChangeNoPixel) {
   FrameData scene = Frontal();
   scene.meshes.push_back({PrimitiveKind::Box, glm::translate(glm::mat4(1.f), vec3(0, 0, 4)), vec4(0.8f), false});

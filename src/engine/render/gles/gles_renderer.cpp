@@ -861,6 +861,9 @@ void GlesRenderer::DrawSprites(const FrameData& frame, const glm::mat4& viewProj
   std::vector<std::array<glm::vec3, 4>> corners(order.size());
   std::vector<Rect> bounds(order.size());
   std::vector<DrawKey> keys(order.size());
+  enum class SpriteForm : std::uint8_t { None, Quad, Octagon };  // None: off the screen
+  std::vector<SpriteForm> form(order.size());
+  constexpr float kOctagonFromPixels = 24.f;
   const Rect wholeScreen{0, 0, float(size.x), float(size.y)};
   for (size_t n = 0; n < order.size(); ++n) {
     const SpriteDraw& s = frame.sprites[order[n].second];
@@ -881,6 +884,12 @@ void GlesRenderer::DrawSprites(const FrameData& frame, const glm::mat4& viewProj
       hi = glm::max(hi, px);
     }
     bounds[n] = behind ? wholeScreen : Rect{lo.x - 1.f, lo.y - 1.f, hi.x - lo.x + 2.f, hi.y - lo.y + 2.f};
+    // Each triangle costs the main thread as much as many pixels: small round
+    // sprites keep their quad's two instead of the octagon's six.
+    form[n] = behind                                                                 ? SpriteForm::Octagon
+              : hi.x < 0 || hi.y < 0 || lo.x > float(size.x) || lo.y > float(size.y) ? SpriteForm::None
+              : std::max(hi.x - lo.x, hi.y - lo.y) < kOctagonFromPixels              ? SpriteForm::Quad
+                                                                                     : SpriteForm::Octagon;
     keys[n].program = int(s.shape);
     if (s.shape == SpriteShape::Textured) keys[n].texture = s.texture;
   }
@@ -900,7 +909,9 @@ void GlesRenderer::DrawSprites(const FrameData& frame, const glm::mat4& viewProj
     firstIndex.push_back(spriteIndices_.size());
     for (size_t n : step.items) {
       const SpriteDraw& s = frame.sprites[order[n].second];
-      const bool round = s.shape == SpriteShape::Soft || s.shape == SpriteShape::Flash;
+      if (form[n] == SpriteForm::None) continue;
+      const bool round =
+          (s.shape == SpriteShape::Soft || s.shape == SpriteShape::Flash) && form[n] == SpriteForm::Octagon;
       const auto base = std::uint32_t(scratch_.size() / kSpriteFloats);
       const int count = round ? 8 : 4;
       // Points inside the quad come from its corners, so the octagon turns with it.

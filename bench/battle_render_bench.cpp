@@ -214,12 +214,17 @@ void BM_BattleTriangles(benchmark::State& state) {
   engine::GlesRenderer* renderer = drawn.renderer;
   holdout::bench::TriangleCounter counter;
   std::map<std::string, double> sums;
-  double frames = 0, sprites = 0, ui = 0;
+  double frames = 0, sprites = 0, spriteTris = 0, octagonTris = 0, ui = 0;
   for (auto _ : state) {
     drawn.stage->Step();
     const auto counts = counter.Count(renderer->lastFrame(), drawn.owners, DrawnBattle::kSize, Category);
     for (const auto& [category, n] : counts) sums[category] += static_cast<double>(n);
     sprites += renderer->stats().sprites;
+    spriteTris += renderer->stats().spriteTriangles;
+    // What the same sprites cost when every round one was an octagon.
+    for (const engine::SpriteDraw& s : renderer->lastFrame().sprites)
+      if (s.color.w > 0.f)
+        octagonTris += s.shape == engine::SpriteShape::Soft || s.shape == engine::SpriteShape::Flash ? 6 : 2;
     ui += renderer->stats().uiTriangles;
     ++frames;
   }
@@ -230,6 +235,8 @@ void BM_BattleTriangles(benchmark::State& state) {
   }
   state.counters["tri meshes"] = total;
   state.counters["sprites"] = sprites / frames;
+  state.counters["sprite_tris"] = spriteTris / frames;
+  state.counters["sprite_tris_all_octagons"] = octagonTris / frames;
   state.counters["ui_tris"] = ui / frames;
 }
 BENCHMARK(BM_BattleTriangles)->Arg(0)->Arg(30)->Iterations(60)->Unit(benchmark::kMillisecond)->UseRealTime();

@@ -962,6 +962,7 @@ void GlesRenderer::DrawSprites(const FrameData& frame, const glm::mat4& viewProj
   }
   glDepthMask(GL_TRUE);
   stats_.sprites = int(order.size());
+  stats_.spriteTriangles = int(spriteIndices_.size() / 3);
 }
 
 namespace {

@@ -75,6 +75,7 @@ class GlesRenderer final : public Renderer {
     int staticChunks = 0;    // merged draws of them (culled by chunk)
     int staticRebuilds = 0;  // merged chunks made again this frame
     int sprites = 0;
+    int spriteTriangles = 0;
     int uiTriangles = 0;
     int uiDraws = 0;
   };

@@ -220,6 +220,12 @@ std::vector<ZombieRuntime*> ZombieManager::LiveZombies() const {
   return out;
 }
 
+bool ZombieManager::AnyLive() const {
+  for (const auto& z : zombiesArray)
+    if (z.get()) return true;
+  return false;
+}
+
 void ZombieManager::Remove(const ZombieRuntime* zombie) {
   std::erase_if(zombiesArray, [zombie](const engine::Ref<ZombieRuntime>& z) { return !z || z.get() == zombie; });
 }

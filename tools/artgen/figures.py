@@ -205,7 +205,8 @@ def figure(name, body, look, gait, torso_extra=(), head_extra=(), pelvis_extra=(
                       "height": r(height), "center": r([0, height / 2, 0.05])})
         # Seen small, the figure leaves out the parts that would cover a pixel or two.
         comps.append({"type": "LodGroup", "height": r(height)})
-    return obj(name, comps=comps, children=children)
+    # Every part of a zombie on its layer: they act on the line alone.
+    return obj(name, comps=comps, children=children, layer="Zombie" if colliders else None)
 
 
 # --- motion ---------------------------------------------------------------------

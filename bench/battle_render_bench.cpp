@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <map>
 #include <memory>
 #include <string>
 #include <cstdlib>
@@ -17,6 +18,7 @@
 #include <time.h>
 
 #include "bench/battle_stage.h"
+#include "bench/drawn_triangles.h"
 #include "engine/platform/sdl/sdl_platform.h"
 #include "engine/render/frame_data.h"
 #include "engine/render/gles/gles_renderer.h"
@@ -58,6 +60,7 @@ struct DrawnBattle {
   engine::GlesRenderer* renderer = nullptr;
   std::unique_ptr<BattleStage> stage;
   std::string why;
+  std::vector<const engine::GameObject*> owners;  // of the last collected frame's meshes
 
   explicit DrawnBattle(int zombies) {
     ::setenv("LIBGL_ALWAYS_SOFTWARE", "1", 0);
@@ -78,6 +81,8 @@ struct DrawnBattle {
         glFinish();  // a frame counts once the rasteriser has finished it
       });
       renderer->SetUiSource([](engine::World&, engine::ui::DrawList& list) { list = engine::ui::BuildDrawListAll(); });
+      renderer->SetFrameSource(
+          [this](engine::World& w, engine::FrameData& frame) { engine::CollectScene(w, frame, &owners); });
       return world;
     });
     stage->Fill(zombies);
@@ -101,12 +106,14 @@ void BM_BattleRenderOverFillFloor(benchmark::State& state) {
   engine::GlesRenderer* renderer = drawn.renderer;
   const engine::FrameData floor = FillFloor(DrawnBattle::kSize);
   std::vector<double> fill, battle;
+  double rebuilds = 0;
   for (auto _ : state) {
     const auto t0 = Clock::now();
     drawn.DrawFloor(floor);
     const auto t1 = Clock::now();
     drawn.stage->Step();
     const auto t2 = Clock::now();
+    rebuilds += renderer->stats().staticRebuilds;
     fill.push_back(std::chrono::duration<double, std::milli>(t1 - t0).count());
     battle.push_back(std::chrono::duration<double, std::milli>(t2 - t1).count());
   }
@@ -118,6 +125,7 @@ void BM_BattleRenderOverFillFloor(benchmark::State& state) {
   state.counters["instances"] = renderer->stats().meshInstances;
   state.counters["merged"] = renderer->stats().staticMeshes;
   state.counters["ui_tris"] = renderer->stats().uiTriangles;
+  state.counters["chunk_rebuilds"] = rebuilds;
   state.counters["zombies"] = static_cast<double>(drawn.stage->LiveZombies());
 }
 
@@ -184,6 +192,55 @@ void BM_BattleRenderParts(benchmark::State& state) {
     state.counters[std::string("cpu_") + kNames[part]] = Median(cpu[part]);
   }
 }
+// What a mesh belongs to, for the triangle counts.
+std::string Category(const engine::GameObject* o) {
+  const engine::GameObject* root = o;
+  for (const engine::GameObject* p = o; p; p = p->parent()) {
+    if (p->GetComponent<holdout::ZombieRuntime>()) return "zombies";
+    root = p;
+  }
+  const std::string& name = root->name();
+  if (name.rfind("Map_", 0) == 0) return "map";
+  if (name.rfind("Main", 0) == 0) return "gun";  // the scene root: the player rig
+  return "other " + name;
+}
+
+// The drawn battle's triangles facing the camera per frame, by category (near: under
+// 25 m along the view), averaged over the frames run; sprites and UI triangles as
+// the renderer drew them.
+void BM_BattleTriangles(benchmark::State& state) {
+  DrawnBattle drawn(static_cast<int>(state.range(0)));
+  if (!drawn.platform) return state.SkipWithError(("no GL ES context: " + drawn.why).c_str());
+  engine::GlesRenderer* renderer = drawn.renderer;
+  holdout::bench::TriangleCounter counter;
+  std::map<std::string, double> sums;
+  double frames = 0, sprites = 0, spriteTris = 0, octagonTris = 0, ui = 0;
+  for (auto _ : state) {
+    drawn.stage->Step();
+    const auto counts = counter.Count(renderer->lastFrame(), drawn.owners, DrawnBattle::kSize, Category);
+    for (const auto& [category, n] : counts) sums[category] += static_cast<double>(n);
+    sprites += renderer->stats().sprites;
+    spriteTris += renderer->stats().spriteTriangles;
+    // What the same sprites cost when every round one was an octagon.
+    for (const engine::SpriteDraw& s : renderer->lastFrame().sprites)
+      if (s.color.w > 0.f)
+        octagonTris += s.shape == engine::SpriteShape::Soft || s.shape == engine::SpriteShape::Flash ? 6 : 2;
+    ui += renderer->stats().uiTriangles;
+    ++frames;
+  }
+  double total = 0;
+  for (const auto& [category, n] : sums) {
+    state.counters["tri " + category] = n / frames;
+    total += n / frames;
+  }
+  state.counters["tri meshes"] = total;
+  state.counters["sprites"] = sprites / frames;
+  state.counters["sprite_tris"] = spriteTris / frames;
+  state.counters["sprite_tris_all_octagons"] = octagonTris / frames;
+  state.counters["ui_tris"] = ui / frames;
+}
+BENCHMARK(BM_BattleTriangles)->Arg(0)->Arg(30)->Iterations(60)->Unit(benchmark::kMillisecond)->UseRealTime();
+
 BENCHMARK(BM_BattleRenderParts)->Arg(0)->Arg(30)->Iterations(100)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 BENCHMARK(BM_BattleRenderOverFillFloor)->Arg(0)->Arg(30)->Iterations(300)->Unit(benchmark::kMillisecond)->UseRealTime();

@@ -8,6 +8,7 @@
 
 #include <cmath>
 #include <fstream>
+#include <functional>
 #include <map>
 #include <set>
 #include <sstream>
@@ -17,6 +18,7 @@
 #include "engine/core/log.h"
 #include "engine/physics/physics.h"
 #include "engine/render/frame_data.h"
+#include "engine/render/mesh_detail.h"
 #include "engine/resources/instantiate.h"
 #include "engine/scene3d/animation.h"
 #include "engine/scene3d/animator.h"
@@ -384,6 +386,52 @@ TEST_F(ArtTemplates, EveryGunSitsInTheLowerRightOfTheBattleViewAndKeepsItsMuzzle
 }
 
 // --- zombies --------------------------------------------------------------------------
+
+// From the battle camera's height: a zombie near the line draws every part it shows;
+// one at the far edge of a spawn area leaves out some, each of which would cover
+// under the few pixels the renderer's threshold names.
+TEST_F(ArtTemplates, FarZombiesLeaveOutOnlyPartsTooSmallToSee) {
+  Viewer({0.f, 2.4f, 0.f}, {6.f, 0.f, 0.f});
+  for (const auto& name : ZombieModels())
+    for (float z : {4.f, 80.f}) {
+      SCOPED_TRACE(name + " at " + std::to_string(z) + " m");
+      GameObject* zombie = Make("Zombies/" + name);
+      ASSERT_NE(zombie, nullptr);
+      zombie->transform().SetPosition(vec3(0.5f, 0.f, z));
+      zombie->transform().localEulerAngles = {0.f, 180.f, 0.f};
+      zombie->GetComponent<engine::Animator>()->Play("Move");
+      Step(3);
+      engine::FrameData f;
+      std::vector<const GameObject*> owners;
+      engine::CollectScene(world(), f, &owners);
+      const std::set<const GameObject*> drawn(owners.begin(), owners.end());
+      const engine::ScreenMeasure measure = engine::ScreenMeasure::For(f.scene, world().input().screenSize());
+      int shown = 0, left = 0;
+      std::function<void(const GameObject*)> walk = [&](const GameObject* o) {
+        if (!o->activeSelf()) return;
+        if (const auto* m = o->GetComponent<engine::MeshRenderer>(); m && m->enabled()) {
+          const engine::mat4& w = o->transform().localToWorldMatrix();
+          if (engine::CoverArea(m->kind, w) > 0.f) {
+            ++shown;
+            if (!drawn.count(o)) {
+              ++left;
+              EXPECT_TRUE(engine::CoversUnderSmallPart(m->kind, w, measure.ScaleAt(vec3(w[3]))))
+                  << o->name() << " is left out though it would cover "
+                  << engine::CoverArea(m->kind, w) * measure.ScaleAt(vec3(w[3])) * measure.ScaleAt(vec3(w[3])) << " px";
+            }
+          }
+        }
+        for (const GameObject* c : o->children()) walk(c);
+      };
+      walk(zombie);
+      EXPECT_GT(shown, 30);
+      if (z < 10.f)
+        EXPECT_EQ(left, 0) << "a near zombie draws all its parts";
+      else
+        EXPECT_GT(left, 0) << "a far zombie keeps parts a few pixels can hold";
+      world().DestroyImmediate(zombie);
+    }
+}
 
 TEST_F(ArtTemplates, EveryZombieHasItsHeadTriggerBodyAndStates) {
   const std::set<std::string> names = ZombieModels();

@@ -3,6 +3,8 @@
 #include <GLES3/gl3.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <array>
 #include <cmath>
 #include <functional>
 #include <map>
@@ -21,9 +23,11 @@
 #include "engine/platform/sdl/sdl_platform.h"
 #include "engine/render/gles/gles_renderer.h"
 #include "engine/render/gles/primitive_meshes.h"
+#include "engine/render/mesh_detail.h"
 #include "engine/resources/resources.h"
 #include "engine/scene3d/camera.h"
 #include "engine/scene3d/animator.h"
+#include "engine/scene3d/lod_group.h"
 #include "engine/scene3d/renderables.h"
 #include "engine/scene3d/static_batch.h"
 #include "engine/ui/ui.h"
@@ -320,6 +324,43 @@ TEST_F(RenderTest, SpritesBlendOverTheScene) {
 
 // A sprite faded to nothing (a particle at the end of its life) leaves every pixel
 // as it was and is not drawn at all, whatever its shape and blend.
+// Round sprites only a few pixels across are drawn from their quad rather than the
+// octagon: still round (nothing lit beyond the circle the quad holds), lit in the
+// middle.
+TEST_F(RenderTest, SmallRoundSpritesStayRound) {
+  for (engine::SpriteShape shape : {engine::SpriteShape::Soft, engine::SpriteShape::Flash})
+    for (bool additive : {false, true}) {
+      FrameData f = Frontal();
+      engine::SpriteDraw s;
+      s.position = {0, 0, 10};
+      s.size = glm::vec2(0.2f);  // about 20 px across here
+      s.color = {1.f, 0.9f, 0.6f, 1.f};
+      s.shape = shape;
+      s.additive = additive;
+      f.sprites.push_back(s);
+      const auto rows = DrawAndRead(f);
+      const vec3 c = engine::ProjectToScreen(f.scene, s.position, kSize);
+      const vec3 edge = engine::ProjectToScreen(f.scene, s.position + vec3(0.1f, 0.1f, 0), kSize);
+      const float half = edge.x - c.x;
+      ASSERT_GT(half, 6.f);
+      ASSERT_LT(half, 12.f) << "the sprite is meant to be small";
+      EXPECT_GT(At(rows, kSize, {c.x, c.y}).r, 0.5f) << int(shape) << additive;
+      for (glm::vec2 corner : {glm::vec2(-1, -1), glm::vec2(1, -1), glm::vec2(1, 1), glm::vec2(-1, 1)})
+        EXPECT_LT(
+            Distance(At(rows, kSize, {c.x + corner.x * (half - 1.5f), c.y + corner.y * (half - 1.5f)}), vec3(0, 0, 1)),
+            0.05f)
+            << int(shape) << additive << ": the quad's corner";
+      int outside = 0, inside = 0;
+      for (int dy = -int(half) - 2; dy <= int(half) + 2; ++dy)
+        for (int dx = -int(half) - 2; dx <= int(half) + 2; ++dx) {
+          const bool lit = Distance(At(rows, kSize, {c.x + float(dx), c.y + float(dy)}), vec3(0, 0, 1)) > 0.05f;
+          (std::hypot(float(dx), float(dy)) > half + 1.5f ? outside : inside) += lit;
+        }
+      EXPECT_EQ(outside, 0) << int(shape) << additive << ": lit beyond its circle";
+      EXPECT_GT(inside, 20) << int(shape) << additive;
+    }
+}
+
 TEST_F(RenderTest, FadedSpritesAreSkippedAndChangeNoPixel) {
   FrameData scene = Frontal();
   scene.meshes.push_back({PrimitiveKind::Box, glm::translate(glm::mat4(1.f), vec3(0, 0, 4)), vec4(0.8f), false});
@@ -436,6 +477,40 @@ TEST_F(RenderTest, AStaticBatchDrawsThePixelsItsMeshesDrawAsInstances) {
   // round the other way.
   EXPECT_LT(DifferingPixels(expected, got), kSize.x * kSize.y / 500);
   EXPECT_LT(Distance(At(got, kSize, {5, 1130}), vec3(0, 0, 1)), 0.02f) << "sky above the street";
+}
+
+// Merged buffers hold only the faces that can turn toward the eye they were made for;
+// seen from the far side of the street they must be made again, and then match the
+// instances drawn from there too. A camera that stays put rebuilds nothing.
+TEST_F(RenderTest, AStaticBatchIsMadeAgainWhenTheEyeMovesAndStillMatchesInstances) {
+  std::vector<engine::StaticMeshRecord> street = SmallStreet();
+  // Not the mirrored box: its base lies in the ground's plane, and which of the two
+  // shows there differs between the two ways of drawing from that side.
+  street.erase(street.begin() + 3);
+  FrameData merged = Foggy(Frontal());
+  merged.staticBatches.push_back(Batch(street, 9002));
+  renderer_->Draw(merged, kSize);
+  EXPECT_GT(renderer_->stats().staticRebuilds, 0);
+  renderer_->Draw(merged, kSize);
+  EXPECT_EQ(renderer_->stats().staticRebuilds, 0) << "the same eye";
+
+  // From past the street's far end, looking back at it.
+  const glm::mat4 behind =
+      glm::translate(glm::mat4(1.f), vec3(0.5f, 1.f, 32.f)) * glm::mat4(engine::EulerToMatrix({0.f, 180.f, 0.f}));
+  FrameData back = Foggy(Frontal());
+  back.scene = engine::MakeSceneView(behind, 60.f, float(kSize.x) / kSize.y, 0.1f, 100.f);
+  back.scene.skyTop = back.scene.skyHorizon = back.scene.skyBottom = {0.f, 0.f, 1.f};
+  back = Foggy(back);
+  FrameData backInstanced = back;
+  for (const auto& r : street) backInstanced.meshes.push_back({r.kind, r.world, r.color, r.emissive});
+  const auto expected = DrawAndRead(backInstanced);
+  back.staticBatches = merged.staticBatches;
+  const auto got = DrawAndRead(back);
+  EXPECT_GT(renderer_->stats().staticRebuilds, 0);
+  EXPECT_LT(DifferingPixels(expected, got), kSize.x * kSize.y / 500);
+  FrameData empty;
+  empty.scene = back.scene;
+  EXPECT_GT(DifferingPixels(expected, DrawAndRead(empty)), kSize.x * kSize.y / 10) << "the street is in view";
 }
 
 TEST_F(RenderTest, ARecordNotLiveLeavesItsBatchAndCanComeBackAsAnInstance) {
@@ -811,6 +886,62 @@ TEST_F(SceneCollectionTest, OnlyActiveEnabledRenderersAreDrawn) {
   EXPECT_LE(f.scene.fogEnd, f.scene.fogStart) << "fog off";
 }
 
+// Meshes scaled to a line or a point show nothing and are left out; flat ones stay.
+TEST_F(SceneCollectionTest, MeshesScaledToNothingAreLeftOut) {
+  world().CreateObject("cam")->AddComponent<engine::Camera>();
+  const struct {
+    vec3 scale;
+    bool drawn;
+  } cases[] = {{{0, 0, 0}, false}, {{0, 0, 1}, false}, {{0, 1, 1}, true}, {{1, 1, 1}, true}};
+  for (const auto& c : cases) {
+    engine::GameObject* o = Mesh("part");
+    o->GetComponent<engine::MeshRenderer>()->kind = PrimitiveKind::Box;
+    o->transform().localPosition = {0, 0, 5};
+    o->transform().localScale = c.scale;
+    FrameData f;
+    engine::CollectScene(world(), f);
+    EXPECT_EQ(f.meshes.size(), c.drawn ? 1u : 0u) << c.scale.x << " " << c.scale.y << " " << c.scale.z;
+    world().DestroyImmediate(o);
+  }
+}
+
+// A LodGroup's figure seen under its threshold height leaves out its tiny parts but
+// keeps its body; it turns full again only past the hysteresis margin.
+TEST_F(SceneCollectionTest, AFigureSeenSmallLeavesOutItsTinyPartsWithHysteresis) {
+  auto* cam = world().CreateObject("cam")->AddComponent<engine::Camera>();
+  engine::GameObject* figure = world().CreateObject("figure");
+  auto* group = figure->AddComponent<engine::LodGroup>();
+  group->height = 1.f;
+  group->coarseBelowPixels = 100.f;
+  group->hysteresis = 0.15f;
+  engine::GameObject* body = Mesh("body", figure);
+  body->transform().localPosition = {0, 0.5f, 0};
+  body->transform().localScale = vec3(0.5f);
+  engine::GameObject* speck = Mesh("speck", figure);
+  speck->transform().localPosition = {0, 0.9f, 0};
+  speck->transform().localScale = vec3(0.006f);
+  const float pixelsPerUnit = cam->projectionMatrix()[1][1] * 0.5f * float(world().input().screenSize().y);
+  // The figure's height on screen, step by step, and whether the speck is drawn.
+  const struct {
+    float pixels;
+    bool speck;
+  } steps[] = {{200, true}, {90, false}, {105, false}, {125, true}, {112, true}, {95, false}};
+  for (const auto& step : steps) {
+    figure->transform().localPosition = {0, -0.5f, pixelsPerUnit / step.pixels};
+    FrameData f;
+    std::vector<const engine::GameObject*> owners;
+    engine::CollectScene(world(), f, &owners);
+    EXPECT_EQ(std::count(owners.begin(), owners.end(), body), 1) << step.pixels << " px";
+    EXPECT_EQ(std::count(owners.begin(), owners.end(), speck), step.speck ? 1 : 0) << step.pixels << " px";
+    EXPECT_EQ(owners.size(), f.meshes.size());
+  }
+  // Switched off, the group leaves every part in at any size.
+  group->SetEnabled(false);
+  FrameData f;
+  engine::CollectScene(world(), f);
+  EXPECT_EQ(f.meshes.size(), 2u);
+}
+
 TEST_F(SceneCollectionTest, ParticlesBecomeSpritesThatGlowOrCover) {
   world().CreateObject("cam")->AddComponent<engine::Camera>();
   struct Case {
@@ -941,6 +1072,48 @@ TEST_F(SceneCollectionTest, StaticBatchKeepsStillMeshesAndLetsChangedOnesGo) {
   EXPECT_EQ(f.meshes.size(), 2u);
 }
 
+// What a static batch made for an eye keeps of a face: never its back (beyond the
+// eye's slack), never one too small or too edge-on to cover a pixel, always one near
+// the eye. The square faces are 1 m across (2 m for the large one).
+TEST(StaticDetail, FacesAreKeptWhileTheyCanCoverAPixelFromTheEye) {
+  const engine::StaticView view{vec3(0.f), 1165.f, 0.5f};  // the battle's scale
+  auto square = [](vec3 centre, vec3 normal, float side) {
+    const vec3 u = std::abs(normal.y) > 0.9f ? vec3(1, 0, 0) : glm::normalize(glm::cross(vec3(0, 1, 0), normal));
+    const vec3 v = glm::cross(normal, u);
+    const float h = side / 2;
+    // Wound so that cross(b - a, c - a) points along `normal`.
+    return std::array<vec3, 3>{centre - u * h - v * h, centre + u * h - v * h, centre + u * h + v * h};
+  };
+  const struct {
+    const char* name;
+    vec3 centre, normal;
+    float side;
+    bool kept;
+  } cases[] = {
+      {"facing the eye, 40 m off", {0, 0, 40}, {0, 0, -1}, 1, true},
+      {"its back, 40 m off", {0, 0, 40}, {0, 0, 1}, 1, false},
+      {"its back, within the slack of its plane", {0, 0, 0.3f}, {0, 0, 1}, 1, true},
+      {"edge-on, 60 m off", {0, 0, 60}, {1, 0, 0}, 0.1f, false},
+      {"a speck facing the eye, 900 m off", {0, 0, 900}, {0, 0, -1}, 0.02f, false},
+      {"a wall seen at a slant, 60 m off", {6, 0, 60}, {-1, 0, 0}, 2, true},
+      {"edge-on at arm's length", {0, 0, 0.8f}, {1, 0, 0}, 0.01f, true},
+  };
+  for (const auto& c : cases) {
+    const auto t = square(c.centre, glm::normalize(c.normal), c.side);
+    EXPECT_EQ(engine::StaticFaceShows(t[0], t[1], t[2], view), c.kept) << c.name;
+  }
+  // Whole records: a pebble far off is left out, the same pebble near and a far
+  // house are kept.
+  auto record = [](vec3 at, float size) {
+    engine::StaticMeshRecord r;
+    r.world = glm::translate(glm::mat4(1.f), at) * glm::scale(glm::mat4(1.f), vec3(size));
+    return r;
+  };
+  EXPECT_EQ(engine::StaticRecordDetail(record({0, 0, 300}, 0.05f), view), -1);
+  EXPECT_EQ(engine::StaticRecordDetail(record({0, 0, 10}, 0.05f), view), 0);
+  EXPECT_EQ(engine::StaticRecordDetail(record({0, 0, 300}, 8.f), view), 0);
+}
+
 // The primitives as geometry: closed solids are watertight once welded (every edge
 // shared by exactly two faces, walked in opposite directions), all faces point out,
 // and each triangle's last corner carries that triangle's face normal (the renderer
@@ -950,19 +1123,22 @@ TEST(PrimitiveMeshes, ClosedSolidsAreWatertightFaceOutwardsAndEndOnTheirNormal) 
     const char* name;
     PrimitiveKind kind;
     bool closed;
-    bool coarse = false;
+    int detail = 0;
   };
   const Case cases[] = {{"box", PrimitiveKind::Box, true},
                         {"sphere", PrimitiveKind::Sphere, true},
-                        {"coarse sphere", PrimitiveKind::Sphere, true, true},
+                        {"coarse sphere", PrimitiveKind::Sphere, true, 1},
                         {"capsule", PrimitiveKind::Capsule, true},
-                        {"coarse capsule", PrimitiveKind::Capsule, true, true},
+                        {"coarse capsule", PrimitiveKind::Capsule, true, 1},
                         {"cylinder", PrimitiveKind::Cylinder, true},
-                        {"coarse cylinder", PrimitiveKind::Cylinder, true, true},
+                        {"coarse cylinder", PrimitiveKind::Cylinder, true, 1},
+                        {"minimal sphere", PrimitiveKind::Sphere, true, 2},
+                        {"minimal capsule", PrimitiveKind::Capsule, true, 2},
+                        {"minimal cylinder", PrimitiveKind::Cylinder, true, 2},
                         {"plane", PrimitiveKind::Plane, false},
                         {"quad", PrimitiveKind::Quad, false}};
   for (const Case& c : cases) {
-    const engine::IndexedMesh mesh = engine::WeldPrimitive(c.kind, c.coarse);
+    const engine::IndexedMesh mesh = engine::WeldPrimitive(c.kind, c.detail);
     ASSERT_EQ(mesh.indices.size() % 3, 0u) << c.name;
     ASSERT_EQ(mesh.normals.size(), mesh.positions.size()) << c.name;
     // Corners stored twice for their normals are still one point of the surface.

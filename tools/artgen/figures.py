@@ -203,7 +203,10 @@ def figure(name, body, look, gait, torso_extra=(), head_extra=(), pelvis_extra=(
         height = body.hip_h + body.neck_h * 0.8
         comps.append({"type": "CapsuleCollider", "radius": r(max(body.pelvis[0], body.torso[0]) * 0.62),
                       "height": r(height), "center": r([0, height / 2, 0.05])})
-    return obj(name, comps=comps, children=children)
+        # Seen small, the figure leaves out the parts that would cover a pixel or two.
+        comps.append({"type": "LodGroup", "height": r(height)})
+    # Every part of a zombie on its layer: they act on the line alone.
+    return obj(name, comps=comps, children=children, layer="Zombie" if colliders else None)
 
 
 # --- motion ---------------------------------------------------------------------

@@ -57,20 +57,22 @@ def spin(path, period, axis="y", base=(0, 0, 0), steps=4):
 def muzzle_flash():
     """Put at the muzzle turned back toward the shooter (yaw 180): two crossed flash
     stars, a hot core and a warm glow, a short burst of flame forward, gone in a
-    fifteenth of a second."""
+    sixteenth of a second. The muzzle is under a metre from the eye, so every tenth of
+    a metre here is a sixth of the screen's width: the glow stays tight around the
+    stars instead of washing faintly over the lower screen."""
     return obj("MuzzleFlash", children=[
-        obj("Glow", comps=[billboard("Soft", 0.42, [1, 0.55, 0.2, 0.7])]),
-        obj("Star", comps=[billboard("Flash", 0.3, [1, 0.86, 0.5, 1], rotation=20)]),
-        obj("Star2", comps=[billboard("Flash", 0.18, [1, 0.92, 0.7, 1], rotation=65)]),
-        obj("Core", comps=[billboard("Soft", 0.13, [1, 0.97, 0.85, 1])]),
-        obj("Flame", rot=(0, 180, 0), comps=[emitter("MuzzleFlash", burst=6, lifetime=0.06, speed=1.2, spread=14,
-                                                     startSize=0.11, endSize=0.04)]),
-    ], comps=[clip("flash", 0.07, [
-        track("Glow", "alpha", [(0, 0.7), (0.07, 0)]),
-        track("Star", "alpha", [(0, 1), (0.035, 0.8), (0.065, 0)]),
-        track("Star", "scale", [(0, (0.7, 0.7, 0.7)), (0.02, (1.15, 1.15, 1.15)), (0.065, (0.5, 0.5, 0.5))]),
-        track("Star2", "alpha", [(0, 1), (0.05, 0)]),
-        track("Core", "alpha", [(0, 1), (0.04, 0.6), (0.07, 0)]),
+        obj("Glow", comps=[billboard("Soft", 0.24, [1, 0.55, 0.2, 0.7])]),
+        obj("Star", comps=[billboard("Flash", 0.24, [1, 0.86, 0.5, 1], rotation=20)]),
+        obj("Star2", comps=[billboard("Flash", 0.14, [1, 0.92, 0.7, 1], rotation=65)]),
+        obj("Core", comps=[billboard("Soft", 0.1, [1, 0.97, 0.85, 1])]),
+        obj("Flame", rot=(0, 180, 0), comps=[emitter("MuzzleFlash", burst=6, lifetime=0.045, speed=1.2, spread=14,
+                                                     startSize=0.08, endSize=0.03)]),
+    ], comps=[clip("flash", 0.06, [
+        track("Glow", "alpha", [(0, 0.7), (0.05, 0)]),
+        track("Star", "alpha", [(0, 1), (0.03, 0.8), (0.055, 0)]),
+        track("Star", "scale", [(0, (0.7, 0.7, 0.7)), (0.02, (1.15, 1.15, 1.15)), (0.055, (0.5, 0.5, 0.5))]),
+        track("Star2", "alpha", [(0, 1), (0.045, 0)]),
+        track("Core", "alpha", [(0, 1), (0.035, 0.6), (0.06, 0)]),
     ])])
 
 

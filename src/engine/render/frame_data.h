@@ -22,6 +22,7 @@
 
 namespace engine {
 
+class GameObject;
 class World;
 
 inline constexpr int kPrimitiveKindCount = 6;  // PrimitiveKind (engine/scene3d/renderables.h)
@@ -96,7 +97,10 @@ glm::vec3 ProjectToScreen(const SceneView& view, glm::vec3 world, glm::ivec2 scr
 // The 3D part of a frame from the World's components: Camera::Main() (none: no 3D),
 // RenderSettings, the first active Light, every active MeshRenderer (those still as
 // an enclosing StaticBatch recorded them as that batch's live records), Billboard and
-// ParticleEmitter particle. Reads components only; never changes them.
-void CollectScene(World& world, FrameData& frame);
+// ParticleEmitter particle. Meshes scaled to nothing are left out, and so are the
+// small parts of a LodGroup seen small. Reads components only; never changes them,
+// but for the level a LodGroup last chose. `meshOwners`, when given, gets the object
+// of each entry of `frame.meshes`, in order (for counts by what is drawn).
+void CollectScene(World& world, FrameData& frame, std::vector<const GameObject*>* meshOwners = nullptr);
 
 }  // namespace engine

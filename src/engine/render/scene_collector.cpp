@@ -2,7 +2,9 @@
 
 #include "engine/core/world.h"
 #include "engine/render/frame_data.h"
+#include "engine/render/mesh_detail.h"
 #include "engine/scene3d/camera.h"
+#include "engine/scene3d/lod_group.h"
 
 namespace engine {
 
@@ -10,11 +12,18 @@ namespace {
 
 struct Collector {
   FrameData& frame;
+  ScreenMeasure measure;
+  std::vector<const GameObject*>* owners = nullptr;
   const Light* light = nullptr;
   std::vector<size_t> openBatches;  // into frame.staticBatches, outermost first
 
-  void Visit(GameObject* obj) {
+  void Visit(GameObject* obj, bool coarseFigure) {
     if (!obj->activeSelf()) return;
+    if (auto* g = obj->GetComponent<LodGroup>(); g && g->enabled()) {
+      const float h = g->height * obj->transform().lossyScale().y;
+      const vec3 middle = obj->transform().position() + obj->transform().up() * (h * 0.5f);
+      coarseFigure = g->ChooseCoarse(h * measure.ScaleAt(middle));
+    }
     bool opened = false;
     if (auto* b = obj->GetComponent<StaticBatch>(); b && b->enabled() && b->set()) {
       frame.staticBatches.push_back({b->set(), std::vector<std::uint8_t>(b->set()->meshes.size(), 0)});
@@ -23,7 +32,11 @@ struct Collector {
     }
     if (auto* m = obj->GetComponent<MeshRenderer>(); m && m->enabled()) {
       const mat4& world = obj->transform().localToWorldMatrix();
-      if (!m->staticSetId || !MarkLive(*m, world)) frame.meshes.push_back({m->kind, world, m->color, m->emissive});
+      if (m->staticSetId) {
+        if (!MarkLive(*m, world)) Add(*m, world, obj);
+      } else if (Shows(*m, world, coarseFigure)) {
+        Add(*m, world, obj);
+      }
     }
     if (auto* b = obj->GetComponent<Billboard>(); b && b->enabled()) {
       const vec3 scale = obj->transform().lossyScale();
@@ -56,8 +69,20 @@ struct Collector {
     }
     if (!light)
       if (auto* l = obj->GetComponent<Light>(); l && l->enabled()) light = l;
-    for (GameObject* child : obj->children()) Visit(child);
+    for (GameObject* child : obj->children()) Visit(child, coarseFigure);
     if (opened) openBatches.pop_back();
+  }
+
+  void Add(const MeshRenderer& m, const mat4& world, const GameObject* obj) {
+    frame.meshes.push_back({m.kind, world, m.color, m.emissive});
+    if (owners) owners->push_back(obj);
+  }
+
+  // A mesh scaled to a line or a point shows nothing (a figure's folded-away parts);
+  // a coarse figure leaves out the parts that would cover under a few pixels.
+  bool Shows(const MeshRenderer& m, const mat4& world, bool coarseFigure) const {
+    if (CoverArea(m.kind, world) <= 0.f) return false;
+    return !coarseFigure || !CoversUnderSmallPart(m.kind, world, measure.ScaleAt(vec3(world[3])));
   }
 
   // True when an enclosing batch draws `m` from its record.
@@ -75,7 +100,8 @@ struct Collector {
 
 }  // namespace
 
-void CollectScene(World& world, FrameData& frame) {
+void CollectScene(World& world, FrameData& frame, std::vector<const GameObject*>* meshOwners) {
+  if (meshOwners) meshOwners->clear();
   Camera* camera = Camera::Main();
   const RenderSettings& rs = RenderSettings::Get();
   SceneView& v = frame.scene;
@@ -93,8 +119,8 @@ void CollectScene(World& world, FrameData& frame) {
   v.skyTop = rs.skyTopColor;
   v.skyHorizon = rs.skyBottomColor;
   v.skyBottom = rs.fog ? rs.fogColor : rs.skyBottomColor;
-  Collector c{frame, nullptr, {}};
-  for (GameObject* root : world.roots()) c.Visit(root);
+  Collector c{frame, ScreenMeasure::For(v, world.input().screenSize()), meshOwners, nullptr, {}};
+  for (GameObject* root : world.roots()) c.Visit(root, false);
   if (c.light) {
     v.lightDirection = glm::normalize(c.light->direction());
     v.lightColor = c.light->color * c.light->intensity;

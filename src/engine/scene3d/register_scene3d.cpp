@@ -5,6 +5,7 @@
 #include "engine/scene3d/animation.h"
 #include "engine/scene3d/animator.h"
 #include "engine/scene3d/camera.h"
+#include "engine/scene3d/lod_group.h"
 #include "engine/scene3d/renderables.h"
 #include "engine/scene3d/static_batch.h"
 
@@ -20,6 +21,7 @@ void RegisterScene3dModule() {
   ComponentRegistry::Register<Animator>("Animator");
   ComponentRegistry::Register<Animation>("Animation");
   ComponentRegistry::Register<StaticBatch>("StaticBatch");
+  ComponentRegistry::Register<LodGroup>("LodGroup");
   ResetAtTeardown("engine.Camera", &Camera::ResetList);
   ResetAtTeardown("engine.RenderSettings", &RenderSettings::Reset);
   ResetAtTeardown("engine.Animator", &Animator::ResetTurns);

@@ -19,6 +19,7 @@
 #include "engine/render/gles/primitive_meshes.h"
 #include "engine/render/gles/shaders.h"
 #include "engine/render/draw_plan.h"
+#include "engine/render/mesh_detail.h"
 #include "engine/resources/resources.h"
 #include "engine/ui/graphic.h"
 
@@ -164,31 +165,45 @@ bool TwoSided(PrimitiveKind kind) { return kind == PrimitiveKind::Plane || kind 
 
 // One record's triangles in world space, lit as the instanced program lights them:
 // the face normal through the cofactor of the world matrix. Faces seen from both
-// sides get a reversed copy, so a whole chunk draws with back faces culled.
-void AppendMerged(const IndexedMesh& mesh, const StaticMeshRecord& r, std::vector<float>& vertices,
-                  std::vector<std::uint32_t>& indices) {
+// sides get a reversed copy, so a whole chunk draws with back faces culled. Only the
+// faces that can show to `view` go in, with the corners they use.
+void AppendMerged(const IndexedMesh& mesh, const StaticMeshRecord& r, const StaticView& view,
+                  std::vector<float>& vertices, std::vector<std::uint32_t>& indices, std::vector<std::int32_t>& remap,
+                  std::vector<glm::vec3>& world) {
   const glm::mat4& w = r.world;
   const glm::vec3 c0(w[0]), c1(w[1]), c2(w[2]);
   const glm::vec3 x12 = glm::cross(c1, c2), x20 = glm::cross(c2, c0), x01 = glm::cross(c0, c1);
   const float det = glm::dot(c0, x12);
   const float sign = det > 0 ? 1.f : det < 0 ? -1.f : 0.f;
-  const auto base = std::uint32_t(vertices.size() / kMergedFloats);
-  for (size_t i = 0; i < mesh.positions.size(); ++i) {
-    const glm::vec3 p = glm::vec3(w * glm::vec4(mesh.positions[i], 1.f));
-    const glm::vec3 m = mesh.normals[i];
-    glm::vec3 n = (m.x * x12 + m.y * x20 + m.z * x01) * sign;
-    const float len = glm::length(n);
-    n = len > 0 ? n / len : glm::vec3(0.f);
-    const float v[kMergedFloats] = {
-        p.x, p.y, p.z, n.x, n.y, n.z, r.color.x, r.color.y, r.color.z, r.color.w, r.emissive ? 1.f : 0.f};
-    vertices.insert(vertices.end(), v, v + kMergedFloats);
+  remap.assign(mesh.positions.size(), -1);
+  world.resize(mesh.positions.size());
+  for (size_t i = 0; i < mesh.positions.size(); ++i) world[i] = glm::vec3(w * glm::vec4(mesh.positions[i], 1.f));
+  auto corner = [&](std::uint16_t i) {
+    if (remap[i] < 0) {
+      remap[i] = std::int32_t(vertices.size() / kMergedFloats);
+      const glm::vec3 p = world[i];
+      const glm::vec3 m = mesh.normals[i];
+      glm::vec3 n = (m.x * x12 + m.y * x20 + m.z * x01) * sign;
+      const float len = glm::length(n);
+      n = len > 0 ? n / len : glm::vec3(0.f);
+      const float v[kMergedFloats] = {
+          p.x, p.y, p.z, n.x, n.y, n.z, r.color.x, r.color.y, r.color.z, r.color.w, r.emissive ? 1.f : 0.f};
+      vertices.insert(vertices.end(), v, v + kMergedFloats);
+    }
+    indices.push_back(std::uint32_t(remap[i]));
+  };
+  auto face = [&](std::uint16_t a, std::uint16_t b, std::uint16_t c) {
+    if (!StaticFaceShows(world[a], world[b], world[c], view)) return;
+    corner(a);
+    corner(b);
+    corner(c);
+  };
+  for (size_t t = 0; t + 2 < mesh.indices.size(); t += 3) {
+    const std::uint16_t a = mesh.indices[t], b = mesh.indices[t + 1], c = mesh.indices[t + 2];
+    face(a, b, c);
+    if (TwoSided(r.kind)) face(b, a, c);  // the provoking corner stays last
   }
-  for (std::uint16_t i : mesh.indices) indices.push_back(base + i);
-  if (TwoSided(r.kind))
-    for (size_t t = 0; t + 2 < mesh.indices.size(); t += 3)  // the provoking corner stays last
-      for (size_t k : {t + 1, t, t + 2}) indices.push_back(base + mesh.indices[k]);
 }
-
 }  // namespace
 
 int GlesRenderer::Program::U(const char* name) {
@@ -313,7 +328,8 @@ bool GlesRenderer::BuildProgram(Program& p, const char* name, const char* vs, co
 bool GlesRenderer::Build() {
   bool ok = BuildProgram(meshProgram_, "mesh", shaders::kMeshVs, shaders::kMeshFs);
   ok = BuildProgram(mergedProgram_, "merged mesh", shaders::kMergedMeshVs, shaders::kMeshFs) && ok;
-  for (int k = 0; k < kPrimitiveKindCount; ++k) welded_[size_t(k)] = WeldPrimitive(PrimitiveKind(k));
+  for (int k = 0; k < kDetailLevels * kPrimitiveKindCount; ++k)
+    welded_[size_t(k)] = WeldPrimitive(PrimitiveKind(k / kDetailLevels), k % kDetailLevels);
   ok = BuildProgram(skyProgram_, "sky", shaders::kSkyVs, shaders::kSkyFs) && ok;
   ok = BuildProgram(stretchProgram_, "scene stretch", shaders::kStretchVs, shaders::kStretchFs) && ok;
   ok = BuildProgram(spriteSoft_, "soft sprite", shaders::kSpriteVs, shaders::kSpriteSoftFs) && ok;
@@ -330,8 +346,8 @@ bool GlesRenderer::Build() {
        ok;
 
   glGenBuffers(1, &instanceVbo_);
-  for (int k = 0; k < 2 * kPrimitiveKindCount; ++k) {
-    const IndexedMesh mesh = WeldPrimitive(PrimitiveKind(k / 2), k % 2 == 1);
+  for (int k = 0; k < kDetailLevels * kPrimitiveKindCount; ++k) {
+    const IndexedMesh mesh = WeldPrimitive(PrimitiveKind(k / kDetailLevels), k % kDetailLevels);
     MeshBuffer& m = meshes_[size_t(k)];
     m.vertexCount = int(mesh.indices.size());
     glGenVertexArrays(1, &m.vao);
@@ -533,8 +549,10 @@ void GlesRenderer::SetSceneUniforms(Program& p, const SceneView& view, const glm
   glUniform2f(p.U("uFog"), view.fogStart, fogRange > 0 ? 1.f / fogRange : 0.f);
 }
 
-void GlesRenderer::UpdateStaticBatches(const FrameData& frame) {
+void GlesRenderer::UpdateStaticBatches(const FrameData& frame, glm::ivec2 size) {
   staticAsInstances_.clear();
+  const ScreenMeasure measure = ScreenMeasure::For(frame.scene, size);
+  StaticView view{measure.eye, measure.pixelsPerUnit};
   for (const StaticBatchDraw& d : frame.staticBatches) {
     if (!d.set) continue;
     const StaticMeshSet& set = *d.set;
@@ -583,6 +601,12 @@ void GlesRenderer::UpdateStaticBatches(const FrameData& frame) {
         c.radius = glm::length(hi - lo) * 0.5f;
       }
     }
+    // Made for another eye or scale: every chunk again, for this one.
+    if (glm::length(view.eye - gpu.view.eye) > gpu.view.slack ||
+        std::abs(view.pixelsPerUnit - gpu.view.pixelsPerUnit) > 0.01f * view.pixelsPerUnit) {
+      gpu.view = view;
+      for (MergedChunk& c : gpu.chunks) c.dirty = true;
+    }
     for (std::uint32_t i = 0; i < set.meshes.size(); ++i) {
       if (!d.live[i]) {
         if (!gpu.excluded[i]) {
@@ -622,11 +646,16 @@ void GlesRenderer::RebuildChunk(const StaticMeshSet& set, const StaticGpu& gpu, 
   mergedVertices_.clear();
   mergedIndices_.clear();
   chunk.liveCount = 0;
-  for (std::uint32_t i : chunk.members)
-    if (!gpu.excluded[i]) {
-      AppendMerged(welded_[size_t(set.meshes[i].kind)], set.meshes[i], mergedVertices_, mergedIndices_);
-      ++chunk.liveCount;
-    }
+  ++stats_.staticRebuilds;
+  for (std::uint32_t i : chunk.members) {
+    if (gpu.excluded[i]) continue;
+    const StaticMeshRecord& r = set.meshes[i];
+    const int detail = StaticRecordDetail(r, gpu.view);
+    if (detail < 0) continue;
+    AppendMerged(welded_[size_t(int(r.kind) * kDetailLevels + detail)], r, gpu.view, mergedVertices_, mergedIndices_,
+                 mergedRemap_, mergedWorld_);
+    ++chunk.liveCount;
+  }
   chunk.indexCount = int(mergedIndices_.size());
   if (!chunk.vao) {
     glGenVertexArrays(1, &chunk.vao);
@@ -686,7 +715,7 @@ void GlesRenderer::DrawMergedChunks(const FrameData& frame, const glm::mat4& vie
 
 void GlesRenderer::DrawMeshes(const FrameData& frame, const glm::mat4& viewProj, glm::ivec2 size) {
   const SceneView& view = frame.scene;
-  UpdateStaticBatches(frame);
+  UpdateStaticBatches(frame, size);
   DrawMergedChunks(frame, viewProj, false);
   const std::vector<MeshDraw>* meshes = &frame.meshes;
   if (!staticAsInstances_.empty()) {
@@ -705,12 +734,8 @@ void GlesRenderer::DrawInstances(const std::vector<MeshDraw>& meshes, const Scen
   // most of the fill behind the first surfaces.
   std::vector<std::pair<float, std::uint32_t>> order;
   meshSlots_.resize(meshes.size());
-  // Round primitives whose girth is a few pixels across show no more than their
-  // coarse mesh's sides: screen pixels per world unit at unit distance.
-  const float pixelsPerUnit = view.projection[1][1] * 0.5f * float(size.y);
-  constexpr float kCoarseBelowPixels = 10.f;  // girth radius on screen
+  const ScreenMeasure measure = ScreenMeasure::For(view, size);
   order.reserve(meshes.size());
-  const glm::vec3 forward = glm::vec3(glm::inverse(view.view)[2]);
   const std::array<glm::vec4, 6> planes = FrustumPlanes(viewProj);
   for (std::uint32_t i = 0; i < meshes.size(); ++i) {
     const MeshDraw& m = meshes[i];
@@ -719,14 +744,11 @@ void GlesRenderer::DrawInstances(const std::vector<MeshDraw>& meshes, const Scen
       ++stats_.culled;
       continue;
     }
-    const float depth = glm::dot(glm::vec3(m.world[3]) - view.eye, forward);
-    const bool round =
-        m.kind == PrimitiveKind::Sphere || m.kind == PrimitiveKind::Capsule || m.kind == PrimitiveKind::Cylinder;
-    const float girth = std::min({glm::length(glm::vec3(m.world[0])), glm::length(glm::vec3(m.world[1])),
-                                  glm::length(glm::vec3(m.world[2]))}) *
-                        0.5f;
-    const bool coarse = round && depth > 0 && girth * pixelsPerUnit < kCoarseBelowPixels * depth;
-    const int slot = int(m.kind) * 2 + (coarse ? 1 : 0);
+    const glm::vec3 centre(m.world[3]);
+    const float depth = measure.Depth(centre);
+    // Round primitives whose girth is a few pixels across show no more than a
+    // coarser mesh's sides.
+    const int slot = int(m.kind) * kDetailLevels + RoundDetail(m.kind, m.world, measure.ScaleAt(centre));
     meshSlots_[i] = std::uint8_t(slot);
     // Planes are big and behind everything they carry: draw them last.
     const float key = float(slot + (m.kind == PrimitiveKind::Plane ? 100 : 0)) * 1e6f + depth;
@@ -839,6 +861,9 @@ void GlesRenderer::DrawSprites(const FrameData& frame, const glm::mat4& viewProj
   std::vector<std::array<glm::vec3, 4>> corners(order.size());
   std::vector<Rect> bounds(order.size());
   std::vector<DrawKey> keys(order.size());
+  enum class SpriteForm : std::uint8_t { None, Quad, Octagon };  // None: off the screen
+  std::vector<SpriteForm> form(order.size());
+  constexpr float kOctagonFromPixels = 24.f;
   const Rect wholeScreen{0, 0, float(size.x), float(size.y)};
   for (size_t n = 0; n < order.size(); ++n) {
     const SpriteDraw& s = frame.sprites[order[n].second];
@@ -859,6 +884,12 @@ void GlesRenderer::DrawSprites(const FrameData& frame, const glm::mat4& viewProj
       hi = glm::max(hi, px);
     }
     bounds[n] = behind ? wholeScreen : Rect{lo.x - 1.f, lo.y - 1.f, hi.x - lo.x + 2.f, hi.y - lo.y + 2.f};
+    // Each triangle costs the main thread as much as many pixels: small round
+    // sprites keep their quad's two instead of the octagon's six.
+    form[n] = behind                                                                 ? SpriteForm::Octagon
+              : hi.x < 0 || hi.y < 0 || lo.x > float(size.x) || lo.y > float(size.y) ? SpriteForm::None
+              : std::max(hi.x - lo.x, hi.y - lo.y) < kOctagonFromPixels              ? SpriteForm::Quad
+                                                                                     : SpriteForm::Octagon;
     keys[n].program = int(s.shape);
     if (s.shape == SpriteShape::Textured) keys[n].texture = s.texture;
   }
@@ -878,7 +909,9 @@ void GlesRenderer::DrawSprites(const FrameData& frame, const glm::mat4& viewProj
     firstIndex.push_back(spriteIndices_.size());
     for (size_t n : step.items) {
       const SpriteDraw& s = frame.sprites[order[n].second];
-      const bool round = s.shape == SpriteShape::Soft || s.shape == SpriteShape::Flash;
+      if (form[n] == SpriteForm::None) continue;
+      const bool round =
+          (s.shape == SpriteShape::Soft || s.shape == SpriteShape::Flash) && form[n] == SpriteForm::Octagon;
       const auto base = std::uint32_t(scratch_.size() / kSpriteFloats);
       const int count = round ? 8 : 4;
       // Points inside the quad come from its corners, so the octagon turns with it.
@@ -929,6 +962,7 @@ void GlesRenderer::DrawSprites(const FrameData& frame, const glm::mat4& viewProj
   }
   glDepthMask(GL_TRUE);
   stats_.sprites = int(order.size());
+  stats_.spriteTriangles = int(spriteIndices_.size() / 3);
 }
 
 namespace {

@@ -71,9 +71,11 @@ class GlesRenderer final : public Renderer {
     int drawCalls = 0;
     int meshInstances = 0;  // drawn; outside the view they are culled instead
     int culled = 0;
-    int staticMeshes = 0;  // drawn from static batches' merged buffers
-    int staticChunks = 0;  // merged draws of them (culled by chunk)
+    int staticMeshes = 0;    // drawn from static batches' merged buffers
+    int staticChunks = 0;    // merged draws of them (culled by chunk)
+    int staticRebuilds = 0;  // merged chunks made again this frame
     int sprites = 0;
+    int spriteTriangles = 0;
     int uiTriangles = 0;
     int uiDraws = 0;
   };
@@ -114,7 +116,8 @@ class GlesRenderer final : public Renderer {
     // not rebuild its chunk every time.
     std::vector<std::uint8_t> excluded;
     std::vector<MergedChunk> chunks;
-    std::vector<std::uint32_t> chunkOf;  // per record
+    std::vector<std::uint32_t> chunkOf;    // per record
+    StaticView view{glm::vec3(0.f), 0.f};  // what the chunks were made for
   };
 
   bool Build();
@@ -124,7 +127,7 @@ class GlesRenderer final : public Renderer {
   void DrawMeshes(const FrameData& frame, const glm::mat4& viewProj, glm::ivec2 size);
   // Brings the merged buffers up to this frame's live records and lists the records
   // that must be drawn as instances instead.
-  void UpdateStaticBatches(const FrameData& frame);
+  void UpdateStaticBatches(const FrameData& frame, glm::ivec2 size);
   void DrawInstances(const std::vector<MeshDraw>& meshes, const SceneView& view, const glm::mat4& viewProj,
                      glm::ivec2 size);
   void DrawMergedChunks(const FrameData& frame, const glm::mat4& viewProj, bool last);
@@ -152,12 +155,14 @@ class GlesRenderer final : public Renderer {
 
   Program meshProgram_, mergedProgram_, skyProgram_, stretchProgram_, spriteSoft_, spriteFlash_, spriteSolid_,
       spriteTextured_, uiFlat_, uiSprite_, uiText_, uiHole_, uiField_, uiFieldMeasured_;
-  std::array<MeshBuffer, 2 * kPrimitiveKindCount> meshes_{};  // per kind: full, coarse
-  std::array<IndexedMesh, kPrimitiveKindCount> welded_{};     // full meshes, for merging
-  std::map<std::uint64_t, StaticGpu> static_;                 // by StaticMeshSet id
+  std::array<MeshBuffer, kDetailLevels * kPrimitiveKindCount> meshes_{};   // per kind, per detail level
+  std::array<IndexedMesh, kDetailLevels * kPrimitiveKindCount> welded_{};  // for merging, as meshes_
+  std::map<std::uint64_t, StaticGpu> static_;                              // by StaticMeshSet id
   std::vector<MeshDraw> staticAsInstances_, combinedMeshes_;
   std::vector<float> mergedVertices_;
   std::vector<std::uint32_t> mergedIndices_;
+  std::vector<std::int32_t> mergedRemap_;
+  std::vector<glm::vec3> mergedWorld_;
   unsigned instanceVbo_ = 0;
   unsigned emptyVao_ = 0;
   unsigned spriteVao_ = 0, spriteVbo_ = 0, spriteIbo_ = 0;

@@ -1,5 +1,6 @@
 #include "engine/render/gles/primitive_meshes.h"
 
+#include <algorithm>
 #include <cmath>
 #include <map>
 #include <tuple>
@@ -78,21 +79,25 @@ void Sphere(std::vector<MeshVertex>& out, float radius, float yOffset, int rings
 
 }  // namespace
 
-std::vector<MeshVertex> BuildPrimitive(PrimitiveKind kind, bool coarse) {
+std::vector<MeshVertex> BuildPrimitive(PrimitiveKind kind, int detail) {
   std::vector<MeshVertex> out;
   // Low-poly on purpose: the art is faceted, and every vertex costs on a software GPU.
-  const int kSegments = coarse ? 6 : 8;
+  // Per detail level (full, coarse, minimal): sides of spheres and cylinders, rings
+  // of spheres and of each end of a capsule, sides of capsules.
+  static constexpr int kSides[kDetailLevels] = {8, 6, 5}, kSphereRings[kDetailLevels] = {5, 4, 3},
+                       kCapRings[kDetailLevels] = {2, 1, 1}, kCapsuleSides[kDetailLevels] = {6, 6, 5};
+  const int d = std::clamp(detail, 0, kDetailLevels - 1);
   switch (kind) {
     case PrimitiveKind::Box: Box(out); break;
-    case PrimitiveKind::Sphere: Sphere(out, 0.5f, 0, coarse ? 4 : 5, kSegments, -1, 1, nullptr); break;
-    case PrimitiveKind::Cylinder: Lathe(out, {{0.5f, -1.f}, {0.5f, 1.f}}, kSegments, true); break;
+    case PrimitiveKind::Sphere: Sphere(out, 0.5f, 0, kSphereRings[d], kSides[d], -1, 1, nullptr); break;
+    case PrimitiveKind::Cylinder: Lathe(out, {{0.5f, -1.f}, {0.5f, 1.f}}, kSides[d], true); break;
     case PrimitiveKind::Capsule: {
       std::vector<glm::vec2> lower, upper;
-      Sphere(out, 0.5f, -0.5f, coarse ? 1 : 2, kSegments, -1, 0, &lower);
-      Sphere(out, 0.5f, 0.5f, coarse ? 1 : 2, kSegments, 0, 1, &upper);
+      Sphere(out, 0.5f, -0.5f, kCapRings[d], kSides[d], -1, 0, &lower);
+      Sphere(out, 0.5f, 0.5f, kCapRings[d], kSides[d], 0, 1, &upper);
       lower.insert(lower.end(), upper.begin(), upper.end());
       // Limbs are most of a crowd's vertices: six sides are enough for them.
-      Lathe(out, lower, 6, false);
+      Lathe(out, lower, kCapsuleSides[d], false);
       break;
     }
     case PrimitiveKind::Plane:
@@ -105,11 +110,11 @@ std::vector<MeshVertex> BuildPrimitive(PrimitiveKind kind, bool coarse) {
   return out;
 }
 
-IndexedMesh WeldPrimitive(PrimitiveKind kind, bool coarse) {
+IndexedMesh WeldPrimitive(PrimitiveKind kind, int detail) {
   IndexedMesh out;
   std::map<std::tuple<float, float, float>, std::uint16_t> seen;
   std::vector<bool> provokes;  // already the last corner of some triangle
-  const std::vector<MeshVertex> corners = BuildPrimitive(kind, coarse);
+  const std::vector<MeshVertex> corners = BuildPrimitive(kind, detail);
   for (size_t i = 0; i + 2 < corners.size(); i += 3) {
     std::uint16_t tri[3];
     for (int k = 0; k < 3; ++k) {

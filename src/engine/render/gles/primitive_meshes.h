@@ -9,6 +9,7 @@
 #include <glm/vec3.hpp>
 
 #include "engine/render/frame_data.h"
+#include "engine/render/mesh_detail.h"
 
 namespace engine {
 
@@ -17,10 +18,10 @@ struct MeshVertex {
   glm::vec3 normal;
 };
 
-// Coarse: fewer sides and rings for round primitives seen small on screen (each
-// vertex costs on a software GPU's one vertex thread); boxes, planes and quads are
-// the same either way.
-std::vector<MeshVertex> BuildPrimitive(PrimitiveKind kind, bool coarse = false);
+// `detail` (engine/render/mesh_detail.h): 0 full, then fewer sides and rings for round
+// primitives seen small on screen (each vertex costs on a software GPU's one vertex
+// thread); boxes, planes and quads are the same at every level.
+std::vector<MeshVertex> BuildPrimitive(PrimitiveKind kind, int detail = 0);
 
 // The same triangles with corners shared, in the same winding. Each triangle's last
 // corner (GL's provoking vertex, which `flat` values come from) carries the
@@ -31,6 +32,6 @@ struct IndexedMesh {
   std::vector<glm::vec3> normals;  // per vertex; zero where no triangle ends on it
   std::vector<std::uint16_t> indices;
 };
-IndexedMesh WeldPrimitive(PrimitiveKind kind, bool coarse = false);
+IndexedMesh WeldPrimitive(PrimitiveKind kind, int detail = 0);
 
 }  // namespace engine

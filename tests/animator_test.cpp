@@ -1,6 +1,9 @@
 // Animator states, cross-fades and poses; the clip player.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -8,6 +11,7 @@
 
 #include "engine/core/log.h"
 #include "engine/core/world.h"
+#include "engine/resources/instantiate.h"
 #include "engine/scene3d/animation.h"
 #include "engine/scene3d/animator.h"
 #include "engine/scene3d/camera.h"
@@ -234,6 +238,83 @@ TEST_F(AnimatorTest, ReactivationReturnsToTheDefaultState) {
   EXPECT_EQ(animator->normalizedTime(), 0.f);
 }
 
+// Joints are written through kept pointers: an arm replaced mid-shamble is found
+// again and posed, from its own rest where the state does not animate it, and one
+// destroyed for good is never written through.
+TEST_F(AnimatorTest, AReplacedJointIsFoundAgainAndADestroyedOneLeftAlone) {
+  animator->Play("Move", 0.f);
+  StepSeconds(0.3);
+  world().DestroyImmediate(arm);
+  GameObject* newArm = world().CreateObject("Arm_L", hips);
+  newArm->transform().localPosition = {0.5f, 0, 0};
+  newArm->transform().localEulerAngles = {0, 0, 30};
+  Step();
+  animator->Play("Move", 0.5f);  // Arm_L at -60 on x
+  EXPECT_NEAR(newArm->transform().localEulerAngles.x, -60.f, 1e-3f);
+  EXPECT_EQ(newArm->transform().localPosition, vec3(0.5f, 0, 0));  // its own rest, not the old arm's
+  // Something else released in the world does not disturb the pose.
+  world().DestroyImmediate(world().CreateObject("Elsewhere"));
+  StepSeconds(0.1);
+  EXPECT_NEAR(hips->transform().localPosition.y, 0.2f * (1.f - (0.1f / 0.6f)), 2e-3f);
+  world().DestroyImmediate(newArm);
+  StepSeconds(0.1);  // nothing to write to (the sanitizer build sees a stray write)
+  EXPECT_NEAR(hips->transform().localPosition.y, 0.2f * (1.f - (0.2f / 0.6f)), 2e-3f);
+}
+
+// Every shipped zombie state posed from its baked table against the same state
+// sampled key by key: a dropped or misplaced track, a wrong rate or a wrong lerp shows
+// as a joint away from where its keys put it. Times fall off the table's rows.
+TEST_F(AnimatorTest, ShippedZombieStatesPoseAsTheirKeysDo) {
+  struct Channel {
+    const char* name;
+    float tolerance;  // metres or degrees
+  };
+  const Channel channels[] = {{"position", 0.0015f}, {"rotation", 0.6f}, {"scale", 0.004f}};
+  int templates = 0;
+  for (const auto& entry : std::filesystem::directory_iterator(holdout::testing::AssetRoot() / "Zombies")) {
+    const std::string name = "Zombies/" + entry.path().stem().string();
+    SCOPED_TRACE(name);
+    GameObject* z = engine::Instantiate(name);
+    ASSERT_NE(z, nullptr);
+    auto* an = z->GetComponent<Animator>();
+    ASSERT_NE(an, nullptr);
+    ++templates;
+    float worst[3] = {0, 0, 0};
+    for (const engine::AnimatorState& s : an->states) {
+      SCOPED_TRACE(s.name);
+      for (float t = 0.f; t <= s.length; t += 1.f / 97.f) {
+        const float nt = s.length > 0.f ? std::min(t / s.length, s.loop ? 0.9999f : 1.f) : 0.f;
+        an->Play(s.name, nt);
+        const float at = s.loop ? std::fmod(nt * s.length, s.length) : std::min(nt * s.length, s.length);
+        for (const engine::JointTrack& track : s.joints) {
+          const GameObject* joint = z->FindInDescendants(track.joint);
+          ASSERT_NE(joint, nullptr) << track.joint;
+          const engine::Transform& tr = joint->transform();
+          const engine::Keyframes* keys[3] = {&track.position, &track.rotation, &track.scale};
+          const vec3 shown[3] = {tr.localPosition, tr.localEulerAngles, tr.localScale};
+          for (int c = 0; c < 3; ++c) {
+            if (keys[c]->empty()) continue;
+            const vec3 want(keys[c]->Sample(at));
+            const float off = glm::length(shown[c] - want);
+            worst[c] = std::max(worst[c], off);
+            ASSERT_LE(off, channels[c].tolerance) << track.joint << " " << channels[c].name << " at " << at << " s";
+          }
+        }
+      }
+    }
+    RecordProperty(entry.path().stem().string() + "_worst_rotation", std::to_string(worst[1]));
+    RecordProperty(entry.path().stem().string() + "_worst_position", std::to_string(worst[0]));
+  }
+  EXPECT_GE(templates, 5);
+  // One table per state for all the figures: a crowd of one kind shares them.
+  const size_t shared = Animator::SharedTables();
+  GameObject* again = engine::Instantiate("Zombies/Zombie_Worker");
+  ASSERT_NE(again, nullptr);
+  for (const engine::AnimatorState& s : again->GetComponent<Animator>()->states)
+    again->GetComponent<Animator>()->Play(s.name, 0.5f);
+  EXPECT_EQ(Animator::SharedTables(), shared);
+}
+
 // A graphic for colour tracks.
 class Tint : public engine::Component, public engine::IColorTarget {
  public:
@@ -304,6 +385,68 @@ TEST_F(AnimationTest, ClipDrivesChildTracksAndHoldsItsLastPose) {
   // Played again, it starts over.
   player->Play("ani_Hit");
   EXPECT_EQ(text->transform().localScale, vec3(0.5f, 0.5f, 1));
+}
+
+// Targets are kept as pointers while nothing is released: a number's text replaced
+// mid-clip is found again and driven, colour included, and the old one is not touched.
+TEST_F(AnimationTest, AReplacedTargetIsFoundAgain) {
+  ASSERT_TRUE(player->Play("ani_Hit"));
+  StepSeconds(0.1);
+  world().DestroyImmediate(text);
+  GameObject* again = world().CreateObject("txt_Num", root);
+  again->AddRectTransform();
+  Tint* newTint = again->AddComponent<Tint>();
+  StepSeconds(0.7);  // 0.8 s in: y 64, alpha half way down
+  EXPECT_NEAR(again->rectTransform()->anchoredPosition.y, 64.f, 1e-3f);
+  EXPECT_NEAR(newTint->color.w, 0.5f, 1e-4f);
+  // Its colour component swapped for another: the clip follows it.
+  world().Destroy(newTint);
+  Step();
+  Tint* third = again->AddComponent<Tint>();
+  Step();  // 50 frames in: alpha 1 - (0.8333 - 0.6) / 0.4
+  EXPECT_NEAR(third->color.w, 1.f - (50.f / 60.f - 0.6f) / 0.4f, 1e-3f);
+}
+
+// The damage number's shipped clip played from its baked table against its keys
+// sampled one by one, frame by frame: the pop, the rise and the fade as keyed.
+TEST_F(AnimationTest, TheShippedHitClipFollowsItsKeys) {
+  GameObject* number = engine::Instantiate("UI/Render/HPHUDRender");
+  ASSERT_NE(number, nullptr);
+  GameObject* holder = number->FindInDescendants("goAnimation");
+  ASSERT_NE(holder, nullptr);
+  auto* clipPlayer = holder->GetComponent<Animation>();
+  ASSERT_NE(clipPlayer, nullptr);
+  const engine::AnimationClip* clip = clipPlayer->FindClip("ani_Hit");
+  ASSERT_NE(clip, nullptr);
+  GameObject* label = holder->FindChild("txt_Num");
+  ASSERT_NE(label, nullptr);
+  auto* color = dynamic_cast<engine::IColorTarget*>(label->components().back().get());
+  ASSERT_NE(color, nullptr);
+  ASSERT_TRUE(clipPlayer->Play("ani_Hit"));
+  int tracksSeen = 0;
+  for (int frame = 1; frame <= 60; ++frame) {
+    Step();
+    SCOPED_TRACE(frame);
+    const float t = std::min(static_cast<float>(frame) / 60.f, clip->duration());
+    for (const engine::ClipTrack& track : clip->tracks) {
+      const vec4 want = track.keys.Sample(t);
+      switch (track.property) {
+        case engine::ClipProperty::Scale:
+          // A key between two rows has its corner cut a little: the pop's peak.
+          EXPECT_NEAR(label->transform().localScale.x, want.x, 0.015f);
+          break;
+        case engine::ClipProperty::AnchoredPosition:
+          EXPECT_NEAR(label->rectTransform()->anchoredPosition.y, want.y, 0.5f);
+          break;
+        case engine::ClipProperty::Alpha: EXPECT_NEAR(color->GetColor().w, want.x, 0.01f); break;
+        default: ADD_FAILURE() << "a track the number's clip did not have";
+      }
+      tracksSeen += frame == 1;
+    }
+  }
+  EXPECT_EQ(tracksSeen, 3);
+  EXPECT_FALSE(clipPlayer->isPlaying());
+  EXPECT_EQ(color->GetColor().w, 0.f);  // faded out, held there
 }
 
 TEST_F(AnimationTest, LoopingClipWrapsAndUnknownClipsAreReported) {

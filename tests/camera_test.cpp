@@ -218,4 +218,44 @@ TEST_F(CameraTest, LoopingEmitterKeepsARateWithinItsCap) {
   EXPECT_TRUE(fx->isEmitting());
 }
 
+// Particles are kept as their throw and worked out from their age: a spark thrown
+// straight up tops out where a ball would, a long-burning fire keeps its particles
+// young and its count steady after ten minutes and more, and with jittered lives the
+// survivors stay oldest first.
+TEST_F(CameraTest, ParticlesFlyAsThrownAndLongFiresStaySteady) {
+  auto* up = world().CreateObject("Up")->AddComponent<engine::ParticleEmitter>();
+  up->Configure(nlohmann::json{{"kind", "Sparks"},
+                               {"burst", 1},
+                               {"spread", 0},
+                               {"worldUp", true},
+                               {"speed", 4.9},
+                               {"gravity", -9.8},
+                               {"lifetime", 2},
+                               {"lifetimeJitter", 0}});
+  Step();
+  ASSERT_EQ(up->particles().size(), 1u);
+  const float speed = up->particles()[0].velocity.y;  // 0.6 to 1 times 4.9
+  StepSeconds(speed / 9.8f);
+  const engine::Particle& top = up->particles()[0];
+  EXPECT_NEAR(top.position.y, speed * speed / (2 * 9.8f), 0.01f);
+  EXPECT_NEAR(top.velocity.y, 0.f, 0.1f);
+
+  auto* fire = world().CreateObject("Fire")->AddComponent<engine::ParticleEmitter>();
+  fire->Configure(nlohmann::json{{"kind", "Fire"}, {"rate", 30}, {"lifetime", 1}, {"lifetimeJitter", 0.5}});
+  for (double minutes : {0.1, 11.0}) {
+    SCOPED_TRACE(minutes);
+    StepSeconds(minutes * 60.0 - world().time());
+    const auto& ps = fire->particles();
+    EXPECT_NEAR(static_cast<double>(ps.size()), 30.0, 10.0);
+    for (size_t i = 0; i < ps.size(); ++i) {
+      EXPECT_GE(ps[i].age, 0.f);
+      EXPECT_LT(ps[i].age, ps[i].lifetime);
+      EXPECT_LE(ps[i].lifetime, 1.5f + 1e-3f);
+      if (i > 0) {
+        EXPECT_LE(ps[i].age, ps[i - 1].age + 1e-4f) << "oldest first";
+      }
+    }
+  }
+}
+
 }  // namespace

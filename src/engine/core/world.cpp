@@ -17,6 +17,8 @@ bool ActiveAndEnabled(const Component& c) {
 }
 
 World* g_current = nullptr;
+// Objects and components released by any World; only ever compared for equality.
+std::uint64_t g_releases = 0;
 
 std::vector<std::pair<std::string, std::function<void()>>>& TeardownHooks() {
   static std::vector<std::pair<std::string, std::function<void()>>> hooks;
@@ -31,6 +33,8 @@ Id IdOf(const GameObject* obj) { return obj ? obj->id() : Id{}; }
 Id IdOf(const Component* comp) { return comp ? comp->id() : Id{}; }
 
 World* World::Current() { return g_current; }
+
+std::uint64_t World::releaseCount() const { return g_releases; }
 
 void World::AddTeardownHook(std::string name, std::function<void()> hook) {
   for (auto& [n, h] : TeardownHooks())
@@ -321,6 +325,7 @@ void World::ReleaseTree(GameObject* obj) {
   ++s.generation;
   freeObjSlots_.push_back(obj->id_.index - 1);
   --liveObjects_;
+  ++g_releases;
   delete obj;
 }
 
@@ -339,6 +344,7 @@ void World::DestroyComponentNow(Component* c) {
   s.comp = nullptr;
   ++s.generation;
   freeCompSlots_.push_back(c->id_.index - 1);
+  ++g_releases;
   o->components_.erase(it);
 }
 

@@ -73,6 +73,10 @@ class World {
   GameObject* FindIncludingInactive(std::string_view name) const;
   const std::vector<GameObject*>& roots() const { return roots_; }
   size_t objectCount() const { return liveObjects_; }
+  // Objects and components released so far (by any World). A pointer resolved from a
+  // handle while this stays the same still points at the same live object, so hot
+  // loops may keep it instead of resolving the handle on every use.
+  std::uint64_t releaseCount() const;
 
   // Creation batches (templates): Awake/OnEnable wait until EndBatch, after settings
   // and field binding.

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <unordered_map>
 
 #include <nlohmann/json.hpp>
 
@@ -25,7 +26,78 @@ constexpr PropertyName kProperties[] = {
     {"color", ClipProperty::Color, 4},       {"alpha", ClipProperty::Alpha, 1},
 };
 
+bool SameClip(const AnimationClip& a, const AnimationClip& b) {
+  if (a.length != b.length || a.loop != b.loop || a.tracks.size() != b.tracks.size()) return false;
+  for (size_t i = 0; i < a.tracks.size(); ++i)
+    if (a.tracks[i].path != b.tracks[i].path || a.tracks[i].property != b.tracks[i].property ||
+        !(a.tracks[i].keys == b.tracks[i].keys))
+      return false;
+  return true;
+}
+
+std::uint64_t Mix(std::uint64_t h, const void* data, size_t size) {
+  const auto* p = static_cast<const unsigned char*>(data);
+  for (size_t i = 0; i < size; ++i) h = (h ^ p[i]) * 0x100000001B3ull;
+  return h;
+}
+
+std::uint64_t HashClip(const AnimationClip& c) {
+  std::uint64_t h = 0xCBF29CE484222325ull;
+  h = Mix(h, &c.length, sizeof c.length);
+  h = Mix(h, &c.loop, sizeof c.loop);
+  for (const ClipTrack& t : c.tracks) {
+    h = Mix(h, t.path.data(), t.path.size());
+    h = Mix(h, &t.property, sizeof t.property);
+    h = Mix(h, t.keys.times.data(), t.keys.times.size() * sizeof(float));
+    h = Mix(h, t.keys.values.data(), t.keys.values.size() * sizeof(vec4));
+  }
+  return h;
+}
+
 }  // namespace
+
+// A clip's tracks as one table, each track's components side by side in a row.
+struct BakedClip {
+  AnimationClip source;  // tells apart clips whose hashes meet
+  BakedTracks table;
+  std::vector<int> columns;  // per track: its first float in a row (-1: no keys)
+};
+
+namespace {
+
+// Process-wide, let go at World teardown.
+std::unordered_map<std::uint64_t, std::vector<std::shared_ptr<const BakedClip>>>& SharedClips() {
+  static std::unordered_map<std::uint64_t, std::vector<std::shared_ptr<const BakedClip>>> clips;
+  return clips;
+}
+
+std::shared_ptr<const BakedClip> Shared(const AnimationClip& clip) {
+  auto& list = SharedClips()[HashClip(clip)];
+  for (const auto& b : list)
+    if (SameClip(b->source, clip)) return b;
+  auto b = std::make_shared<BakedClip>();
+  b->source = clip;
+  std::vector<const Keyframes*> tracks;
+  std::vector<int> widths;
+  int at = 0;
+  for (const ClipTrack& t : clip.tracks) {
+    if (t.keys.empty()) {
+      b->columns.push_back(-1);
+      continue;
+    }
+    b->columns.push_back(at);
+    tracks.push_back(&t.keys);
+    widths.push_back(ClipPropertyComponents(t.property));
+    at += widths.back();
+  }
+  b->table = BakedTracks::Bake(tracks.data(), widths.data(), tracks.size(), clip.duration());
+  list.push_back(b);
+  return b;
+}
+
+}  // namespace
+
+void Animation::ResetShared() { SharedClips().clear(); }
 
 bool ParseClipProperty(std::string_view name, ClipProperty* out) {
   for (const auto& p : kProperties)
@@ -70,9 +142,18 @@ bool Animation::Play(std::string_view name) {
 
 void Animation::Stop() { playing_ = false; }
 
+const AnimationClip* Animation::Current() {
+  if (currentIndex_ >= 0 && static_cast<size_t>(currentIndex_) < clips.size() &&
+      clips[static_cast<size_t>(currentIndex_)].name == current_)
+    return &clips[static_cast<size_t>(currentIndex_)];
+  const AnimationClip* clip = FindClip(current_);
+  currentIndex_ = clip ? static_cast<int>(clip - clips.data()) : -1;
+  return clip;
+}
+
 void Animation::Advance(float dt) {
   if (!playing_) return;
-  const AnimationClip* clip = FindClip(current_);
+  const AnimationClip* clip = Current();
   if (!clip) {
     playing_ = false;
     return;
@@ -91,50 +172,69 @@ void Animation::Advance(float dt) {
 
 void Animation::BindClip(const AnimationClip& clip) {
   boundClip_ = &clip;
+  if (!baked_ || !SameClip(baked_->source, clip)) baked_ = Shared(clip);
+  boundReleases_ = gameObject()->world().releaseCount();
   bound_.assign(clip.tracks.size(), {});
   for (size_t i = 0; i < clip.tracks.size(); ++i) {
     const ClipTrack& track = clip.tracks[i];
     GameObject* target = track.path.empty() ? gameObject() : gameObject()->FindChild(track.path);
     if (!target) continue;
-    bound_[i].target = target;
-    bound_[i].found = true;
+    Bound& b = bound_[i];
+    b.target = target;
+    b.object = target;
+    b.found = true;
     for (const auto& c : target->components())
       if (auto* g = dynamic_cast<IColorTarget*>(c.get())) {
-        bound_[i].colorOwner = c.get();
-        bound_[i].color = g;
+        b.colorOwner = c.get();
+        b.color = g;
+        b.colored = true;
         break;
       }
   }
 }
 
 void Animation::Sample(const AnimationClip& clip, float t) {
-  // Bound again for another clip, or when a target went (a child replaced).
+  // Bound again for another clip, or when a target went (a child replaced); the
+  // kept pointers are looked at again only after something was released.
   bool stale = boundClip_ != &clip || bound_.size() != clip.tracks.size();
-  for (size_t i = 0; !stale && i < bound_.size(); ++i)
-    stale = (bound_[i].found && !bound_[i].target) || (bound_[i].color && !bound_[i].colorOwner);
+  const std::uint64_t released = gameObject()->world().releaseCount();
+  if (!stale && released != boundReleases_) {
+    boundReleases_ = released;
+    for (Bound& b : bound_) {
+      b.object = b.target.get();
+      if (!b.colorOwner.get()) b.color = nullptr;
+      stale = stale || (b.found && !b.object) || (b.colored && !b.color);
+    }
+  }
   if (stale) BindClip(clip);
-  for (size_t i = 0; i < clip.tracks.size(); ++i) {
-    const ClipTrack& track = clip.tracks[i];
-    if (track.keys.empty()) continue;
-    GameObject* target = bound_[i].target.get();
-    if (!target) continue;
-    const vec4 v = track.keys.Sample(t);
+  const float *ra, *rb;
+  const float k = baked_->table.Rows(t, &ra, &rb);
+  if (!ra) return;
+  // Each track lerps just its own floats of the two rows.
+  auto at = [&](int column, int i) { return ra[column + i] + (rb[column + i] - ra[column + i]) * k; };
+  const ClipTrack* track = clip.tracks.data();
+  const Bound* b = bound_.data();
+  const int* column = baked_->columns.data();
+  for (size_t i = 0, n = clip.tracks.size(); i < n; ++i, ++track, ++b, ++column) {
+    GameObject* target = b->object;
+    const int c = *column;
+    if (!target || c < 0) continue;
     Transform& tr = target->transform();
-    switch (track.property) {
-      case ClipProperty::Position: tr.localPosition = vec3(v); break;
+    switch (track->property) {
+      case ClipProperty::Position: tr.localPosition = vec3(at(c, 0), at(c, 1), at(c, 2)); break;
       case ClipProperty::AnchoredPosition:
-        if (RectTransform* rt = target->rectTransform()) rt->SetAnchoredPosition(vec2(v));
+        if (RectTransform* rt = target->rectTransform()) rt->SetAnchoredPosition(vec2(at(c, 0), at(c, 1)));
         break;
-      case ClipProperty::Rotation: tr.localEulerAngles = vec3(v); break;
-      case ClipProperty::Scale: tr.localScale = vec3(v); break;
+      case ClipProperty::Rotation: tr.localEulerAngles = vec3(at(c, 0), at(c, 1), at(c, 2)); break;
+      case ClipProperty::Scale: tr.localScale = vec3(at(c, 0), at(c, 1), at(c, 2)); break;
       case ClipProperty::Color:
-        if (auto* g = bound_[i].color) g->SetColor(v);
+        if (IColorTarget* g = b->color) g->SetColor(vec4(at(c, 0), at(c, 1), at(c, 2), at(c, 3)));
         break;
       case ClipProperty::Alpha:
-        if (auto* g = bound_[i].color) {
-          vec4 c = g->GetColor();
-          c.w = v.x;
-          g->SetColor(c);
+        if (IColorTarget* g = b->color) {
+          vec4 col = g->GetColor();
+          col.w = at(c, 0);
+          g->SetColor(col);
         }
         break;
     }

@@ -4,6 +4,8 @@
 // and alpha (colour through the target's IColorTarget). Advances on the game clock
 // in LateUpdate. Targets are resolved by path on every frame, so a missing child
 // simply leaves its track idle.
+#include <cstdint>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -25,6 +27,8 @@ struct ClipTrack {
   ClipProperty property = ClipProperty::Position;
   Keyframes keys;
 };
+
+struct BakedClip;  // a clip's shared table, made in animation.cpp
 
 struct AnimationClip {
   std::string name;
@@ -63,21 +67,32 @@ class Animation : public Component {
   void OnEnable() override;
   void LateUpdate() override;
 
+  // Lets go of the shared tables; run at World teardown.
+  static void ResetShared();
+
  private:
   // What each track of the clip last sampled writes to, found once per clip.
   struct Bound {
     ObjectRef target;
     Ref<Component> colorOwner;  // the component that is the target's IColorTarget
+    // Resolved from the two above while the world's release count stays.
+    GameObject* object = nullptr;
     IColorTarget* color = nullptr;
     bool found = false;
+    bool colored = false;
   };
   void BindClip(const AnimationClip& clip);
+  // The current clip, its place in clips checked on each use.
+  const AnimationClip* Current();
 
   std::string current_;
+  int currentIndex_ = -1;
+  std::uint64_t boundReleases_ = 0;
   float time_ = 0.f;
   bool playing_ = false;
   const AnimationClip* boundClip_ = nullptr;
   std::vector<Bound> bound_;
+  std::shared_ptr<const BakedClip> baked_;  // boundClip_'s table
 };
 
 }  // namespace engine

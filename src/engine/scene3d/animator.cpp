@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <unordered_map>
 
 #include <nlohmann/json.hpp>
 
@@ -12,6 +13,25 @@
 #include "engine/scene3d/camera.h"
 
 namespace engine {
+
+// A state's tracks as one table: each animated channel (a track's position,
+// rotation or scale that changes) is a three-float column; channels that hold one
+// value throughout are kept as that value.
+struct BakedState {
+  AnimatorState source;  // tells apart states whose hashes meet
+  BakedTracks table;
+  struct Channel {
+    int track;
+    int channel;  // 0 position, 1 rotation, 2 scale
+  };
+  std::vector<Channel> columns;
+  struct Fixed {
+    Channel at;
+    vec3 value;
+  };
+  std::vector<Fixed> fixed;
+};
+
 namespace {
 std::uint32_t g_nextTurn = 0;
 struct Eye {
@@ -20,6 +40,55 @@ struct Eye {
   bool found = false;
   vec3 position{0.f};
 } g_eye;
+
+const Keyframes& ChannelKeys(const JointTrack& t, int channel) {
+  return channel == 0 ? t.position : channel == 1 ? t.rotation : t.scale;
+}
+
+bool SameState(const AnimatorState& a, const AnimatorState& b) {
+  if (a.length != b.length || a.loop != b.loop || a.joints.size() != b.joints.size()) return false;
+  for (size_t i = 0; i < a.joints.size(); ++i) {
+    const JointTrack &x = a.joints[i], &y = b.joints[i];
+    if (x.joint != y.joint || !(x.position == y.position) || !(x.rotation == y.rotation) || !(x.scale == y.scale))
+      return false;
+  }
+  return true;
+}
+
+std::uint64_t Mix(std::uint64_t h, const void* data, size_t size) {
+  const auto* p = static_cast<const unsigned char*>(data);
+  for (size_t i = 0; i < size; ++i) h = (h ^ p[i]) * 0x100000001B3ull;
+  return h;
+}
+
+std::uint64_t HashState(const AnimatorState& s) {
+  std::uint64_t h = 0xCBF29CE484222325ull;
+  h = Mix(h, &s.length, sizeof s.length);
+  h = Mix(h, &s.loop, sizeof s.loop);
+  for (const JointTrack& t : s.joints) {
+    h = Mix(h, t.joint.data(), t.joint.size());
+    for (int c = 0; c < 3; ++c) {
+      const Keyframes& k = ChannelKeys(t, c);
+      h = Mix(h, k.times.data(), k.times.size() * sizeof(float));
+      h = Mix(h, k.values.data(), k.values.size() * sizeof(vec4));
+      h = Mix(h, &c, sizeof c);
+    }
+  }
+  return h;
+}
+
+bool Constant(const Keyframes& k) {
+  for (const vec4& v : k.values)
+    if (vec3(v) != vec3(k.values.front())) return false;
+  return true;
+}
+
+// Process-wide, let go at World teardown.
+std::unordered_map<std::uint64_t, std::vector<std::shared_ptr<const BakedState>>>& SharedTablesMap() {
+  static std::unordered_map<std::uint64_t, std::vector<std::shared_ptr<const BakedState>>> tables;
+  return tables;
+}
+
 }  // namespace
 
 Animator::Animator() : turn_(g_nextTurn++) {}
@@ -27,6 +96,39 @@ Animator::Animator() : turn_(g_nextTurn++) {}
 void Animator::ResetTurns() {
   g_nextTurn = 0;
   g_eye = {};
+  SharedTablesMap().clear();
+}
+
+size_t Animator::SharedTables() {
+  size_t n = 0;
+  for (const auto& [hash, list] : SharedTablesMap()) n += list.size();
+  return n;
+}
+
+std::shared_ptr<const BakedState> Animator::Shared(const AnimatorState& s) {
+  auto& list = SharedTablesMap()[HashState(s)];
+  for (const auto& b : list)
+    if (SameState(b->source, s)) return b;
+  auto b = std::make_shared<BakedState>();
+  b->source = s;
+  std::vector<const Keyframes*> tracks;
+  std::vector<int> widths;
+  for (size_t k = 0; k < s.joints.size(); ++k)
+    for (int c = 0; c < 3; ++c) {
+      const Keyframes& keys = ChannelKeys(s.joints[k], c);
+      if (keys.empty()) continue;
+      const BakedState::Channel at{static_cast<int>(k), c};
+      if (Constant(keys)) {
+        b->fixed.push_back({at, vec3(keys.values.front())});
+      } else {
+        b->columns.push_back(at);
+        tracks.push_back(&keys);
+        widths.push_back(3);
+      }
+    }
+  b->table = BakedTracks::Bake(tracks.data(), widths.data(), tracks.size(), s.length);
+  list.push_back(b);
+  return b;
 }
 
 bool Animator::HasState(std::string_view name) const { return FindState(name) != nullptr; }
@@ -35,6 +137,32 @@ const AnimatorState* Animator::FindState(std::string_view name) const {
   for (const AnimatorState& s : states)
     if (s.name == name) return &s;
   return nullptr;
+}
+
+int Animator::IndexOf(std::string_view name) const {
+  for (size_t i = 0; i < states.size(); ++i)
+    if (states[i].name == name) return static_cast<int>(i);
+  return -1;
+}
+
+const AnimatorState* Animator::StateAt(int index) const {
+  return index >= 0 && static_cast<size_t>(index) < states.size() ? &states[static_cast<size_t>(index)] : nullptr;
+}
+
+const AnimatorState* Animator::Current() const {
+  if (current_.empty()) return nullptr;
+  const AnimatorState* s = StateAt(currentIndex_);
+  if (s && s->name == current_) return s;
+  currentIndex_ = IndexOf(current_);
+  return StateAt(currentIndex_);
+}
+
+const AnimatorState* Animator::Previous() const {
+  if (previous_.empty()) return nullptr;
+  const AnimatorState* s = StateAt(previousIndex_);
+  if (s && s->name == previous_) return s;
+  previousIndex_ = IndexOf(previous_);
+  return StateAt(previousIndex_);
 }
 
 void Animator::Play(std::string_view name, float normalizedTime) {
@@ -78,7 +206,7 @@ void Animator::CrossFade(std::string_view name, float transition, float normaliz
 }
 
 float Animator::normalizedTime() const {
-  const AnimatorState* s = FindState(current_);
+  const AnimatorState* s = Current();
   if (!s || s->length <= 0.f) return s ? 1.f : 0.f;
   return s->loop ? time_ / s->length : std::min(1.f, time_ / s->length);
 }
@@ -91,7 +219,9 @@ float Animator::transitionProgress() const {
 float Animator::LocalTime(const AnimatorState& s, float time) const {
   if (s.length <= 0.f) return 0.f;
   if (!s.loop) return std::min(time, s.length);
-  return std::fmod(time, s.length);
+  // The whole loops taken off without fmod's cost; rounding kept inside the loop.
+  const float t = time - s.length * std::floor(time / s.length);
+  return t < 0.f ? 0.f : t < s.length ? t : 0.f;
 }
 
 void Animator::Advance(float dt) {
@@ -100,7 +230,7 @@ void Animator::Advance(float dt) {
 }
 
 void Animator::Step(float dt) {
-  const AnimatorState* s = FindState(current_);
+  const AnimatorState* s = Current();
   if (!s) return;
   const float step = std::max(0.f, dt * speed);
   time_ += step;
@@ -129,111 +259,162 @@ bool Animator::PoseDue() const {
   return glm::dot(d, d) <= farPoseDistance * farPoseDistance;
 }
 
+void Animator::CaptureRest(Joint& j, GameObject* o) {
+  j.object = o;
+  j.found = o != nullptr;
+  j.transform = o ? &o->transform() : nullptr;
+  if (!o) return;
+  j.restPosition = o->transform().localPosition;
+  j.restRotation = o->transform().localEulerAngles;
+  j.restScale = o->transform().localScale;
+  ++rests_;
+}
+
 Animator::Joint* Animator::FindJoint(const std::string& name) {
   for (Joint& j : joints_)
     if (j.name == name) {
-      if (!j.object) {
-        // Re-find a joint that was replaced; the rest pose is taken from the new one.
-        GameObject* o = gameObject()->FindInDescendants(name);
-        j.object = o;
-        j.found = o != nullptr;
-        if (o) {
-          j.restPosition = o->transform().localPosition;
-          j.restRotation = o->transform().localEulerAngles;
-          j.restScale = o->transform().localScale;
-        }
-      }
+      // Re-find a joint that was replaced; the rest pose is taken from the new one.
+      if (!j.object) CaptureRest(j, gameObject()->FindInDescendants(name));
       return j.found ? &j : nullptr;
     }
   Joint j;
   j.name = name;
-  if (GameObject* o = gameObject()->FindInDescendants(name)) {
-    j.object = o;
-    j.found = true;
-    j.restPosition = o->transform().localPosition;
-    j.restRotation = o->transform().localEulerAngles;
-    j.restScale = o->transform().localScale;
-  }
+  CaptureRest(j, gameObject()->FindInDescendants(name));
   joints_.push_back(j);
   return joints_.back().found ? &joints_.back() : nullptr;
 }
 
-const std::vector<int>& Animator::Bindings(const AnimatorState& s) {
-  static const std::vector<int> none;
-  const auto k = static_cast<size_t>(&s - states.data());
-  if (&s < states.data() || k >= states.size()) return none;
-  if (bindings_.size() != states.size()) {
-    bindings_.assign(states.size(), {});
-    boundStates_.assign(states.size(), nullptr);
-  }
-  std::vector<int>& b = bindings_[k];
-  if (boundStates_[k] != &s || b.size() != s.joints.size()) {
-    b.clear();
-    for (const JointTrack& t : s.joints) {
-      Joint* j = FindJoint(t.joint);
-      b.push_back(j ? static_cast<int>(j - joints_.data()) : -1);
+void Animator::RefreshJoints() {
+  const std::uint64_t released = gameObject()->world().releaseCount();
+  if (released == jointsSeen_) return;
+  jointsSeen_ = released;
+  ++stamp_;
+  for (Joint& j : joints_) {
+    if (!j.found) continue;
+    GameObject* o = j.object.get();
+    // A joint object replaced since it was found is found again by name, its rest
+    // pose taken from the new one.
+    if (!o) {
+      CaptureRest(j, gameObject()->FindInDescendants(j.name));
+    } else {
+      j.transform = &o->transform();
     }
-    boundStates_[k] = &s;
   }
-  return b;
 }
 
-void Animator::Sample(const AnimatorState& s, float time, Pose& pose) {
-  const size_t n = joints_.size();
-  pose.pos.resize(n);
-  pose.rot.resize(n);
-  pose.scl.resize(n);
-  for (size_t i = 0; i < n; ++i) {
-    pose.pos[i] = joints_[i].restPosition;
-    pose.rot[i] = joints_[i].restRotation;
-    pose.scl[i] = joints_[i].restScale;
+const Animator::Program* Animator::ProgramFor(const AnimatorState& s) {
+  const auto k = static_cast<size_t>(&s - states.data());
+  if (&s < states.data() || k >= states.size()) return nullptr;
+  if (programs_.size() != states.size()) programs_.assign(states.size(), {});
+  Program& p = programs_[k];
+  if (p.state == &s && p.tracks == s.joints.size() && p.joints == joints_.size() && p.rests == rests_) return &p;
+  // Joints the state names are bound first: they may add to joints_ (and rests).
+  std::vector<int> bound;
+  bound.reserve(s.joints.size());
+  for (const JointTrack& t : s.joints) {
+    Joint* j = FindJoint(t.joint);
+    bound.push_back(j ? static_cast<int>(j - joints_.data()) : -1);
   }
-  const float t = LocalTime(s, time);
-  const std::vector<int>& bound = Bindings(s);
-  const size_t tracks = std::min(s.joints.size(), bound.size());
-  const JointTrack* track = s.joints.data();
-  vec3 *pos = pose.pos.data(), *rot = pose.rot.data(), *scl = pose.scl.data();
-  for (size_t k = 0; k < tracks; ++k, ++track) {
-    const int i = bound[k];
-    if (i < 0) continue;
-    if (!track->position.empty()) pos[i] = vec3(track->position.Sample(t));
-    if (!track->rotation.empty()) rot[i] = vec3(track->rotation.Sample(t));
-    if (!track->scale.empty()) scl[i] = vec3(track->scale.Sample(t));
+  if (!p.baked || !SameState(p.baked->source, s)) p.baked = Shared(s);
+  ++stamp_;
+  p.state = &s;
+  p.tracks = s.joints.size();
+  p.joints = joints_.size();
+  p.rests = rests_;
+  p.fixed.resize(joints_.size() * 3);
+  for (size_t i = 0; i < joints_.size(); ++i) {
+    p.fixed[i * 3] = joints_[i].restPosition;
+    p.fixed[i * 3 + 1] = joints_[i].restRotation;
+    p.fixed[i * 3 + 2] = joints_[i].restScale;
+  }
+  for (const BakedState::Fixed& f : p.baked->fixed)
+    if (const int j = bound[static_cast<size_t>(f.at.track)]; j >= 0)
+      p.fixed[static_cast<size_t>(j) * 3 + static_cast<size_t>(f.at.channel)] = f.value;
+  p.columnSlots.clear();
+  for (const BakedState::Channel& c : p.baked->columns) {
+    const int j = bound[static_cast<size_t>(c.track)];
+    p.columnSlots.push_back(j < 0 ? -1 : j * 3 + c.channel);
+  }
+  return &p;
+}
+
+void Animator::Sample(const Program& p, const AnimatorState& s, float time, vec3* pose) {
+  std::copy(p.fixed.begin(), p.fixed.end(), pose);
+  const BakedTracks& table = p.baked->table;
+  if (table.width == 0) return;
+  row_.resize(static_cast<size_t>(table.width));
+  table.Sample(LocalTime(s, time), row_.data());
+  const float* v = row_.data();
+  for (const int slot : p.columnSlots) {
+    if (slot >= 0) pose[slot] = vec3(v[0], v[1], v[2]);
+    v += 3;
   }
 }
+
+namespace {
+vec3* Field(Transform& t, int channel) {
+  return channel == 0 ? &t.localPosition : channel == 1 ? &t.localEulerAngles : &t.localScale;
+}
+}  // namespace
 
 void Animator::ApplyPose() {
-  const AnimatorState* cur = FindState(current_);
+  const AnimatorState* cur = Current();
   if (!cur) return;
-  // Bind every joint both states name first, so the pose vectors cover them below.
-  const AnimatorState* prev = previous_.empty() ? nullptr : FindState(previous_);
-  for (const AnimatorState* s : {cur, prev})
-    if (s) Bindings(*s);
+  const AnimatorState* prev = Previous();
+  RefreshJoints();
+  // Both states' programs first: either may bind joints the other does not name.
+  const Program* pc = ProgramFor(*cur);
+  const Program* pp = prev ? ProgramFor(*prev) : nullptr;
+  if (pp) pc = ProgramFor(*cur);  // again, had the previous state added joints
+  if (!pc) return;
   const size_t n = joints_.size();
-  Sample(*cur, time_, pose_);
-  if (prev) {
-    Sample(*prev, previousTime_, fadingPose_);
-    const float w = transitionProgress();
-    const Pose& from = fadingPose_;
-    for (size_t i = 0; i < n; ++i) {
-      pose_.pos[i] = from.pos[i] + (pose_.pos[i] - from.pos[i]) * w;
-      pose_.rot[i] = from.rot[i] + (pose_.rot[i] - from.rot[i]) * w;
-      pose_.scl[i] = from.scl[i] + (pose_.scl[i] - from.scl[i]) * w;
+  if (!pp) {
+    if (posed_ != pc || posedStamp_ != stamp_) {
+      const vec3* v = pc->fixed.data();
+      for (const Joint& j : joints_) {
+        if (Transform* t = j.transform) {
+          t->localPosition = v[0];
+          t->localEulerAngles = v[1];
+          t->localScale = v[2];
+        }
+        v += 3;
+      }
+      columns_.clear();
+      for (const int slot : pc->columnSlots) {
+        Transform* t = slot >= 0 ? joints_[static_cast<size_t>(slot / 3)].transform : nullptr;
+        columns_.push_back(t ? Field(*t, slot % 3) : nullptr);
+      }
+      posed_ = pc;
+      posedStamp_ = stamp_;
     }
+    const BakedTracks& table = pc->baked->table;
+    if (table.width == 0) return;
+    row_.resize(static_cast<size_t>(table.width));
+    table.Sample(LocalTime(*cur, time_), row_.data());
+    const float* v = row_.data();
+    for (vec3* dst : columns_) {
+      if (dst) *dst = vec3(v[0], v[1], v[2]);
+      v += 3;
+    }
+    return;
   }
-  for (size_t i = 0; i < n; ++i) {
-    if (!joints_[i].found) continue;
-    GameObject* o = joints_[i].object.get();
-    if (!o) {
-      // A joint object replaced since it was found is found again by name (its rest
-      // pose then comes from the new one, from the next frame on).
-      FindJoint(joints_[i].name);
-      continue;
+  posed_ = nullptr;
+  pose_.resize(n * 3);
+  Sample(*pc, *cur, time_, pose_.data());
+  fadingPose_.resize(n * 3);
+  Sample(*pp, *prev, previousTime_, fadingPose_.data());
+  const float w = transitionProgress();
+  const vec3* from = fadingPose_.data();
+  vec3* to = pose_.data();
+  for (size_t i = 0; i < n * 3; ++i) to[i] = from[i] + (to[i] - from[i]) * w;
+  const vec3* v = pose_.data();
+  for (const Joint& j : joints_) {
+    if (Transform* t = j.transform) {
+      t->localPosition = v[0];
+      t->localEulerAngles = v[1];
+      t->localScale = v[2];
     }
-    Transform& t = o->transform();
-    t.localPosition = pose_.pos[i];
-    t.localEulerAngles = pose_.rot[i];
-    t.localScale = pose_.scl[i];
+    v += 3;
   }
 }
 

@@ -5,7 +5,16 @@
 // (blended during a cross-fade) to the joints; joints a state does not name keep
 // their rest placement, captured when the animator first sees them. Lives with its
 // object; joints are held as weak references.
+//
+// A state's tracks are baked the first time an animator plays it into a table of
+// poses at a fixed rate (BakedTracks), shared by every animator whose state has the
+// same tracks, so a crowd of one figure keeps one table per state. Replacing the
+// states list is noticed; editing the keys of a state that has played is not. What a
+// state holds still (rests, unchanging tracks) is written when it starts posing, and
+// again after a fade or once anything in the world was released; what it animates,
+// on every pose.
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -15,6 +24,8 @@
 #include "engine/scene3d/keyframes.h"
 
 namespace engine {
+
+struct BakedState;  // a state's shared pose table, made in animator.cpp
 
 struct JointTrack {
   std::string joint;   // object name under the animator's object
@@ -47,9 +58,11 @@ class Animator : public Component {
   int farPoseInterval = 1;
 
   Animator();
-  // Turns count from the first animator again and the camera is looked up afresh;
-  // run at World teardown.
+  // Turns count from the first animator again, the camera is looked up afresh and
+  // the shared tables are let go; run at World teardown.
   static void ResetTurns();
+  // How many distinct state tables are shared now (for tests and figures).
+  static size_t SharedTables();
 
   bool HasState(std::string_view name) const;
   const AnimatorState* FindState(std::string_view name) const;
@@ -89,33 +102,60 @@ class Animator : public Component {
   struct Joint {
     std::string name;
     ObjectRef object;
+    Transform* transform = nullptr;  // resolved while the world's release count stays
     vec3 restPosition{0.f}, restRotation{0.f}, restScale{1.f};
     bool found = false;
   };
-  // One value per joint of joints_; kept between frames so posing allocates nothing.
-  struct Pose {
-    std::vector<vec3> pos, rot, scl;
+  // How one state poses this animator's joints: three slots a joint (position,
+  // rotation, scale), each either a table column or a fixed value (the joint's rest,
+  // or a track that never changes).
+  struct Program {
+    const AnimatorState* state = nullptr;  // what it was made from, checked on each use
+    size_t tracks = 0;
+    size_t joints = 0;
+    std::uint64_t rests = 0;
+    std::shared_ptr<const BakedState> baked;
+    std::vector<vec3> fixed;       // per slot
+    std::vector<int> columnSlots;  // per three-float column of the table: the slot it fills (-1: none)
   };
+  static std::shared_ptr<const BakedState> Shared(const AnimatorState& s);
   Joint* FindJoint(const std::string& name);
-  // For each track of the state, the index of its joint in joints_ (-1: none), found
-  // by name once; the states list may be replaced, so it is checked on each use.
-  const std::vector<int>& Bindings(const AnimatorState& s);
-  // The rest pose, then the state's tracks at `time` over it.
-  void Sample(const AnimatorState& s, float time, Pose& pose);
+  void CaptureRest(Joint& j, GameObject* o);
+  const AnimatorState* StateAt(int index) const;
+  int IndexOf(std::string_view name) const;
+  const AnimatorState* Current() const;
+  const AnimatorState* Previous() const;
+  // The state's program, made again when the states, joints or rests changed.
+  const Program* ProgramFor(const AnimatorState& s);
+  // The state's pose at `time` into pose[joints_.size() * 3].
+  void Sample(const Program& p, const AnimatorState& s, float time, vec3* pose);
   float LocalTime(const AnimatorState& s, float time) const;
+  // Re-resolves the joints' transforms after anything in the world was released.
+  void RefreshJoints();
   void Step(float dt);
   bool PoseDue() const;
 
   std::uint32_t turn_;  // which frames the level of detail poses on
   std::string current_;
-  float time_ = 0.f;  // seconds into the current state
+  mutable int currentIndex_ = -1;  // current_'s place in states, checked on each use
+  float time_ = 0.f;               // seconds into the current state
   std::string previous_;
+  mutable int previousIndex_ = -1;
   float previousTime_ = 0.f;
   float fadeElapsed_ = 0.f, fadeDuration_ = 0.f;
   std::vector<Joint> joints_;
-  std::vector<std::vector<int>> bindings_;  // per state index, per track
-  std::vector<const AnimatorState*> boundStates_;
-  Pose pose_, fadingPose_;
+  std::uint64_t jointsSeen_ = ~0ull;  // the release count the transforms were resolved at
+  std::uint64_t rests_ = 0;           // moves on whenever a rest placement is captured
+  std::vector<Program> programs_;     // per state index
+  // Bumped whenever a program is made or the joints' transforms are resolved again;
+  // the last pose's program and stamp tell whether its fixed values are still there.
+  std::uint64_t stamp_ = 1;
+  const Program* posed_ = nullptr;
+  std::uint64_t posedStamp_ = 0;
+  std::vector<vec3*> columns_;  // where each column of posed_ goes (null: nowhere)
+  // Kept between frames so posing allocates nothing.
+  std::vector<vec3> pose_, fadingPose_;
+  std::vector<float> row_;
 };
 
 }  // namespace engine

@@ -1,6 +1,7 @@
 #include "engine/scene3d/keyframes.h"
 
 #include <algorithm>
+#include <cmath>
 #include <string>
 
 #include <nlohmann/json.hpp>
@@ -35,6 +36,47 @@ vec4 Keyframes::Sample(float time) const {
   const float k = t1 > t0 ? (time - t0) / (t1 - t0) : 1.f;
   const vec4* v = values.data();
   return v[i - 1] + (v[i] - v[i - 1]) * k;
+}
+
+BakedTracks BakedTracks::Bake(const Keyframes* const* tracks, const int* components, size_t count, float length) {
+  BakedTracks b;
+  b.length = std::max(0.f, length);
+  for (size_t i = 0; i < count; ++i) b.width += components[i];
+  const int steps = std::max(1, static_cast<int>(std::ceil(b.length * kRate - 1e-3f)));
+  b.rows = steps + 1;
+  b.rowsPerSecond = b.length > 0.f ? static_cast<float>(steps) / b.length : 0.f;
+  b.values.resize(static_cast<size_t>(b.rows) * static_cast<size_t>(b.width));
+  float* row = b.values.data();
+  for (int r = 0; r < b.rows; ++r) {
+    // The last row is the length itself, not a step short of it by rounding.
+    const float t = r == steps ? b.length : b.length * static_cast<float>(r) / static_cast<float>(steps);
+    for (size_t i = 0; i < count; ++i) {
+      const vec4 v = tracks[i]->Sample(t);
+      for (int c = 0; c < components[i]; ++c) *row++ = v[c];
+    }
+  }
+  return b;
+}
+
+float BakedTracks::Rows(float time, const float** first, const float** second) const {
+  if (rows == 0 || width == 0) {
+    *first = *second = nullptr;
+    return 0.f;
+  }
+  const float at = std::clamp(time, 0.f, length) * rowsPerSecond;
+  const int last = rows - 1;
+  const int r = std::min(static_cast<int>(at), last);
+  const float* a = values.data() + static_cast<size_t>(r) * static_cast<size_t>(width);
+  *first = a;
+  *second = r < last ? a + width : a;
+  return r < last ? at - static_cast<float>(r) : 0.f;
+}
+
+void BakedTracks::Sample(float time, float* out) const {
+  if (width == 0) return;
+  const float *a, *b;
+  const float k = Rows(time, &a, &b);
+  for (int i = 0; i < width; ++i) out[i] = a[i] + (b[i] - a[i]) * k;
 }
 
 Keyframes Keyframes::Parse(const nlohmann::json& keys, int components, std::string_view what) {

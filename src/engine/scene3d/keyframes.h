@@ -24,6 +24,30 @@ struct Keyframes {
 
   // [[time, [x, y, ...]], ...] or [[time, number], ...]; `what` names the track in warnings.
   static Keyframes Parse(const nlohmann::json& keys, int components, std::string_view what);
+
+  bool operator==(const Keyframes& o) const { return times == o.times && values == o.values; }
+};
+
+// Tracks sampled once at a fixed rate over [0, length], each row holding every
+// track's values side by side, so sampling is one lerp between two rows with no key
+// search. Keys that fall between rows have their corner cut by at most a row's step.
+struct BakedTracks {
+  static constexpr float kRate =
+      120.f;  // rows a second, at least: twice the frame rate keeps cut corners under a degree
+
+  float length = 0.f;
+  float rowsPerSecond = 0.f;  // exactly (rows - 1) / length
+  int rows = 0;
+  int width = 0;  // floats a row
+  std::vector<float> values;
+
+  // `tracks[i]` contributes its first `components[i]` floats to each row, in order.
+  static BakedTracks Bake(const Keyframes* const* tracks, const int* components, size_t count, float length);
+  // The row values at `time`, clamped to [0, length], into out[width].
+  void Sample(float time, float* out) const;
+  // The two rows around `time` and how far it is from the first to the second, for
+  // callers that lerp straight into their own storage.
+  float Rows(float time, const float** first, const float** second) const;
 };
 
 }  // namespace engine

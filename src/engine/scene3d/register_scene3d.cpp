@@ -25,6 +25,7 @@ void RegisterScene3dModule() {
   ResetAtTeardown("engine.Camera", &Camera::ResetList);
   ResetAtTeardown("engine.RenderSettings", &RenderSettings::Reset);
   ResetAtTeardown("engine.Animator", &Animator::ResetTurns);
+  ResetAtTeardown("engine.Animation", &Animation::ResetShared);
 }
 
 }  // namespace engine

@@ -1,6 +1,7 @@
 #include "engine/scene3d/renderables.h"
 
 #include <algorithm>
+#include <limits>
 #include <cmath>
 
 #include <glm/gtc/constants.hpp>
@@ -235,10 +236,13 @@ void ParticleEmitter::Configure(const nlohmann::json& j) {
 
 void ParticleEmitter::OnEnable() { Play(); }
 
-void ParticleEmitter::Update() { Simulate(gameObject()->world().deltaTime()); }
+void ParticleEmitter::Update() {
+  // Most emitters wait for their next play (a crowd's birth dust, pooled sparks).
+  if (emitting_ || burstPending_ || !born_.empty()) Simulate(gameObject()->world().deltaTime());
+}
 
 void ParticleEmitter::Play() {
-  particles_.clear();
+  Forget();
   // A fresh, fixed stream per play: the same effect looks the same every run.
   ++plays_;
   rng_ = 0x9E3779B9u ^ (id().index * 0x85EBCA6Bu) ^ (plays_ * 0xC2B2AE35u);
@@ -246,6 +250,7 @@ void ParticleEmitter::Play() {
   emitting_ = true;
   emitTime_ = 0.f;
   emitCarry_ = 0.f;
+  clock_ = base_ = 0.0;
   // The burst leaves at the next step, from wherever the object is by then: effects
   // are often re-activated first and moved into place afterwards.
   burstPending_ = true;
@@ -257,9 +262,18 @@ void ParticleEmitter::Stop() {
 }
 
 void ParticleEmitter::Clear() {
-  particles_.clear();
+  Forget();
   emitting_ = false;
   burstPending_ = false;
+}
+
+void ParticleEmitter::Forget() {
+  origin_.clear();
+  velocity_.clear();
+  born_.clear();
+  dies_.clear();
+  rate_.clear();
+  viewMade_ = false;
 }
 
 float ParticleEmitter::Rand01() {
@@ -280,35 +294,71 @@ void ParticleEmitter::Emit(int count) {
   const vec3 u = glm::normalize(glm::cross(helper, axis));
   const vec3 v = glm::cross(axis, u);
   const float cosSpread = std::cos(glm::radians(std::clamp(settings.spread, 0.f, 180.f)));
-  for (int i = 0; i < count && static_cast<int>(particles_.size()) < settings.maxParticles; ++i) {
+  const float now = static_cast<float>(clock_ - base_);
+  if (born_.empty()) firstDeath_ = std::numeric_limits<float>::max();
+  const size_t want = std::min(born_.size() + static_cast<size_t>(count), static_cast<size_t>(settings.maxParticles));
+  if (born_.capacity() < want) {
+    origin_.reserve(want);
+    velocity_.reserve(want);
+    born_.reserve(want);
+    dies_.reserve(want);
+    rate_.reserve(want);
+  }
+  for (int i = 0; i < count && static_cast<int>(born_.size()) < settings.maxParticles; ++i) {
     const float cosTheta = 1.f - Rand01() * (1.f - cosSpread);
     const float sinTheta = std::sqrt(std::max(0.f, 1.f - cosTheta * cosTheta));
     const float phi = Rand01() * glm::two_pi<float>();
     const vec3 dir = axis * cosTheta + (u * std::cos(phi) + v * std::sin(phi)) * sinTheta;
-    Particle p;
-    p.position = origin;
-    p.velocity = dir * settings.speed * (0.6f + 0.4f * Rand01());
-    p.lifetime = settings.lifetime * (1.f + settings.lifetimeJitter * (Rand01() * 2.f - 1.f));
-    p.lifetime = std::max(p.lifetime, 1e-3f);
-    p.size = settings.startSize;
-    p.color = settings.startColor;
-    particles_.push_back(p);
+    origin_.push_back(origin);
+    velocity_.push_back(dir * settings.speed * (0.6f + 0.4f * Rand01()));
+    const float life = std::max(settings.lifetime * (1.f + settings.lifetimeJitter * (Rand01() * 2.f - 1.f)), 1e-3f);
+    born_.push_back(now);
+    dies_.push_back(now + life);
+    rate_.push_back(1.f / life);
+    firstDeath_ = std::min(firstDeath_, now + life);
   }
+  viewMade_ = false;
 }
 
 void ParticleEmitter::Simulate(float dt) {
   if (dt <= 0.f) return;
-  for (Particle& p : particles_) {
-    p.age += dt;
-    p.velocity.y += settings.gravity * dt;
-    p.position += p.velocity * dt;
-    const float k = std::clamp(p.age / p.lifetime, 0.f, 1.f);
-    p.size = settings.startSize + (settings.endSize - settings.startSize) * k;
-    p.color = settings.startColor + (settings.endColor - settings.startColor) * k;
+  clock_ += dt;
+  if (!born_.empty()) {
+    viewMade_ = false;
+    float now = static_cast<float>(clock_ - base_);
+    if (now >= firstDeath_) {
+      // Those whose time is up go, the rest keep their order.
+      size_t kept = 0;
+      float first = std::numeric_limits<float>::max();
+      for (size_t i = 0, n = born_.size(); i < n; ++i) {
+        if (now >= dies_[i]) continue;
+        first = std::min(first, dies_[i]);
+        origin_[kept] = origin_[i];
+        velocity_[kept] = velocity_[i];
+        born_[kept] = born_[i];
+        dies_[kept] = dies_[i];
+        rate_[kept] = rate_[i];
+        ++kept;
+      }
+      origin_.resize(kept);
+      velocity_.resize(kept);
+      born_.resize(kept);
+      dies_.resize(kept);
+      rate_.resize(kept);
+      firstDeath_ = first;
+    }
+    // A long-looping emitter counts from a later base now and then, so float times
+    // keep their precision.
+    if (now > 600.f) {
+      const float shift = now;
+      for (float& b : born_) b -= shift;
+      for (float& d : dies_) d -= shift;
+      firstDeath_ -= shift;
+      base_ += shift;
+    }
+  } else {
+    base_ = clock_;
   }
-  particles_.erase(
-      std::remove_if(particles_.begin(), particles_.end(), [](const Particle& p) { return p.age >= p.lifetime; }),
-      particles_.end());
   if (burstPending_) {
     burstPending_ = false;
     Emit(settings.burst);
@@ -324,6 +374,33 @@ void ParticleEmitter::Simulate(float dt) {
     Emit(n);
   }
   if (!settings.loop && emitTime_ >= settings.duration) emitting_ = false;
+}
+
+void ParticleEmitter::MakeView() const {
+  viewMade_ = true;
+  const size_t n = born_.size();
+  view_.resize(n);
+  const float now = static_cast<float>(clock_ - base_);
+  const Settings& s = settings;
+  const vec4 c0 = s.startColor, dc = s.endColor - s.startColor;
+  const float s0 = s.startSize, ds = s.endSize - s.startSize;
+  const float g = s.gravity, halfG = 0.5f * s.gravity;
+  const vec3* o = origin_.data();
+  const vec3* v = velocity_.data();
+  const float *born = born_.data(), *dies = dies_.data(), *rate = rate_.data();
+  Particle* out = view_.data();
+  for (size_t i = 0; i < n; ++i) {
+    const float age = now - born[i];
+    // Below one: the step before let go of every particle whose time was up.
+    const float k = std::min(age * rate[i], 1.f);
+    Particle& p = out[i];
+    p.age = age;
+    p.lifetime = dies[i] - born[i];
+    p.velocity = vec3(v[i].x, v[i].y + g * age, v[i].z);
+    p.position = vec3(o[i].x + v[i].x * age, o[i].y + (v[i].y + halfG * age) * age, o[i].z + v[i].z * age);
+    p.size = s0 + ds * k;
+    p.color = c0 + dc * k;
+  }
 }
 
 }  // namespace engine

@@ -119,6 +119,11 @@ struct Particle {
 // burst leaves on the next step, from where the object is then. The simulation runs
 // in Update on the game clock with its own seeded random stream, so it never
 // disturbs the engine random source and replays identically.
+//
+// A particle is kept as where and when it left and how it was thrown; everything
+// else (place under gravity, size, colour) is a function of its age, worked out only
+// when particles() is read (by the renderer, once a drawn frame). A step only ages
+// the emitter, lets go of the particles whose time is up and emits.
 class ParticleEmitter : public Component {
  public:
   struct Settings {
@@ -149,8 +154,13 @@ class ParticleEmitter : public Component {
   void Stop();  // no new particles; live ones finish
   void Clear();
   bool isEmitting() const { return emitting_; }
-  bool isAlive() const { return emitting_ || burstPending_ || !particles_.empty(); }
-  const std::vector<Particle>& particles() const { return particles_; }
+  bool isAlive() const { return emitting_ || burstPending_ || count() != 0; }
+  size_t count() const { return born_.size(); }
+  // The live particles as they stand now, oldest first.
+  const std::vector<Particle>& particles() const {
+    if (!viewMade_) MakeView();
+    return view_;
+  }
   // Advances the simulation; Update calls it with the frame time.
   void Simulate(float dt);
 
@@ -162,8 +172,19 @@ class ParticleEmitter : public Component {
  private:
   void Emit(int count);
   float Rand01();
+  void Forget();  // every particle
+  void MakeView() const;
 
-  std::vector<Particle> particles_;
+  // Per particle, side by side: where it left (world), its first velocity, when it
+  // left and when its time is up (seconds on the emitter's clock since `base_`), and
+  // one over its lifetime.
+  std::vector<vec3> origin_, velocity_;
+  std::vector<float> born_, dies_, rate_;
+  float firstDeath_ = 0.f;  // the earliest of dies_
+  double clock_ = 0.0;      // seconds since play
+  double base_ = 0.0;       // what born_ and dies_ count from, moved on now and then
+  mutable std::vector<Particle> view_;
+  mutable bool viewMade_ = false;
   bool emitting_ = false;
   bool burstPending_ = false;
   float emitTime_ = 0.f;

@@ -4,12 +4,17 @@ the home screen. A figure faces +Z; the spawner turns it to face the player.
 Joints (animated by the root's Animator): Root_jnt at the feet (rising, falling),
 Hips_jnt, Spine_jnt, Head_jnt, Jaw_jnt, Shoulder_L/R_jnt, Elbow_L/R_jnt,
 Hip_L/R_jnt, Knee_L/R_jnt, and Mound_jnt (the broken ground of the rise).
+
+A zombie also carries a far figure: a box per body segment ("Far*", a MeshRenderer
+with "lod": "far") on the same joints, drawn instead of the detailed parts (marked
+"lod": "near") while its LodGroup is coarse, so a crowd far off costs a few boxes
+each and still moves as it did. The boxes are measured from the detailed parts.
 """
 
 import math
 
-from common import (box, capsule, col, cyl, hold, keys, limb, mix, obj, r, reduce_keys, shade, smooth_timeline,
-                    sphere, z_to, ik_arm, add, scale3, normalize)
+from common import (box, capsule, col, cyl, euler_from_axes, euler_matrix, hold, keys, limb, mix, obj, r,
+                    reduce_keys, shade, smooth_timeline, sphere, z_to, ik_arm, add, scale3, normalize)
 
 JOINTS = ["Root_jnt", "Hips_jnt", "Spine_jnt", "Head_jnt", "Jaw_jnt", "Shoulder_L_jnt", "Shoulder_R_jnt",
           "Elbow_L_jnt", "Elbow_R_jnt", "Hip_L_jnt", "Hip_R_jnt", "Knee_L_jnt", "Knee_R_jnt"]
@@ -155,7 +160,8 @@ def leg(side, body, look, leg_extra=None):
 
 
 def figure(name, body, look, gait, torso_extra=(), head_extra=(), pelvis_extra=(), hand_extra=None,
-           leg_extra=None, upper_extra=None, mound=True, colliders=True, animator=None):
+           leg_extra=None, upper_extra=None, mound=True, colliders=True, animator=None, far_split=None,
+           far_colors=None):
     tx, ty, tz = body.torso
     head = obj("Head_jnt", (0, body.neck_h, 0.02), (-gait.hunch * 0.6, 0, 0), children=[
         obj("Head", comps=[{"type": "SphereCollider", "radius": body.head_d,
@@ -194,6 +200,8 @@ def figure(name, body, look, gait, torso_extra=(), head_extra=(), pelvis_extra=(
         children.append(obj("Trigger", (0, 0, 0.12), comps=[{
             "type": "BoxCollider", "isTrigger": True, "center": [0, 0.9, 0],
             "size": r([body.pelvis[0] + 0.2, 0.8, 0.5])}, {"type": "TriggerCom"}]))
+    if colliders:
+        add_far_figure(children[0], look, far_split or {}, far_colors or {})
     comps = []
     if animator:
         comps.append(animator)
@@ -206,6 +214,135 @@ def figure(name, body, look, gait, torso_extra=(), head_extra=(), pelvis_extra=(
         # Seen small, the figure leaves out the parts that would cover a pixel or two.
         comps.append({"type": "LodGroup", "height": r(height)})
     return obj(name, comps=comps, children=children)
+
+
+# --- the far figure ---------------------------------------------------------------
+
+# The segment box each joint carries: (name, the Look colour it is drawn in).
+_SEGMENTS = {"Head_jnt": ("FarHead", "skin"), "Spine_jnt": ("FarTorso", "shirt"),
+             "Shoulder_L_jnt": ("FarUpperArm_L", "sleeve"), "Shoulder_R_jnt": ("FarUpperArm_R", "sleeve"),
+             "Elbow_L_jnt": ("FarForearm_L", "forearm_L"), "Elbow_R_jnt": ("FarForearm_R", "forearm_R"),
+             "Hips_jnt": ("FarPelvis", "pants"), "Hip_L_jnt": ("FarThigh_L", "pants"),
+             "Hip_R_jnt": ("FarThigh_R", "pants"), "Knee_L_jnt": ("FarShin_L", "pants"),
+             "Knee_R_jnt": ("FarShin_R", "pants")}
+
+
+def _affine(node):
+    t = node.get("transform", {})
+    m = euler_matrix(t.get("rotation", [0, 0, 0]))
+    sc = t.get("scale", [1, 1, 1])
+    return [[m[i][j] * sc[j] for j in range(3)] for i in range(3)], list(t.get("position", [0, 0, 0]))
+
+
+def _then(a, b):
+    """a after b: b's space into a's parent's."""
+    (ma, ta), (mb, tb) = a, b
+    m = [[sum(ma[i][k] * mb[k][j] for k in range(3)) for j in range(3)] for i in range(3)]
+    return m, [sum(ma[i][k] * tb[k] for k in range(3)) + ta[i] for i in range(3)]
+
+
+def _corners(space, kind):
+    """Points whose bounds are the part's own bounds in `space` (tight for round
+    parts, which a box around them in their own frame would overstate once turned)."""
+    m, t = space
+    axis = [[m[i][j] for i in range(3)] for j in range(3)]  # the local axes in `space`
+    half = [[c * 0.5 for c in a] for a in axis]
+
+    def spread(centre, axes):
+        # the bounds of the ellipse or ellipsoid with these half-axes about `centre`
+        e = [math.sqrt(sum(a[i] ** 2 for a in axes)) for i in range(3)]
+        return [[centre[i] + sx * e[i] for i in range(3)] for sx in (-1, 1)]
+    if kind == "Box":
+        return [[t[i] + sx * half[0][i] + sy * half[1][i] + sz * half[2][i] for i in range(3)]
+                for sx in (-1, 1) for sy in (-1, 1) for sz in (-1, 1)]
+    if kind == "Sphere":
+        return spread(t, half)
+    # Capsule: half-spheres about y = +-0.5; Cylinder: discs at y = +-1.
+    end = 0.5 if kind == "Capsule" else 1.0
+    axes = half if kind == "Capsule" else [half[0], half[2]]
+    out = []
+    for sy in (-1, 1):
+        out += spread([t[i] + sy * end * axis[1][i] for i in range(3)], axes)
+    return out
+
+
+def _joint_parts(joint):
+    """The meshes a joint moves itself (not through a joint below it), each with its
+    bounding points and its space, both in the joint's space."""
+    out = []
+
+    def walk(node, space):
+        for c in node.get("children", []):
+            if c["name"].endswith("_jnt"):
+                continue
+            sp = _then(space, _affine(c))
+            for comp in c.get("components", []):
+                if comp["type"] == "MeshRenderer":
+                    out.append((c["name"], comp, _corners(sp, comp["kind"]), sp))
+            walk(c, sp)
+    walk(joint, ([[1, 0, 0], [0, 1, 0], [0, 0, 1]], [0, 0, 0]))
+    return out
+
+
+def _far_part(part):
+    part["components"][0]["lod"] = "far"
+    return part
+
+
+def _bounds_box(name, points, color):
+    lo = [min(p[i] for p in points) for i in range(3)]
+    hi = [max(p[i] for p in points) for i in range(3)]
+    return _far_part(box(name, [(lo[i] + hi[i]) / 2 for i in range(3)], [hi[i] - lo[i] for i in range(3)], color))
+
+
+def _copy_box(name, space, color):
+    m, t = space
+    size = [math.sqrt(sum(m[i][j] ** 2 for i in range(3))) for j in range(3)]
+    axes = [[m[i][j] / size[j] for i in range(3)] for j in range(3)]
+    return _far_part(box(name, t, size, color, euler_from_axes(*axes)))
+
+
+def add_far_figure(root, look, split, colors):
+    """Marks the detailed parts under `root` near-only and hangs a far box on each
+    segment joint, the bounds of that joint's own parts in one of the figure's main
+    colours. Glowing parts stay at both levels (they are what reads from afar); bone
+    bits sticking out are left out of the bounds. `split` names parts that get a box
+    of their own in their own colour (a hard hat, a club, a hump: a lone box keeps
+    its turn, whose bounds would overstate it); `colors` overrides a segment box's
+    colour (a hi-vis vest over the shirt)."""
+    palette = {"skin": look.skin, "shirt": look.shirt, "sleeve": look.sleeve or look.shirt, "pants": look.pants}
+    for side in ("L", "R"):
+        bare = look.torn_sleeve in (side, "both")
+        palette["forearm_" + side] = look.skin if bare else palette["sleeve"]
+    bone = col(BONE)
+
+    def visit(node):
+        name = node["name"]
+        if name in _SEGMENTS:
+            seg, colour = _SEGMENTS[name]
+            side = seg[-2:] if seg.endswith(("_L", "_R")) else ""
+            groups, own_colors, alone = {}, {}, {}
+            for part, comp, pts, space in _joint_parts(node):
+                if comp.get("emissive") or comp["color"] == bone:
+                    continue
+                key = split[part] + side if part in split else seg
+                if key != seg:
+                    own_colors.setdefault(key, comp["color"])
+                    alone[key] = None if key in groups else (comp, space)
+                groups.setdefault(key, []).extend(pts)
+            for key, pts in groups.items():
+                c = own_colors.get(key) or col(colors.get(seg, palette[colour]))
+                if alone.get(key) and alone[key][0]["kind"] == "Box":
+                    far = _copy_box(key, alone[key][1], c)
+                else:
+                    far = _bounds_box(key, pts, c)
+                node.setdefault("children", []).append(far)
+        for c in node.get("children", []):
+            for comp in c.get("components", []):
+                if comp["type"] == "MeshRenderer" and not comp.get("emissive") and "lod" not in comp:
+                    comp["lod"] = "near"
+            visit(c)
+    visit(root)
 
 
 # --- motion ---------------------------------------------------------------------
@@ -391,7 +528,8 @@ def worker():
         box("HatBrim", (0.02, 0.06 + body.head[1] * 0.8, 0.05), (0.3, 0.02, 0.34), "#A3842A", (0, 0, 14)),
     ]
     return "Zombie_Worker", figure("Zombie_Worker", body, look, gait, torso, hat,
-                                   animator=zombie_animator(body, gait))
+                                   animator=zombie_animator(body, gait),
+                                   far_split={"HardHat": "FarHat", "HatBrim": "FarHat"}, far_colors={"FarTorso": vest})
 
 
 def soldier():
@@ -416,7 +554,8 @@ def soldier():
         box("Strap", (0.11, 0.06 + body.head[1] * 0.3, 0.02), (0.015, 0.14, 0.02), "#2C2C24", (0, 0, -8)),
     ]
     return "Zombie_Soldier", figure("Zombie_Soldier", body, look, gait, torso, helmet,
-                                    animator=zombie_animator(body, gait))
+                                    animator=zombie_animator(body, gait),
+                                    far_split={"Helmet": "FarHelmet", "HelmetRim": "FarHelmet"})
 
 
 def civilian():
@@ -440,7 +579,8 @@ def civilian():
         box("HairTuft", (-0.06, 0.06 + body.head[1] * 0.95, 0.02), (0.08, 0.06, 0.1), "#2E241C", (20, 0, 30)),
     ]
     return "Zombie_Civilian", figure("Zombie_Civilian", body, look, gait, torso, hair,
-                                     animator=zombie_animator(body, gait))
+                                     animator=zombie_animator(body, gait),
+                                     far_split={"Hair": "FarHair", "HairTuft": "FarHair"})
 
 
 def brute():
@@ -472,7 +612,7 @@ def brute():
         return [box("Knuckles", (0, -body.forearm - body.hand[1] * 0.9, 0.0), (0.16, 0.06, 0.1),
                     shade(look.skin, 0.8))]
     return "Zombie_Brute", figure("Zombie_Brute", body, look, gait, torso, head, pelvis, hand_extra=knuckles,
-                                  animator=zombie_animator(body, gait))
+                                  animator=zombie_animator(body, gait), far_split={"Hump": "FarHump"})
 
 
 def giant():
@@ -520,7 +660,8 @@ def giant():
         return [box("Growth", (0, 0.05, 0), (0.34, 0.22, 0.34), shade(look.skin, 0.8), (0, 30, 20 if side == "L" else -20)),
                 box("Bone", (0, 0.18, -0.04), (0.06, 0.22, 0.06), BONE, (-20, 0, 25 if side == "L" else -25))]
     return "Zombie_Giant", figure("Zombie_Giant", body, look, gait, torso, head, pelvis, hand_extra=club,
-                                  upper_extra=shoulder_pad, animator=zombie_animator(body, gait, fall_forward=True))
+                                  upper_extra=shoulder_pad, animator=zombie_animator(body, gait, fall_forward=True),
+                                  far_split={"Club": "FarClub", "Growth": "FarGrowth", "Hump": "FarHump"})
 
 
 ZOMBIES = [worker, soldier, civilian, brute, giant]

@@ -447,6 +447,7 @@ TEST_F(ArtTemplates, ZombiesDrawTheirDetailedPartsNearAndOnlyTheirFarFigureFar) 
       engine::CollectScene(world(), f, &owners);
       const std::set<const GameObject*> drawn(owners.begin(), owners.end());
       const std::set<std::string> posed = PosedJoints(zombie);
+      const engine::ScreenMeasure measure = engine::ScreenMeasure::For(f.scene, world().input().screenSize());
       const bool far = z > 10.f;
       int detailed = 0, shownDetailed = 0;
       std::set<std::string> farJoints;
@@ -455,9 +456,11 @@ TEST_F(ArtTemplates, ZombiesDrawTheirDetailedPartsNearAndOnlyTheirFarFigureFar) 
         if (const auto* m = o->GetComponent<engine::MeshRenderer>(); m && m->enabled()) {
           const bool sized = engine::CoverArea(m->kind, o->transform().localToWorldMatrix()) > 0.f;
           if (m->lod == engine::MeshLod::Far) {
-            EXPECT_EQ(drawn.count(o), far ? 1u : 0u) << o->name();
+            const engine::mat4& w = o->transform().localToWorldMatrix();
+            const bool tiny = engine::CoversUnderSmallPart(m->kind, w, measure.ScaleAt(vec3(w[3])));
+            EXPECT_EQ(drawn.count(o), far && !tiny ? 1u : 0u) << o->name();
             EXPECT_TRUE(posed.count(o->parent()->name())) << o->name() << " hangs on " << o->parent()->name();
-            farJoints.insert(o->parent()->name());
+            if (drawn.count(o) || !far) farJoints.insert(o->parent()->name());
           } else if (m->lod == engine::MeshLod::Near && sized) {
             ++detailed;
             shownDetailed += int(drawn.count(o));

@@ -160,8 +160,7 @@ def leg(side, body, look, leg_extra=None):
 
 
 def figure(name, body, look, gait, torso_extra=(), head_extra=(), pelvis_extra=(), hand_extra=None,
-           leg_extra=None, upper_extra=None, mound=True, colliders=True, animator=None, far_split=None,
-           far_colors=None):
+           leg_extra=None, upper_extra=None, mound=True, colliders=True, animator=None, far_split=None):
     tx, ty, tz = body.torso
     head = obj("Head_jnt", (0, body.neck_h, 0.02), (-gait.hunch * 0.6, 0, 0), children=[
         obj("Head", comps=[{"type": "SphereCollider", "radius": body.head_d,
@@ -201,7 +200,7 @@ def figure(name, body, look, gait, torso_extra=(), head_extra=(), pelvis_extra=(
             "type": "BoxCollider", "isTrigger": True, "center": [0, 0.9, 0],
             "size": r([body.pelvis[0] + 0.2, 0.8, 0.5])}, {"type": "TriggerCom"}]))
     if colliders:
-        add_far_figure(children[0], look, far_split or {}, far_colors or {})
+        add_far_figure(children[0], look, far_split or {})
     comps = []
     if animator:
         comps.append(animator)
@@ -289,10 +288,30 @@ def _far_part(part):
     return part
 
 
+def _bounds(points):
+    return [min(p[i] for p in points) for i in range(3)], [max(p[i] for p in points) for i in range(3)]
+
+
 def _bounds_box(name, points, color):
-    lo = [min(p[i] for p in points) for i in range(3)]
-    hi = [max(p[i] for p in points) for i in range(3)]
+    lo, hi = _bounds(points)
     return _far_part(box(name, [(lo[i] + hi[i]) / 2 for i in range(3)], [hi[i] - lo[i] for i in range(3)], color))
+
+
+DECAL = 0.021  # a box this thin is paint on a body (a stain, a stripe, a tear)
+LIFT = 0.003   # how far a decal stands off the far box it is moved onto
+
+
+def _on_surface(name, space, color, lo, hi):
+    """A decal's box moved along its thin axis onto the face of the box lo..hi it lies on."""
+    m, t = space
+    size = [math.sqrt(sum(m[i][j] ** 2 for i in range(3))) for j in range(3)]
+    thin = size.index(min(size))
+    normal = [m[i][thin] / size[thin] for i in range(3)]
+    k = max(range(3), key=lambda i: abs(normal[i]))
+    side = 1 if t[k] >= (lo[k] + hi[k]) / 2 else -1
+    at = list(t)
+    at[k] = (hi[k] if side > 0 else lo[k]) + side * (LIFT + size[thin] / 2)
+    return _copy_box(name, (m, at), color)
 
 
 def _copy_box(name, space, color):
@@ -302,14 +321,13 @@ def _copy_box(name, space, color):
     return _far_part(box(name, t, size, color, euler_from_axes(*axes)))
 
 
-def add_far_figure(root, look, split, colors):
+def add_far_figure(root, look, split):
     """Marks the detailed parts under `root` near-only and hangs a far box on each
     segment joint, the bounds of that joint's own parts in one of the figure's main
     colours. Glowing parts stay at both levels (they are what reads from afar); bone
     bits sticking out are left out of the bounds. `split` names parts that get a box
-    of their own in their own colour (a hard hat, a club, a hump: a lone box keeps
-    its turn, whose bounds would overstate it); `colors` overrides a segment box's
-    colour (a hi-vis vest over the shirt)."""
+    of their own in their own colour (a hard hat, a vest, a club, a hump: a lone box
+    keeps its turn, whose bounds would overstate it)."""
     palette = {"skin": look.skin, "shirt": look.shirt, "sleeve": look.sleeve or look.shirt, "pants": look.pants}
     for side in ("L", "R"):
         bare = look.torn_sleeve in (side, "both")
@@ -321,9 +339,16 @@ def add_far_figure(root, look, split, colors):
         if name in _SEGMENTS:
             seg, colour = _SEGMENTS[name]
             side = seg[-2:] if seg.endswith(("_L", "_R")) else ""
-            groups, own_colors, alone = {}, {}, {}
+            groups, own_colors, alone, decals, sockets = {}, {}, {}, [], []
             for part, comp, pts, space in _joint_parts(node):
                 if comp.get("emissive") or comp["color"] == bone:
+                    continue
+                size = sorted(math.sqrt(sum(space[0][i][j] ** 2 for i in range(3))) for j in range(3))
+                if part not in split and comp["kind"] == "Box" and size[0] <= DECAL and size[1] >= 3 * size[0]:
+                    decals.append((part, comp, space))
+                    continue
+                if comp["kind"] == "Sphere" and comp["color"] == col(SOCKET):
+                    sockets.extend(pts)  # the dark eyes, one band across the far face
                     continue
                 key = split[part] + side if part in split else seg
                 if key != seg:
@@ -331,12 +356,21 @@ def add_far_figure(root, look, split, colors):
                     alone[key] = None if key in groups else (comp, space)
                 groups.setdefault(key, []).extend(pts)
             for key, pts in groups.items():
-                c = own_colors.get(key) or col(colors.get(seg, palette[colour]))
+                c = own_colors.get(key) or col(palette[colour])
                 if alone.get(key) and alone[key][0]["kind"] == "Box":
                     far = _copy_box(key, alone[key][1], c)
                 else:
                     far = _bounds_box(key, pts, c)
                 node.setdefault("children", []).append(far)
+            if seg in groups:
+                lo, hi = _bounds(groups[seg])
+                for part, comp, space in decals:
+                    node["children"].append(_on_surface("Far" + part, space, comp["color"], lo, hi))
+                if sockets:
+                    slo, shi = _bounds(sockets)
+                    band = ([[shi[0] - slo[0], 0, 0], [0, shi[1] - slo[1], 0], [0, 0, 0.01]],
+                            [(slo[0] + shi[0]) / 2, (slo[1] + shi[1]) / 2, hi[2]])
+                    node["children"].append(_on_surface("FarEyes", band, col(SOCKET), lo, hi))
         for c in node.get("children", []):
             for comp in c.get("components", []):
                 if comp["type"] == "MeshRenderer" and not comp.get("emissive") and "lod" not in comp:
@@ -529,7 +563,7 @@ def worker():
     ]
     return "Zombie_Worker", figure("Zombie_Worker", body, look, gait, torso, hat,
                                    animator=zombie_animator(body, gait),
-                                   far_split={"HardHat": "FarHat", "HatBrim": "FarHat"}, far_colors={"FarTorso": vest})
+                                   far_split={"HardHat": "FarHat", "HatBrim": "FarHatBrim", "Vest": "FarVest"})
 
 
 def soldier():
@@ -555,7 +589,7 @@ def soldier():
     ]
     return "Zombie_Soldier", figure("Zombie_Soldier", body, look, gait, torso, helmet,
                                     animator=zombie_animator(body, gait),
-                                    far_split={"Helmet": "FarHelmet", "HelmetRim": "FarHelmet"})
+                                    far_split={"Helmet": "FarHelmet", "HelmetRim": "FarHelmetRim", "Vest": "FarVest"})
 
 
 def civilian():

@@ -13,7 +13,7 @@ each and still moves as it did. The boxes are measured from the detailed parts.
 
 import math
 
-from common import (box, capsule, col, cyl, euler_from_axes, euler_matrix, hold, keys, limb, mix, obj, r,
+from common import (box, capsule, col, cyl, euler_from_axes, euler_matrix, hold, keys, limb, mix, obj, part, r,
                     reduce_keys, shade, smooth_timeline, sphere, z_to, ik_arm, add, scale3, normalize)
 
 JOINTS = ["Root_jnt", "Hips_jnt", "Spine_jnt", "Head_jnt", "Jaw_jnt", "Shoulder_L_jnt", "Shoulder_R_jnt",
@@ -302,16 +302,23 @@ LIFT = 0.003   # how far a decal stands off the far box it is moved onto
 
 
 def _on_surface(name, space, color, lo, hi):
-    """A decal's box moved along its thin axis onto the face of the box lo..hi it lies on."""
+    """A decal's box as a quad (two triangles, not a box's twelve) moved along its thin
+    axis onto the face of the box lo..hi it lies on, facing out."""
     m, t = space
     size = [math.sqrt(sum(m[i][j] ** 2 for i in range(3))) for j in range(3)]
     thin = size.index(min(size))
-    normal = [m[i][thin] / size[thin] for i in range(3)]
-    k = max(range(3), key=lambda i: abs(normal[i]))
-    side = 1 if t[k] >= (lo[k] + hi[k]) / 2 else -1
+    axes = [[m[i][j] / size[j] for i in range(3)] for j in range(3)]
+    k = max(range(3), key=lambda i: abs(axes[thin][i]))
+    out = 1 if t[k] >= (lo[k] + hi[k]) / 2 else -1
     at = list(t)
-    at[k] = (hi[k] if side > 0 else lo[k]) + side * (LIFT + size[thin] / 2)
-    return _copy_box(name, (m, at), color)
+    at[k] = (hi[k] if out > 0 else lo[k]) + out * LIFT
+    a, b = [j for j in range(3) if j != thin]
+    x, y = axes[a], axes[b]
+    z = [x[1] * y[2] - x[2] * y[1], x[2] * y[0] - x[0] * y[2], x[0] * y[1] - x[1] * y[0]]
+    if z[k] * out > 0:  # a quad faces its -Z
+        x = [-c for c in x]
+        z = [-c for c in z]
+    return _far_part(part(name, "Quad", at, (size[a], size[b], 1), color, euler_from_axes(x, y, z)))
 
 
 def _copy_box(name, space, color):

@@ -497,8 +497,9 @@ TEST_F(ArtTemplates, FarZombieFiguresCoverTheDetailedFiguresScreenBox) {
         Step();
         auto* group = zombie->GetComponent<engine::LodGroup>();
         ASSERT_NE(group, nullptr);
+        group->coarseBelowPixels = 1e4f;  // the far figure at any size
         const ScreenBox coarse = DrawnBounds(world(), zombie);
-        ASSERT_TRUE(group->coarse()) << "seen small";
+        ASSERT_TRUE(group->coarse());
         group->SetEnabled(false);
         const ScreenBox detailed = DrawnBounds(world(), zombie);
         EXPECT_GT(detailed.bottom - detailed.top, 20.f);

@@ -210,8 +210,9 @@ def figure(name, body, look, gait, torso_extra=(), head_extra=(), pelvis_extra=(
         height = body.hip_h + body.neck_h * 0.8
         comps.append({"type": "CapsuleCollider", "radius": r(max(body.pelvis[0], body.torso[0]) * 0.62),
                       "height": r(height), "center": r([0, height / 2, 0.05])})
-        # Seen small, the figure leaves out the parts that would cover a pixel or two.
-        comps.append({"type": "LodGroup", "height": r(height)})
+        # Seen small, the figure draws its far boxes instead of its parts. Under 100 px
+        # tall (about 21 m) the boxes pass for the figure; by 150 px they read as boxes.
+        comps.append({"type": "LodGroup", "height": r(height), "coarseBelowPixels": 100})
     return obj(name, comps=comps, children=children)
 
 
@@ -348,8 +349,8 @@ def add_far_figure(root, look, split):
             side = seg[-2:] if seg.endswith(("_L", "_R")) else ""
             groups, own_colors, alone, decals, sockets = {}, {}, {}, [], []
             for part, comp, pts, space in _joint_parts(node):
-                if comp.get("emissive") or comp["color"] == bone:
-                    continue
+                if comp.get("emissive") or comp["color"] == bone or part == "Neck":
+                    continue  # glows stay at both levels; bone spikes and the neck (in the collar) add no body
                 size = sorted(math.sqrt(sum(space[0][i][j] ** 2 for i in range(3))) for j in range(3))
                 if part not in split and comp["kind"] == "Box" and size[0] <= DECAL and size[1] >= 3 * size[0]:
                     decals.append((part, comp, space))
@@ -362,7 +363,11 @@ def add_far_figure(root, look, split):
                     own_colors.setdefault(key, comp["color"])
                     alone[key] = None if key in groups else (comp, space)
                 groups.setdefault(key, []).extend(pts)
+            band = _bounds(sockets) if sockets else None
             for key, pts in groups.items():
+                if band and key != seg:
+                    # Headgear sits above the eyes: a round hat's box would come down over them.
+                    pts = [p if p[1] >= band[1][1] else [p[0], band[1][1], p[2]] for p in pts]
                 c = own_colors.get(key) or col(palette[colour])
                 if alone.get(key) and alone[key][0]["kind"] == "Box":
                     far = _copy_box(key, alone[key][1], c)
@@ -373,11 +378,11 @@ def add_far_figure(root, look, split):
                 lo, hi = _bounds(groups[seg])
                 for part, comp, space in decals:
                     node["children"].append(_on_surface("Far" + part, space, comp["color"], lo, hi))
-                if sockets:
-                    slo, shi = _bounds(sockets)
-                    band = ([[shi[0] - slo[0], 0, 0], [0, shi[1] - slo[1], 0], [0, 0, 0.01]],
+                if band:
+                    slo, shi = band
+                    eyes = ([[shi[0] - slo[0], 0, 0], [0, shi[1] - slo[1], 0], [0, 0, 0.01]],
                             [(slo[0] + shi[0]) / 2, (slo[1] + shi[1]) / 2, hi[2]])
-                    node["children"].append(_on_surface("FarEyes", band, col(SOCKET), lo, hi))
+                    node["children"].append(_on_surface("FarEyes", eyes, col(SOCKET), lo, hi))
         for c in node.get("children", []):
             for comp in c.get("components", []):
                 if comp["type"] == "MeshRenderer" and not comp.get("emissive") and "lod" not in comp:
@@ -653,7 +658,8 @@ def brute():
         return [box("Knuckles", (0, -body.forearm - body.hand[1] * 0.9, 0.0), (0.16, 0.06, 0.1),
                     shade(look.skin, 0.8))]
     return "Zombie_Brute", figure("Zombie_Brute", body, look, gait, torso, head, pelvis, hand_extra=knuckles,
-                                  animator=zombie_animator(body, gait), far_split={"Hump": "FarHump"})
+                                  animator=zombie_animator(body, gait),
+                                  far_split={"Hump": "FarHump", "Chest": "FarChest"})
 
 
 def giant():
@@ -702,7 +708,8 @@ def giant():
                 box("Bone", (0, 0.18, -0.04), (0.06, 0.22, 0.06), BONE, (-20, 0, 25 if side == "L" else -25))]
     return "Zombie_Giant", figure("Zombie_Giant", body, look, gait, torso, head, pelvis, hand_extra=club,
                                   upper_extra=shoulder_pad, animator=zombie_animator(body, gait, fall_forward=True),
-                                  far_split={"Club": "FarClub", "Growth": "FarGrowth", "Hump": "FarHump"})
+                                  far_split={"Club": "FarClub", "Growth": "FarGrowth", "Hump": "FarHump",
+                                             "Chest": "FarChest"})
 
 
 ZOMBIES = [worker, soldier, civilian, brute, giant]

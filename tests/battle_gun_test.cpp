@@ -234,6 +234,30 @@ TEST_F(GunState, TheEquipSoundPlaysOnlyWithTheHudUpAndTheFireModeLabelFollowsThe
   EXPECT_FALSE(label->activeSelf());
 }
 
+// Each gun's sounds are its own: after a switch the new gun's play, not the old one's.
+TEST_F(GunState, ASwitchedGunPlaysItsOwnSounds) {
+  const std::string oldPrefix = gun->gunConfig->audioPrefix;
+  int other = -1;
+  std::string newPrefix;
+  for (const auto& [name, group] : ConfigManager::Instance().gunNameDic)
+    if (!group.empty() && group.front()->audioPrefix != oldPrefix) {
+      other = group.front()->id;
+      newPrefix = group.front()->audioPrefix;
+      break;
+    }
+  ASSERT_GE(other, 0) << "every gun sounds alike";
+  const int oldId = gun->gunID;
+  gun->SwitchGun();
+  const int oldEquips = SoundsPlayed("sound/" + oldPrefix + "_Equip");
+  gun->gunID = other;
+  gun->SwitchGun();
+  EXPECT_EQ(SoundsPlayed("sound/" + newPrefix + "_Equip"), 1);
+  EXPECT_EQ(SoundsPlayed("sound/" + oldPrefix + "_Equip"), oldEquips);
+  gun->gunID = oldId;
+  gun->SwitchGun();
+  EXPECT_EQ(SoundsPlayed("sound/" + oldPrefix + "_Equip"), oldEquips + 1);
+}
+
 TEST_F(GunState, TheHoldToFireModeWantsToFireOnlyWhileThePadIsHeld) {
   gun->fireTimer = 0;
   EXPECT_TRUE(gun->CanFireNow()) << "by itself in the initial mode";

@@ -491,6 +491,160 @@ TEST_F(PhysicsTest, TriggersOverlappingTriggersFire) {
   EXPECT_EQ(triggers, (std::vector<std::string>{"A<-B", "B<-A"}));
 }
 
+// The layer matrix decides which overlapping trigger pairs make contacts, both ways
+// round, a layer with itself included; the parts of a pair that it keeps apart make
+// no contact at all and none is remembered.
+TEST_F(PhysicsTest, TheLayerMatrixDecidesWhichTriggerPairsEnter) {
+  const int a = engine::Layers::Define("TestA"), b = engine::Layers::Define("TestB");
+  ASSERT_GT(a, 0);
+  ASSERT_GT(b, 0);
+  const int d = engine::kDefaultLayer;
+  struct Off {
+    int x, y;
+  };
+  const struct {
+    const char* name;
+    int triggerLayer, otherLayer;
+    std::vector<Off> off;
+    bool otherIsTrigger;
+    bool enters;
+  } cases[] = {
+      {"every pair on by default", a, b, {}, false, true},
+      {"the pair off", a, b, {{a, b}}, false, false},
+      {"the pair off, named the other way round", a, b, {{b, a}}, false, false},
+      {"another pair off", a, b, {{a, a}, {b, b}, {d, a}}, false, true},
+      {"a layer with itself off", a, a, {{a, a}}, false, false},
+      {"a layer with itself on, with others off", a, a, {{a, b}, {a, d}}, false, true},
+      {"two triggers kept apart", a, b, {{a, b}}, true, false},
+      {"two triggers of one layer kept apart", b, b, {{b, b}}, true, false},
+      {"the default layer with itself off", d, d, {{d, d}}, false, false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    Physics& physics = Physics::Get();
+    for (int x : {d, a, b})
+      for (int y : {d, a, b}) physics.SetLayerCollision(x, y, true);
+    for (const Off& o : c.off) physics.SetLayerCollision(o.x, o.y, false);
+    for (const Off& o : c.off) {
+      EXPECT_FALSE(physics.LayersCollide(o.x, o.y));
+      EXPECT_FALSE(physics.LayersCollide(o.y, o.x));
+    }
+    GameObject* sensor = Make("Sensor", {0, 0, 0});
+    sensor->SetLayer(c.triggerLayer);
+    With<BoxCollider>(sensor)->isTrigger = true;
+    Listen(sensor);
+    GameObject* other = Make("Other", {0, 0, 0.5f});
+    other->SetLayer(c.otherLayer);
+    With<SphereCollider>(other)->isTrigger = c.otherIsTrigger;
+    Listen(other);
+    triggers.clear();
+    Step(2);
+    const std::vector<std::string> entered{"Sensor<-Other", "Other<-Sensor"};
+    EXPECT_EQ(triggers, c.enters ? entered : std::vector<std::string>());
+    EXPECT_EQ(physics.overlappingPairCount(), c.enters ? 1u : 0u);
+    // Moving the other object onto a layer the trigger meets makes the contact then.
+    if (!c.enters) {
+      other->SetLayer(d);
+      for (int x : {d, a, b}) physics.SetLayerCollision(x, d, true);
+      Step();
+      EXPECT_EQ(triggers, entered);
+    }
+    world().DestroyImmediate(sensor);
+    world().DestroyImmediate(other);
+  }
+  // Out of range: ignored and never colliding.
+  Physics::Get().SetLayerCollision(-1, engine::kLayerCount, false);
+  EXPECT_FALSE(Physics::Get().LayersCollide(-1, 0));
+  EXPECT_FALSE(Physics::Get().LayersCollide(0, engine::kLayerCount));
+}
+
+// A mask leaves out the layers it does not name, and the rest keep creation order;
+// the nearest hit is the nearest of what the mask lets through.
+TEST_F(PhysicsTest, RaysMeetOnlyTheLayersOfTheirMask) {
+  const int a = engine::Layers::Define("TestA"), b = engine::Layers::Define("TestB");
+  GameObject* far = Make("FarA", {0, 0, 30});
+  far->SetLayer(a);
+  With<BoxCollider>(far);
+  GameObject* nearB = Make("NearB", {0, 0, 10});
+  nearB->SetLayer(b);
+  With<SphereCollider>(nearB);
+  GameObject* mid = Make("MidDefault", {0, 0, 20});
+  With<BoxCollider>(mid)->isTrigger = true;
+  // A child on a layer of its own, under a parent on another.
+  GameObject* hand = Make("HandB", {0, 0, 5}, far);
+  hand->SetLayer(b);
+  With<SphereCollider>(hand);
+  const Ray ray{{0, 0, 0}, {0, 0, 1}};
+  const struct {
+    const char* name;
+    engine::LayerMask mask;
+    std::vector<std::string> hits;
+    const char* nearest;
+  } cases[] = {
+      {"everything", engine::kAllLayers, {"FarA", "NearB", "MidDefault", "HandB"}, "NearB"},
+      {"one layer", engine::LayerBit(b), {"NearB", "HandB"}, "NearB"},
+      {"the nearest left out",
+       engine::LayerBit(a) | engine::LayerBit(engine::kDefaultLayer),
+       {"FarA", "MidDefault"},
+       "MidDefault"},
+      {"a layer nothing is on", engine::LayerBit(engine::kLayerCount - 1), {}, nullptr},
+      {"none", 0, {}, nullptr},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(Names(Physics::Get().RaycastAll(ray, 500, c.mask)), c.hits);
+    engine::RaycastHit nearest;
+    const bool found = Physics::Get().RaycastNearest(ray, 500, &nearest, c.mask);
+    EXPECT_EQ(found, c.nearest != nullptr);
+    if (found && c.nearest) {
+      EXPECT_EQ(nearest.collider->gameObject()->name(), c.nearest);
+    }
+  }
+}
+
+// The game's layers: every part of a shipped zombie is on "Zombie", which meets only
+// the map's line; zombies crowding each other and the floor make no contacts.
+TEST_F(PhysicsTest, ShippedZombiesMeetOnlyTheLine) {
+  const int zombie = engine::Layers::FromName("Zombie"), line = engine::Layers::FromName("CrossLine");
+  ASSERT_GT(zombie, 0);
+  ASSERT_GT(line, 0);
+  for (int l = 0; l < engine::kLayerCount; ++l) EXPECT_EQ(Physics::Get().LayersCollide(zombie, l), l == line) << l;
+  GameObject* floor = Make("Floor", {0, 0, 0});
+  auto* ground = With<BoxCollider>(floor);
+  ground->center = {0, -0.5f, 0};
+  ground->size = {40, 1, 40};
+  std::vector<GameObject*> crowd;
+  for (int i = 0; i < 3; ++i) {
+    GameObject* z = engine::Instantiate("Zombies/Zombie_Worker");
+    ASSERT_NE(z, nullptr);
+    z->transform().localPosition = {0.2f * static_cast<float>(i), 0, 5};
+    crowd.push_back(z);
+    std::vector<GameObject*> stack{z};
+    int colliders = 0;
+    while (!stack.empty()) {
+      GameObject* o = stack.back();
+      stack.pop_back();
+      EXPECT_EQ(o->layer(), zombie) << o->path();
+      colliders += static_cast<int>(o->GetComponent<Collider>() != nullptr);
+      for (GameObject* k : o->children()) stack.push_back(k);
+    }
+    EXPECT_GE(colliders, 3);
+  }
+  Step(2);
+  EXPECT_EQ(Physics::Get().overlappingPairCount(), 0u);
+  // The map's line, as shipped, across all three.
+  auto map = world().resources().LoadTemplate("Prefabs/Maps/Map_Street");
+  ASSERT_TRUE(map);
+  GameObject* street = engine::Instantiate(*map);
+  ASSERT_NE(street, nullptr);
+  GameObject* crossLine = street->FindInDescendants("CrossLine");
+  ASSERT_NE(crossLine, nullptr);
+  EXPECT_EQ(crossLine->layer(), line);
+  crossLine->transform().SetPosition({0, 0, 5});
+  Step(2);
+  EXPECT_EQ(Physics::Get().overlappingPairCount(), crowd.size());
+}
+
 TEST_F(PhysicsTest, CollidersWorkWithoutSetUpAndFromTemplates) {
   // No one added the system: the first collider did.
   EXPECT_EQ(world().GetSystem<Physics>(), nullptr);
@@ -568,7 +722,8 @@ TEST_F(PhysicsTest, ZombieTemplateIsHitByTheRayAndCrossesTheLineOnce) {
 
 // Random jointed scenes, moved between queries: the broad phase must give exactly what
 // testing every participating collider's freshly placed shape gives, hit for hit and
-// trigger entry for entry, in the same order.
+// trigger entry for entry, in the same order; with layers, only the pairs the matrix
+// lets meet and the hits the ray's mask lets through.
 TEST_F(PhysicsTest, BroadPhaseAnswersAsTestingEveryColliderDoes) {
   struct Case {
     const char* name;
@@ -576,12 +731,15 @@ TEST_F(PhysicsTest, BroadPhaseAnswersAsTestingEveryColliderDoes) {
     int roots, depth;
     float spread;            // roots placed within this of the origin across the ground
     float scaleLo, scaleHi;  // every level's local scale, per axis
+    int layers;              // objects spread over this many layers; 0: all on the default
   };
   const Case cases[] = {
-      {"a lane of upright figures", 1, 40, 5, 30.f, 1.f, 1.f},
-      {"a crowd, stretched and turned", 2, 50, 3, 5.f, 0.3f, 2.5f},
-      {"mirrored and flattened levels", 3, 30, 3, 6.f, -2.f, 2.f},
-      {"deep chains far apart", 4, 12, 8, 120.f, 0.5f, 1.6f},
+      {"a lane of upright figures", 1, 40, 5, 30.f, 1.f, 1.f, 0},
+      {"a crowd, stretched and turned", 2, 50, 3, 5.f, 0.3f, 2.5f, 0},
+      {"mirrored and flattened levels", 3, 30, 3, 6.f, -2.f, 2.f, 0},
+      {"deep chains far apart", 4, 12, 8, 120.f, 0.5f, 1.6f, 0},
+      {"a crowd on three layers", 5, 50, 3, 5.f, 0.3f, 2.5f, 3},
+      {"a lane on four layers", 6, 40, 5, 30.f, 0.8f, 1.2f, 4},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -590,6 +748,14 @@ TEST_F(PhysicsTest, BroadPhaseAnswersAsTestingEveryColliderDoes) {
     auto v3 = [&](float lo, float hi) { return vec3(uni(lo, hi), uni(lo, hi), uni(lo, hi)); };
     std::vector<GameObject*> roots, levels;
     std::vector<Collider*> all;
+    std::vector<int> layerIds;
+    for (int l = 0; l < c.layers; ++l) layerIds.push_back(engine::Layers::Define("TestLayer" + std::to_string(l)));
+    Physics& physics = Physics::Get();
+    for (int x : layerIds)
+      for (int y : layerIds) physics.SetLayerCollision(x, y, rng() % 3 != 0);
+    auto pickLayer = [&](GameObject* o) {
+      if (!layerIds.empty()) o->SetLayer(layerIds[rng() % layerIds.size()]);
+    };
     int made = 0;
     char label[16];
     auto name = [&] {
@@ -603,12 +769,14 @@ TEST_F(PhysicsTest, BroadPhaseAnswersAsTestingEveryColliderDoes) {
     slabBox->size = {2.f * c.spread, 0.6f, 2.f * c.spread};
     slabBox->isTrigger = true;
     Listen(slab);
+    pickLayer(slab);
     roots.push_back(slab);
     all.push_back(slabBox);
     for (int r = 0; r < c.roots; ++r) {
       GameObject* root = Make(name().c_str(), {uni(-c.spread, c.spread), uni(-3.f, 3.f), uni(-c.spread, c.spread)});
       root->transform().localEulerAngles = v3(-180, 180);
       root->transform().localScale = v3(c.scaleLo, c.scaleHi);
+      pickLayer(root);
       roots.push_back(root);
       GameObject* at = root;
       const int depth = static_cast<int>(rng() % static_cast<unsigned>(c.depth + 1));
@@ -617,6 +785,7 @@ TEST_F(PhysicsTest, BroadPhaseAnswersAsTestingEveryColliderDoes) {
           at = Make(name().c_str(), v3(-1.5f, 1.5f), at);
           at->transform().localEulerAngles = v3(-90, 90);
           at->transform().localScale = v3(c.scaleLo, c.scaleHi);
+          pickLayer(at);
           levels.push_back(at);
         }
         if (rng() % 3 == 0) continue;
@@ -665,6 +834,7 @@ TEST_F(PhysicsTest, BroadPhaseAnswersAsTestingEveryColliderDoes) {
       for (Collider* col : all) {
         if (rng() % 10 == 0) col->center += v3(-0.3f, 0.3f);
         if (rng() % 15 == 0) col->SetEnabled(!col->enabled());
+        if (!layerIds.empty() && rng() % 12 == 0) pickLayer(col->gameObject());
       }
 
       std::vector<Collider*> live;
@@ -677,6 +847,7 @@ TEST_F(PhysicsTest, BroadPhaseAnswersAsTestingEveryColliderDoes) {
           Collider *a = live[i], *b = live[j];
           if (!a->isTrigger && !b->isTrigger) continue;
           if (rootOf(a->gameObject()) == rootOf(b->gameObject())) continue;
+          if (!physics.LayersCollide(a->gameObject()->layer(), b->gameObject()->layer())) continue;
           if (!Physics::Overlap(a->worldShape(), b->worldShape())) continue;
           now.insert({a, b});
           if (was.count({a, b})) continue;
@@ -698,12 +869,17 @@ TEST_F(PhysicsTest, BroadPhaseAnswersAsTestingEveryColliderDoes) {
           dir = live[rng() % live.size()]->transform().position() + v3(-0.5f, 0.5f) - origin;
         const float reach = k % 3 == 0 ? std::numeric_limits<float>::infinity() : uni(0.f, 3.f * c.spread);
         const Ray ray{origin, dir};
+        engine::LayerMask mask = engine::kAllLayers;
+        if (!layerIds.empty() && k % 2 == 1)
+          for (int l : layerIds)
+            if (rng() % 2 == 0) mask &= ~engine::LayerBit(l);
         std::vector<std::pair<const Collider*, float>> want, got;
         for (Collider* col : live) {
+          if (!(mask & engine::LayerBit(col->gameObject()->layer()))) continue;
           engine::RaycastHit h;
           if (Physics::Raycast(col->worldShape(), ray, reach, &h)) want.emplace_back(col, h.distance);
         }
-        for (const engine::RaycastHit& h : Physics::Get().RaycastAll(ray, reach))
+        for (const engine::RaycastHit& h : Physics::Get().RaycastAll(ray, reach, mask))
           got.emplace_back(h.collider.get(), h.distance);
         ASSERT_EQ(got.size(), want.size()) << "ray " << k;
         for (size_t i = 0; i < got.size(); ++i) {

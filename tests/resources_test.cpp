@@ -1,10 +1,12 @@
 // Resource paths, text loading and template instantiation.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 
 #include "engine/core/binder.h"
+#include "engine/core/layers.h"
 #include "engine/core/registry.h"
 #include "engine/core/world.h"
 #include "engine/resources/instantiate.h"
@@ -98,6 +100,88 @@ TEST_F(ResourcesTest, SelfIncludingTemplateStopsWithAnError) {
   const auto log = engine::Log::Captured();
   EXPECT_TRUE(std::any_of(log.begin(), log.end(),
                           [](const std::string& l) { return l.find("which includes it") != std::string::npos; }));
+}
+
+// A layer named on an object is taken by everything below it that names none, nested
+// copies included; a name or number that is no layer is reported and the inherited kept.
+TEST_F(ResourcesTest, LayersAreInheritedDownTheTreeUnlessSet) {
+  const int figure = engine::Layers::Define("TestFigure");
+  const int prop = engine::Layers::Define("TestProp");
+  ASSERT_GE(figure, 1);
+  ASSERT_GE(prop, 1);
+  engine::Template tmpl;
+  tmpl.name = "Figure";
+  tmpl.root = nlohmann::json::parse(R"({
+    "name": "Figure", "layer": "TestFigure",
+    "children": [
+      {"name": "Body", "children": [{"name": "Arm"}]},
+      {"name": "Numbered", "layer": 5, "children": [{"name": "UnderNumbered"}]},
+      {"template": "Layers/Limb"},
+      {"template": "Layers/Limb", "name": "PropLimb", "layer": "TestProp"},
+      {"name": "Typo", "layer": "NoSuchLayer", "children": [{"name": "UnderTypo"}]},
+      {"name": "OutOfRange", "layer": 32},
+      {"name": "NotAName", "layer": true}
+    ]
+  })");
+  engine::Log::ClearCapture();
+  engine::GameObject* root = engine::Instantiate(tmpl);
+  ASSERT_NE(root, nullptr);
+  const struct {
+    const char* path;
+    int layer;
+  } want[] = {
+      {"Body", figure},
+      {"Body/Arm", figure},
+      {"Numbered", 5},
+      {"Numbered/UnderNumbered", 5},
+      {"Limb", figure},
+      {"Limb/Hand", figure},
+      {"Limb/Glove", engine::kDefaultLayer},
+      {"PropLimb", prop},
+      {"PropLimb/Hand", prop},
+      {"PropLimb/Glove", engine::kDefaultLayer},
+      {"Typo", figure},
+      {"Typo/UnderTypo", figure},
+      {"OutOfRange", figure},
+      {"NotAName", figure},
+  };
+  EXPECT_EQ(root->layer(), figure);
+  for (const auto& w : want) {
+    SCOPED_TRACE(w.path);
+    engine::GameObject* o = root->FindChild(w.path);
+    ASSERT_NE(o, nullptr);
+    EXPECT_EQ(o->layer(), w.layer);
+  }
+  const auto log = engine::Log::Captured();
+  EXPECT_EQ(std::count_if(log.begin(), log.end(),
+                          [](const std::string& l) { return l.find("is not a defined layer") != std::string::npos; }),
+            3);
+  // A copy's root that names none is on the default layer, whatever it is put under.
+  engine::GameObject* limb = engine::Instantiate("Layers/Limb", root);
+  ASSERT_NE(limb, nullptr);
+  EXPECT_EQ(limb->layer(), engine::kDefaultLayer);
+  EXPECT_EQ(limb->FindChild("Hand")->layer(), engine::kDefaultLayer);
+}
+
+TEST_F(ResourcesTest, LayerNamesAreDefinedOnceAndLookedUpByName) {
+  EXPECT_EQ(engine::Layers::Name(engine::kDefaultLayer), "Default");
+  EXPECT_EQ(engine::Layers::FromName("Default"), engine::kDefaultLayer);
+  const int a = engine::Layers::Define("TestNamed");
+  ASSERT_GT(a, 0);
+  EXPECT_EQ(engine::Layers::Define("TestNamed"), a);
+  EXPECT_EQ(engine::Layers::FromName("TestNamed"), a);
+  EXPECT_EQ(engine::Layers::Name(a), "TestNamed");
+  EXPECT_EQ(engine::Layers::FromName("NeverDefined"), -1);
+  EXPECT_EQ(engine::Layers::Define(""), -1);
+  EXPECT_EQ(engine::Layers::Name(-1), "");
+  EXPECT_EQ(engine::Layers::Name(engine::kLayerCount), "");
+  // Objects refuse a layer out of range and keep theirs.
+  engine::GameObject* o = world().CreateObject("o");
+  EXPECT_EQ(o->layer(), engine::kDefaultLayer);
+  o->SetLayer(a);
+  o->SetLayer(engine::kLayerCount);
+  o->SetLayer(-1);
+  EXPECT_EQ(o->layer(), a);
 }
 
 TEST_F(ResourcesTest, TextLoadsByPathWithoutExtension) {

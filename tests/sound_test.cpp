@@ -130,6 +130,62 @@ TEST_F(SoundManagerTest, APathThatNamesNoFileHasNothingToPlay) {
   for (const auto& e : audio.events) EXPECT_NE(e.kind, "music");
 }
 
+// What plays shot after shot is named once: the clip is looked up on the first play
+// only, and again once the hooks change.
+TEST_F(SoundManagerTest, PreparedSoundsLoadOnceAndPlayLikeNamedOnes) {
+  const SoundManager::Sound shoot = sm().PrepareGunSound("AR4" + SoundManager::GunShootSuffix);
+  EXPECT_TRUE(sm().Holds(shoot));
+  EXPECT_EQ(sm().Prepare("sound/AR4_Shoot").index, shoot.index) << "one handle per path";
+  EXPECT_TRUE(audio.events.empty()) << "nothing is looked up before it plays";
+  for (int i = 0; i < 3; ++i) sm().Play(shoot);
+  EXPECT_EQ(Kinds(), (std::vector<std::string>{"load", "oneShot", "oneShot", "oneShot"}));
+  EXPECT_EQ(Last("oneShot").path, "sound/AR4_Shoot");
+  EXPECT_EQ(Last("oneShot").position, glm::vec3(1, 2, 3));
+
+  soundOn = false;
+  audio.events.clear();
+  sm().Play(shoot);
+  EXPECT_TRUE(audio.events.empty());
+  soundOn = true;
+
+  // New hooks: resolved again, through them.
+  engine::NullAudio other;
+  sm().SetHooks(
+      {[&other] { return &other; }, [](const std::string& p) { return "/elsewhere/" + p; }, nullptr, nullptr});
+  sm().Play(shoot);
+  ASSERT_EQ(other.events.size(), 2u);
+  EXPECT_EQ(other.events[0].kind, "load");
+  EXPECT_EQ(other.events[1].kind, "oneShot");
+
+  // A path that names no file: nothing plays, and it is not looked up shot after shot.
+  audio.events.clear();
+  const SoundManager::Sound missing = sm().Prepare("sound/missing_shot");
+  int looked = 0;
+  sm().SetHooks({[this] { return &audio; },
+                 [&looked](const std::string&) {
+                   ++looked;
+                   return std::string();
+                 },
+                 nullptr, nullptr});
+  for (int i = 0; i < 3; ++i) sm().Play(missing);
+  EXPECT_EQ(looked, 1);
+  EXPECT_TRUE(audio.events.empty());
+
+  // No handle, or one of a manager since dropped, plays nothing, even where the new
+  // manager has a sound of its own under the same number.
+  sm().Play(SoundManager::Sound{});
+  EXPECT_FALSE(sm().Holds(SoundManager::Sound{}));
+  SoundManager::ResetInstance();
+  SetUp();
+  const SoundManager::Sound win = sm().Prepare(SoundManager::Win);
+  ASSERT_EQ(win.index, shoot.index);
+  EXPECT_FALSE(sm().Holds(shoot));
+  sm().Play(shoot);
+  EXPECT_TRUE(audio.events.empty());
+  sm().Play(win);
+  EXPECT_EQ(Last("oneShot").path, "sound/win");
+}
+
 TEST_F(SoundManagerTest, WithoutABackendRequestsAreIgnored) {
   SoundManager::Instance().SetHooks({});
   sm().PlayBGM(SoundManager::clip_Bgm_HomeView);

@@ -696,7 +696,7 @@ void GameManager::MakeDrop() {
   const auto row = ConfigManager::Instance().GetGunBuffConfig(chapter);
   if (!row || !HaveDrop) return;
   const ZombieManager* zm = ZombieManager::Instance();
-  if (!zm || zm->LiveZombies().size() <= kDropAfterZombies) return;
+  if (!zm || zm->LiveCount() <= kDropAfterZombies) return;
   const int kind = Util::GetRandomInt(1, 4);
   int area[4] = {0, 0, 0, 0};
   if (!ParseDropArea(row->Area, area)) {
@@ -798,7 +798,7 @@ nlohmann::ordered_json GameManager::DumpState() const {
   }
   if (const ZombieManager* zm = ZombieManager::Instance()) {
     j["waveCount"] = zm->waveCount;
-    j["zombies"] = zm->LiveZombies().size();
+    j["zombies"] = zm->LiveCount();
   }
   j["haveDrop"] = HaveDrop;
   const engine::GameObject* drop = DropObject.get();

@@ -123,7 +123,7 @@ void GunRuntime::SwitchGun() {
   if (engine::ui::Text* t = Hud().txt_MaxAmmo.get())
     t->SetText(isFastReload ? "-" : std::to_string(gunConfig->MaxAmmo));
   IBattleScreens* screens = IBattleScreens::Current();
-  if (screens && screens->BattleViewActive()) PlayGunSound("_Equip");
+  if (screens && screens->BattleViewActive()) PlayGunSound(GunSound::Equip);
   PauseReloading();
 }
 
@@ -165,8 +165,17 @@ void GunRuntime::ShowReloadIndicator(bool show) {
   if (engine::GameObject* indicator = Hud().ReloadPerfab.get()) indicator->SetActive(show);
 }
 
-void GunRuntime::PlayGunSound(const char* suffix) const {
-  if (gunConfig) SoundManager::Instance().PlayGunSound(gunConfig->audioPrefix + suffix);
+void GunRuntime::PlayGunSound(GunSound which) const {
+  if (!gunConfig) return;
+  SoundManager& sound = SoundManager::Instance();
+  GunSounds& s = sounds_;
+  if (!sound.Holds(s.shoot) || s.prefix != gunConfig->audioPrefix) {
+    s.prefix = gunConfig->audioPrefix;
+    s.shoot = sound.PrepareGunSound(s.prefix + SoundManager::GunShootSuffix);
+    s.reload = sound.PrepareGunSound(s.prefix + SoundManager::GunReloadSuffix);
+    s.equip = sound.PrepareGunSound(s.prefix + SoundManager::GunEquipSuffix);
+  }
+  sound.Play(which == GunSound::Shoot ? s.shoot : which == GunSound::Reload ? s.reload : s.equip);
 }
 
 void GunRuntime::StartReload() {
@@ -183,7 +192,7 @@ void GunRuntime::StartReload() {
     arms->speed = animator_Reload_Speed;
   }
   if (arms) arms->CrossFade(clipName_Reload, 0.2f);
-  PlayGunSound("_Reload");
+  PlayGunSound(GunSound::Reload);
   engine::Log::Info("换弹时间" + FormatFloat(animation_Reload_Time));
   engine::Ref<GunRuntime> self(this);
   timer_ReloadingDone = engine::World::Current()->timers().Once(
@@ -342,7 +351,7 @@ void GunRuntime::HitZombie(ZombieRuntime& zombie, bool isHeadShot, engine::vec3 
     if (engine::ui::Slider* bar = Hud().ZombieBlood.get())
       bar->SetValueWithoutNotify(z->Maxhp > 0 ? static_cast<float>(z->hp) / static_cast<float>(z->Maxhp) : 0.f);
     const ZombieManager* zm = ZombieManager::Instance();
-    if (zm && !zm->LiveZombies().empty()) screens->ShowZombinBlood(true);
+    if (zm && zm->AnyLive()) screens->ShowZombinBlood(true);
   }
   if (GameManager* gm = GameManager::Instance(); gm && gm->needCombatGuide) {
     if (screens) screens->CombatGuideFirstHit();
@@ -354,7 +363,7 @@ void GunRuntime::HitZombie(ZombieRuntime& zombie, bool isHeadShot, engine::vec3 
 void GunRuntime::Fire(engine::vec3 hitPoint) {
   engine::World& world = *engine::World::Current();
   fireTimer = world.time() + (gunConfig ? gunConfig->fireRate : 0.f);
-  PlayGunSound("_Shoot");
+  PlayGunSound(GunSound::Shoot);
   if (engine::Animator* arms = animator.get()) {
     arms->speed = 2.f;
     arms->Play(clipName_Fire, 0.f);

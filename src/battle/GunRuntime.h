@@ -20,6 +20,7 @@
 #include "engine/physics/physics.h"
 #include "engine/scene3d/animator.h"
 #include "engine/time/timers.h"
+#include "platform/SoundManager.h"
 
 namespace holdout {
 
@@ -117,7 +118,9 @@ class GunRuntime : public engine::Component {
   void StartReload();
   void ReloadingDone();
   void ShowReloadIndicator(bool show);
-  void PlayGunSound(const char* suffix) const;
+  enum class GunSound { Shoot, Reload, Equip };
+  // The gun in hand's sound, resolved once per gun (by its audio prefix).
+  void PlayGunSound(GunSound which) const;
   // Every collider the camera's ray through the screen point meets within reach,
   // in the order the query returns them.
   std::vector<engine::RaycastHit> RayCast(engine::vec2 aimPoint) const;
@@ -128,6 +131,11 @@ class GunRuntime : public engine::Component {
   void WalkHits();
   void HitZombie(ZombieRuntime& zombie, bool isHeadShot, engine::vec3 hitPoint);
 
+  struct GunSounds {
+    std::string prefix;
+    SoundManager::Sound shoot, reload, equip;
+  };
+  mutable GunSounds sounds_;
   int _currAmmo = 0;
   bool _isAuto = false;
   const GunFamily* family_ = nullptr;

@@ -220,6 +220,19 @@ std::vector<ZombieRuntime*> ZombieManager::LiveZombies() const {
   return out;
 }
 
+bool ZombieManager::AnyLive() const {
+  for (const auto& z : zombiesArray)
+    if (z.get()) return true;
+  return false;
+}
+
+size_t ZombieManager::LiveCount() const {
+  size_t n = 0;
+  for (const auto& z : zombiesArray)
+    if (z.get()) ++n;
+  return n;
+}
+
 void ZombieManager::Remove(const ZombieRuntime* zombie) {
   std::erase_if(zombiesArray, [zombie](const engine::Ref<ZombieRuntime>& z) { return !z || z.get() == zombie; });
 }

@@ -52,6 +52,9 @@ class ZombieManager : public engine::Component {
   void ClearCorpses();
   // The live zombies that still exist, in spawn order.
   std::vector<ZombieRuntime*> LiveZombies() const;
+  // Whether LiveZombies() would hold any, and how many, without making the list.
+  bool AnyLive() const;
+  size_t LiveCount() const;
   // Takes a zombie out of the live list (it died or left the field).
   void Remove(const ZombieRuntime* zombie);
   bool IsSpawning() const;

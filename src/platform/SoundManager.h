@@ -5,9 +5,11 @@
 // the player position only through its Hooks, so it never holds a backend pointer
 // across a teardown; files resolve through the current World's resources unless a
 // hook says otherwise.
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include <glm/vec3.hpp>
 
@@ -40,10 +42,11 @@ class SoundManager {
   static inline const std::string GunReloadSuffix = "_Reload";
   static inline const std::string GunEquipSuffix = "_Equip";
 
+  SoundManager();
   static SoundManager& Instance();
   static void ResetInstance();
 
-  void SetHooks(Hooks hooks) { hooks_ = std::move(hooks); }
+  void SetHooks(Hooks hooks);
   // Settings of the music source (they belong to the source, not to a request).
   void SetMusicSource(bool loop, float volume) {
     musicLoop_ = loop;
@@ -56,6 +59,21 @@ class SoundManager {
   void PlaySound(const std::string& url);
   void PlayGunSound(const std::string& url);
 
+  // A sound named once and played by handle, for what plays shot after shot: its
+  // clip is found on first play (and again if the backend or the hooks change), never
+  // looked up by name again. Handles belong to this manager; one from a manager
+  // since dropped is not held and plays nothing.
+  struct Sound {
+    std::uint32_t index = 0;  // 0: none
+    std::uint32_t manager = 0;
+  };
+  Sound Prepare(const std::string& url);
+  Sound PrepareGunSound(const std::string& url) { return Prepare("sound/" + url); }
+  bool Holds(Sound sound) const {
+    return sound.index != 0 && sound.manager == serial_ && sound.index <= sounds_.size();
+  }
+  void Play(Sound sound);
+
   // The music clip last loaded; 0 = none.
   engine::ClipId bgmSoundChannel = 0;
 
@@ -64,7 +82,16 @@ class SoundManager {
   engine::IAudio* Audio() const { return hooks_.audio ? hooks_.audio() : nullptr; }
   engine::ClipId Load(engine::IAudio& audio, const std::string& path) const;
 
+  struct Prepared {
+    std::string path;
+    engine::IAudio* audio = nullptr;  // the backend clip was loaded on; none = not yet
+    engine::ClipId clip = 0;
+  };
+  void PlayAt(engine::IAudio& audio, engine::ClipId clip);
+
   Hooks hooks_;
+  std::vector<Prepared> sounds_;
+  std::uint32_t serial_;
   bool musicLoop_ = true;
   float musicVolume_ = 1.0f;
   static std::unique_ptr<SoundManager> ins_;

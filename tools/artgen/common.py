@@ -49,10 +49,13 @@ def shade(c, k):
     return [min(1.0, c[0] * k), min(1.0, c[1] * k), min(1.0, c[2] * k), c[3]]
 
 
-def obj(name, pos=None, rot=None, scale=None, comps=None, children=None, active=None):
+def obj(name, pos=None, rot=None, scale=None, comps=None, children=None, active=None, layer=None):
     o = {"name": name}
     if active is not None:
         o["active"] = active
+    if layer is not None:
+        # Physics layer; the objects below take it unless they name their own.
+        o["layer"] = layer
     t = {}
     if pos is not None and any(abs(x) > 1e-9 for x in pos):
         t["position"] = r(list(pos))

@@ -213,7 +213,8 @@ def figure(name, body, look, gait, torso_extra=(), head_extra=(), pelvis_extra=(
         # Seen small, the figure draws its far boxes instead of its parts. Under 100 px
         # tall (about 21 m) the boxes pass for the figure; by 150 px they read as boxes.
         comps.append({"type": "LodGroup", "height": r(height), "coarseBelowPixels": 100})
-    return obj(name, comps=comps, children=children)
+    # Every part of a zombie on its layer: they act on the line alone.
+    return obj(name, comps=comps, children=children, layer="Zombie" if colliders else None)
 
 
 # --- the far figure ---------------------------------------------------------------

@@ -41,7 +41,8 @@ def floor(center_z=110, width=140, length=300):
 
 def cross_line(z, width):
     """The line's collider: a wall the zombies' triggers walk into, just past the barricade."""
-    return obj("CrossLine", (0, 0, z), comps=[{"type": "BoxCollider", "center": [0, 1.5, 0], "size": [width, 3, 0.6]}])
+    return obj("CrossLine", (0, 0, z), layer="CrossLine",
+               comps=[{"type": "BoxCollider", "center": [0, 1.5, 0], "size": [width, 3, 0.6]}])
 
 
 def corpse(name, pos, yaw, rng):

@@ -36,6 +36,8 @@ class Component {
   bool enabled() const { return enabled_; }
   void SetEnabled(bool enabled);
   bool isActiveAndEnabled() const;
+  // Destroy has been asked for: it takes part in nothing from then on.
+  bool isDestroying() const { return destroying_; }
 
   // Lifecycle, in the World's frame order.
   virtual void Awake() {}

@@ -4,6 +4,7 @@
 // GameObject; game code holds ObjectRef handles across frames and uses the raw
 // pointer only within the call that resolved it. Destruction is deferred to the
 // end of the frame (Destroy); the object stays usable until then.
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -12,6 +13,7 @@
 
 #include "engine/core/component.h"
 #include "engine/core/handle.h"
+#include "engine/core/layers.h"
 #include "engine/core/rect_transform.h"
 #include "engine/core/transform.h"
 
@@ -33,6 +35,12 @@ class GameObject {
   bool activeSelf() const { return activeSelf_; }
   bool activeInHierarchy() const { return activeInHierarchy_; }
   void SetActive(bool active);
+  // Its layer (engine/core/layers.h); new objects are on the default one. A value out
+  // of range is ignored.
+  int layer() const { return layer_; }
+  void SetLayer(int layer) {
+    if (layer >= 0 && layer < kLayerCount) layer_ = static_cast<std::uint8_t>(layer);
+  }
 
   Transform& transform() { return transform_; }
   const Transform& transform() const { return transform_; }
@@ -127,6 +135,7 @@ class GameObject {
   Id id_;
   std::string name_;
   bool activeSelf_ = true;
+  std::uint8_t layer_ = kDefaultLayer;
   bool activeInHierarchy_ = true;  // activeSelf_ here and on every ancestor, kept current
   bool destroying_ = false;
   Transform transform_;

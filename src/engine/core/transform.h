@@ -6,6 +6,7 @@
 // from, so the fields stay plain to write. A Transform lives inside its
 // GameObject; do not keep a pointer to it beyond the object's life.
 #include <cstdint>
+#include <cstring>
 
 #include "engine/core/math.h"
 
@@ -40,6 +41,14 @@ class Transform {
     any = localVersion_;
     turn = turnVersion_;
   }
+  // Whether LocalVersions would give this `any` (or this `turn`), answered from the
+  // values alone: a level found changed is not made again just to be told so. Checked
+  // in place, since chains of kept shapes are walked level by level many times a frame.
+  bool KeepsLocalVersion(std::uint64_t any) const {
+    return localMade_ && localVersion_ == any && SameTurn() &&
+           std::memcmp(&madePosition_, &localPosition, sizeof(vec3)) == 0;
+  }
+  bool KeepsTurnVersion(std::uint64_t turn) const { return localMade_ && turnVersion_ == turn && SameTurn(); }
 
   vec3 position() const;
   void SetPosition(const vec3& world);
@@ -75,6 +84,10 @@ class Transform {
   };
 
  private:
+  bool SameTurn() const {
+    return std::memcmp(&madeEuler_, &localEulerAngles, sizeof(vec3)) == 0 &&
+           std::memcmp(&madeScale_, &localScale, sizeof(vec3)) == 0;
+  }
   // Makes the local matrix again if a local value changed; true when it did.
   bool RefreshLocal() const;
   // Makes the world matrix again if this level or the parent's changed; the parent's

@@ -11,6 +11,11 @@
 namespace engine {
 namespace {
 
+// isActiveAndEnabled, in place for the frame's loops over every component.
+bool ActiveAndEnabled(const Component& c) {
+  return c.enabled() && !c.isDestroying() && c.gameObject() && c.gameObject()->activeInHierarchy();
+}
+
 World* g_current = nullptr;
 
 std::vector<std::pair<std::string, std::function<void()>>>& TeardownHooks() {
@@ -189,7 +194,7 @@ void World::Frame(double dt) {
   for (size_t i = 0; i < count; ++i) {
     Component* c = ResolveComp(updateOrder_[i]);
     if (!c) ++gone;
-    if (c && c->started_ && c->isActiveAndEnabled() && !c->owner_->destroying_) c->Update();
+    if (c && c->started_ && ActiveAndEnabled(*c) && !c->owner_->destroying_) c->Update();
   }
   updateGone_ = gone;
   // 4. timers, routines, tweens
@@ -204,7 +209,7 @@ void World::Frame(double dt) {
   for (size_t i = 0; i < lateCount; ++i) {
     Component* c = ResolveComp(lateOrder_[i]);
     if (!c) ++lateGone;
-    if (c && c->started_ && c->isActiveAndEnabled() && !c->owner_->destroying_) c->LateUpdate();
+    if (c && c->started_ && ActiveAndEnabled(*c) && !c->owner_->destroying_) c->LateUpdate();
   }
   lateGone_ = lateGone;
   // 7. deferred destroys

@@ -252,13 +252,14 @@ const WorldShape* Collider::keptShape(const GameObject** rootOut) const {
   // Versions are unique across transforms, so equal ones also mean the same chain.
   const GameObject* o = gameObject();
   int depth = 0;
-  std::uint64_t any = 0, turn = 0;
-  for (;; o = o->parent()) {
-    o->transform().LocalVersions(any, turn);
-    const bool root = o->parent() == nullptr;
-    if (depth >= chainDepth_ || chainVersions_[depth] != (root ? turn : any)) return nullptr;
+  for (;;) {
+    const GameObject* up = o->parent();
+    if (depth >= chainDepth_) return nullptr;
+    const Transform& t = o->transform();
+    if (!(up ? t.KeepsLocalVersion(chainVersions_[depth]) : t.KeepsTurnVersion(chainVersions_[depth]))) return nullptr;
     ++depth;
-    if (root) break;
+    if (!up) break;
+    o = up;
   }
   if (depth != chainDepth_) return nullptr;
   if (rootOut) *rootOut = o;
@@ -369,6 +370,49 @@ void CapsuleCollider::Configure(const nlohmann::json& s) {
 }
 
 // --- Physics ----------------------------------------------------------------
+
+namespace {
+
+struct LayerMatrix {
+  LayerMask meets[kLayerCount];
+  LayerMatrix() {
+    for (LayerMask& row : meets) row = kAllLayers;
+  }
+  void Set(int a, int b, bool collide) {
+    if (a < 0 || b < 0 || a >= kLayerCount || b >= kLayerCount) return;
+    if (collide) {
+      meets[a] |= LayerBit(b);
+      meets[b] |= LayerBit(a);
+    } else {
+      meets[a] &= ~LayerBit(b);
+      meets[b] &= ~LayerBit(a);
+    }
+  }
+};
+
+// The project's settings, made at start-up like the component registry.
+LayerMatrix& DefaultMatrix() {
+  static LayerMatrix m;
+  return m;
+}
+
+}  // namespace
+
+Physics::Physics() { std::copy(std::begin(DefaultMatrix().meets), std::end(DefaultMatrix().meets), meets_); }
+
+void Physics::SetDefaultLayerCollision(int a, int b, bool collide) { DefaultMatrix().Set(a, b, collide); }
+
+void Physics::SetLayerCollision(int a, int b, bool collide) {
+  LayerMatrix m;
+  std::copy(std::begin(meets_), std::end(meets_), m.meets);
+  m.Set(a, b, collide);
+  std::copy(std::begin(m.meets), std::end(m.meets), meets_);
+}
+
+bool Physics::LayersCollide(int a, int b) const {
+  if (a < 0 || b < 0 || a >= kLayerCount || b >= kLayerCount) return false;
+  return (meets_[a] & LayerBit(b)) != 0;
+}
 
 Physics& Physics::Get() { return Get(*World::Current()); }
 
@@ -492,7 +536,7 @@ bool Physics::Overlap(const WorldShape& x, const WorldShape& y) {
   return false;
 }
 
-std::vector<RaycastHit> Physics::RaycastAll(const Ray& ray, float maxDistance) {
+std::vector<RaycastHit> Physics::RaycastAll(const Ray& ray, float maxDistance, LayerMask mask) {
   std::vector<RaycastHit> hits;
   // Shapes placed by an earlier query are reused where nothing on their chain moved.
   // The ray's reciprocal direction for the slab test of each shape's bounds.
@@ -528,6 +572,7 @@ std::vector<RaycastHit> Physics::RaycastAll(const Ray& ray, float maxDistance) {
   const Transform::ReadOnlyScope placing;
   for (Collider* c : colliders_) {
     if (!c->participates()) continue;
+    if (mask != kAllLayers && !(mask & LayerBit(c->gameObject()->layer()))) continue;
     const WorldShape* kept = c->keptShape();
     if (!kept && broad && !mayMeet(c->reach())) continue;
     const WorldShape& shape = kept ? *kept : c->PlaceAfresh();
@@ -541,10 +586,10 @@ std::vector<RaycastHit> Physics::RaycastAll(const Ray& ray, float maxDistance) {
   return hits;
 }
 
-bool Physics::RaycastNearest(const Ray& ray, float maxDistance, RaycastHit* hit) {
+bool Physics::RaycastNearest(const Ray& ray, float maxDistance, RaycastHit* hit, LayerMask mask) {
   bool found = false;
   RaycastHit best;
-  for (const RaycastHit& h : RaycastAll(ray, maxDistance))
+  for (const RaycastHit& h : RaycastAll(ray, maxDistance, mask))
     if (!found || h.distance < best.distance) {
       best = h;
       found = true;
@@ -564,9 +609,19 @@ void Physics::DetectTriggers() {
   std::vector<Enter> enters;
   // No user code runs until the events, so chains are checked once for the pass.
   std::optional<Transform::ReadOnlyScope> placing(std::in_place);
+  // Only colliders whose layer meets a participating trigger's take part: the rest
+  // can make no contact, so they are neither placed nor swept.
+  LayerMask triggerLayers = 0;
+  for (const Collider* c : colliders_)
+    if (c->isTrigger && c->participates()) triggerLayers |= LayerBit(c->gameObject()->layer());
   for (Collider* c : colliders_) {
+    if (!triggerLayers) break;
     if (!c->participates()) continue;
-    Entry e{Ref<Collider>(c), c, nullptr, c->gameObject(), PairKey(c->id()), {}, {}, {}, c->isTrigger};
+    const int layer = c->gameObject()->layer();
+    const LayerMask meets = meets_[layer];
+    if (!(meets & (c->isTrigger ? kAllLayers : triggerLayers))) continue;
+    Entry e{Ref<Collider>(c), c,    nullptr, c->gameObject(), PairKey(c->id()), {}, {}, {}, c->isTrigger,
+            LayerBit(layer),  meets};
     e.shape = c->keptShape(&e.root);
     if (!e.shape && c->isTrigger) {
       // Triggers meet nearly everything near them (a zombie's meets the floor), so they
@@ -631,7 +686,7 @@ void Physics::DetectTriggers() {
     };
     auto test = [&](size_t oi, size_t oj) {
       Entry &ei = entries_[order_[oi]], &ej = entries_[order_[oj]];
-      if (ei.root == ej.root || !boundsMeet(ei, ej)) return;
+      if (ei.root == ej.root || !(ei.meets & ej.bit) || !boundsMeet(ei, ej)) return;
       if (!Overlap(shapeOf(ei), shapeOf(ej))) return;
       const size_t lo = std::min(order_[oi], order_[oj]), hi = std::max(order_[oi], order_[oj]);
       const auto key = std::make_pair(entries_[lo].key, entries_[hi].key);

@@ -4,8 +4,11 @@
 // placed by an earlier query is kept while nothing on its chain changed) and take part
 // only while active and enabled; they register with the World's Physics system
 // (created on first use) when they first become active and leave it when
-// destroyed. Hits carry weak collider handles: check them before use, since a hit
-// kept across frames may name a collider that has gone.
+// destroyed. A collider is on its object's layer (engine/core/layers.h): the
+// system's layer matrix says which layer pairs make trigger contacts, and ray
+// queries meet only the layers of their mask. Hits carry weak collider handles:
+// check them before use, since a hit kept across frames may name a collider that
+// has gone.
 #include <cstdint>
 #include <limits>
 #include <set>
@@ -13,7 +16,9 @@
 #include <vector>
 
 #include "engine/core/component.h"
+#include "engine/core/game_object.h"
 #include "engine/core/handle.h"
+#include "engine/core/layers.h"
 #include "engine/core/math.h"
 #include "engine/core/world.h"
 
@@ -65,7 +70,10 @@ class Collider : public Component {
   // Sets *root to the topmost ancestor when given.
   ReachSphere reach(const GameObject** root = nullptr) const;
   // Active in hierarchy, enabled and not being destroyed.
-  bool participates() const { return isActiveAndEnabled(); }
+  // Checked in place: both queries ask it of every collider.
+  bool participates() const {
+    return enabled() && !isDestroying() && gameObject() && gameObject()->activeInHierarchy();
+  }
   // Increases with every collider created; the order of RaycastAll results.
   std::uint64_t creationIndex() const { return creationIndex_; }
 
@@ -160,22 +168,35 @@ struct RaycastHit {
 
 class Physics : public WorldSystem {
  public:
+  Physics();
   // The current World's physics, added to it on first use.
   static Physics& Get();
   static Physics& Get(World& world);
 
-  // Every participating collider the ray enters within maxDistance, triggers
-  // included, in collider creation order (not by distance). A collider that
-  // contains the ray's origin is not reported. The ray direction need not be unit.
-  std::vector<RaycastHit> RaycastAll(const Ray& ray, float maxDistance = std::numeric_limits<float>::infinity());
+  // Which layer pairs make trigger contacts (both ways; a layer with itself too).
+  // Every pair does until told otherwise. The defaults are the project's, set at
+  // start-up and copied by each World's physics when it is made; a World's own
+  // matrix can be changed afterwards. Layers out of range are ignored.
+  static void SetDefaultLayerCollision(int a, int b, bool collide);
+  void SetLayerCollision(int a, int b, bool collide);
+  bool LayersCollide(int a, int b) const;
+
+  // Every participating collider on a layer of the mask that the ray enters within
+  // maxDistance, triggers included, in collider creation order (not by distance). A
+  // collider that contains the ray's origin is not reported. The ray direction need
+  // not be unit.
+  std::vector<RaycastHit> RaycastAll(const Ray& ray, float maxDistance = std::numeric_limits<float>::infinity(),
+                                     LayerMask mask = kAllLayers);
   // The nearest hit of RaycastAll, if any (ties keep the earlier-created collider).
-  bool RaycastNearest(const Ray& ray, float maxDistance, RaycastHit* hit);
+  bool RaycastNearest(const Ray& ray, float maxDistance, RaycastHit* hit, LayerMask mask = kAllLayers);
   // Participating colliders in creation order.
   const std::vector<Collider*>& colliders() const { return colliders_; }
 
   // When a trigger and another collider start to overlap, OnTriggerEnter reaches
   // the enabled components of both objects, once, until the two separate. Colliders
-  // under the same root object never trigger each other (parts of one body).
+  // under the same root object never trigger each other (parts of one body), nor do
+  // colliders on layers the matrix keeps apart; a collider whose layer meets no
+  // trigger's is not even placed.
   void DetectTriggers() override;
   size_t overlappingPairCount() const { return pairs_.size(); }
 
@@ -189,6 +210,7 @@ class Physics : public WorldSystem {
   void Remove(Collider* c);
 
   std::vector<Collider*> colliders_;                            // sorted by creationIndex
+  LayerMask meets_[kLayerCount];                                // bit b of row a: a and b make contacts
   std::vector<std::pair<std::uint64_t, std::uint64_t>> pairs_;  // sorted
   std::vector<std::pair<std::uint64_t, std::uint64_t>> currentPairs_;
   std::uint64_t listVersion_ = 0, orderListVersion_ = ~0ull;
@@ -203,6 +225,8 @@ class Physics : public WorldSystem {
     vec3 lo, hi;  // a trigger's bounds, or the box of any other's reach sphere
     ReachSphere reach;
     bool trigger;
+    LayerMask bit;    // its layer's
+    LayerMask meets;  // the layers its own meets
   };
   std::vector<Entry> entries_;
   std::vector<size_t> order_;

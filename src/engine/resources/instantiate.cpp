@@ -26,7 +26,8 @@ class Builder {
  public:
   Builder(World& world, Resources& res) : world_(world), res_(res) {}
 
-  GameObject* Build(const nlohmann::json& node, GameObject* parent, int depth, const std::string& from) {
+  // `layer` is the one the node takes unless it names its own (its template parent's).
+  GameObject* Build(const nlohmann::json& node, GameObject* parent, int depth, const std::string& from, int layer) {
     if (depth > kMaxDepth) {
       Log::Error("template \"" + from + "\" nests too deeply (a template that includes itself?)");
       return nullptr;
@@ -36,6 +37,7 @@ class Builder {
       return nullptr;
     }
     if (tooMany_) return nullptr;
+    layer = LayerOf(node, layer, from);
     if (auto ref = node.find("template"); ref != node.end()) {
       if (!ref->is_string()) {
         Log::Error("template \"" + from + "\": \"template\" must be a resource path");
@@ -50,7 +52,9 @@ class Builder {
       if (!nested) return nullptr;
       keep_.push_back(nested);
       chain_.push_back(path);
-      GameObject* obj = Build(nested->root, parent, depth + 1, nested->path);
+      // A layer given next to "template" is the one the nested copy's objects take
+      // unless they name their own.
+      GameObject* obj = Build(nested->root, parent, depth + 1, nested->path, layer);
       chain_.pop_back();
       if (!obj) return nullptr;
       ApplyOverrides(*obj, node, depth, from);
@@ -62,6 +66,7 @@ class Builder {
       return nullptr;
     }
     GameObject* obj = world_.CreateObject(json::String(node, "name", "GameObject"), parent);
+    obj->SetLayer(layer);
     ApplyOverrides(*obj, node, depth, from);
     if (auto comps = node.find("components"); comps != node.end() && comps->is_array()) {
       for (const auto& c : *comps) {
@@ -95,13 +100,32 @@ class Builder {
   }
 
  private:
+  // A layer by name or slot number; an unknown one is reported and the inherited kept.
+  static int LayerOf(const nlohmann::json& node, int inherited, const std::string& from) {
+    auto it = node.find("layer");
+    if (it == node.end()) return inherited;
+    int layer = -1;
+    if (it->is_string()) {
+      layer = Layers::FromName(it->get<std::string>());
+    } else if (it->is_number_integer()) {
+      const auto n = it->get<long long>();
+      if (n >= 0 && n < kLayerCount) layer = static_cast<int>(n);
+    }
+    if (layer < 0) {
+      Log::Error("template \"" + from + "\": layer " + it->dump() +
+                 " is not a defined layer; the inherited one is kept");
+      return inherited;
+    }
+    return layer;
+  }
+
   void ApplyOverrides(GameObject& obj, const nlohmann::json& node, int depth, const std::string& from) {
     if (auto n = node.find("name"); n != node.end() && n->is_string()) obj.SetName(n->get<std::string>());
     if (auto a = node.find("active"); a != node.end() && a->is_boolean()) obj.SetActive(a->get<bool>());
     if (auto t = node.find("transform"); t != node.end()) ApplyTransformSettings(obj, *t);
     if (auto r = node.find("rect"); r != node.end()) ApplyRectSettings(obj, *r);
     if (auto kids = node.find("children"); kids != node.end() && kids->is_array())
-      for (const auto& k : *kids) Build(k, &obj, depth + 1, from);
+      for (const auto& k : *kids) Build(k, &obj, depth + 1, from, obj.layer());
   }
 
   World& world_;
@@ -119,7 +143,7 @@ GameObject* InstantiateImpl(const Template& tmpl, GameObject* parent, const vec3
   world->BeginCreationBatch();
   Builder b(*world, world->resources());
   b.Begin(tmpl.path);
-  GameObject* root = b.Build(tmpl.root, parent, 0, tmpl.path);
+  GameObject* root = b.Build(tmpl.root, parent, 0, tmpl.path, kDefaultLayer);
   if (root && b.tooMany()) {
     world->DestroyImmediate(root);
     root = nullptr;

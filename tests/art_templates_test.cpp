@@ -18,11 +18,13 @@
 #include "engine/core/log.h"
 #include "engine/physics/physics.h"
 #include "engine/render/frame_data.h"
+#include "engine/render/gles/primitive_meshes.h"
 #include "engine/render/mesh_detail.h"
 #include "engine/resources/instantiate.h"
 #include "engine/scene3d/animation.h"
 #include "engine/scene3d/animator.h"
 #include "engine/scene3d/camera.h"
+#include "engine/scene3d/lod_group.h"
 #include "engine/scene3d/renderables.h"
 #include "test_world.h"
 #include "tools/preview/placement.h"
@@ -387,13 +389,52 @@ TEST_F(ArtTemplates, EveryGunSitsInTheLowerRightOfTheBattleViewAndKeepsItsMuzzle
 
 // --- zombies --------------------------------------------------------------------------
 
-// From the battle camera's height: a zombie near the line draws every part it shows;
-// one at the far edge of a spawn area leaves out some, each of which would cover
-// under the few pixels the renderer's threshold names.
-TEST_F(ArtTemplates, FarZombiesLeaveOutOnlyPartsTooSmallToSee) {
+// Where a zombie's drawn meshes land on a 640 x 1136 screen: the pixel box around
+// every corner of every mesh it draws, each in its full form.
+struct ScreenBox {
+  float left = 1e9f, top = 1e9f, right = -1e9f, bottom = -1e9f;
+};
+
+ScreenBox DrawnBounds(engine::World& world, const GameObject* zombie) {
+  engine::FrameData f;
+  std::vector<const GameObject*> owners;
+  engine::CollectScene(world, f, &owners);
+  const engine::mat4 viewProjection = f.scene.projection * f.scene.view;
+  const glm::vec2 screen(world.input().screenSize());
+  ScreenBox b;
+  for (size_t i = 0; i < owners.size(); ++i) {
+    if (owners[i] != zombie && !owners[i]->IsChildOf(zombie)) continue;
+    for (const engine::MeshVertex& v : engine::BuildPrimitive(f.meshes[i].kind)) {
+      const glm::vec4 clip = viewProjection * f.meshes[i].world * glm::vec4(v.position, 1.f);
+      const glm::vec2 px = (glm::vec2(clip) / clip.w * 0.5f + 0.5f) * screen;
+      b.left = std::min(b.left, px.x);
+      b.right = std::max(b.right, px.x);
+      b.top = std::min(b.top, screen.y - px.y);
+      b.bottom = std::max(b.bottom, screen.y - px.y);
+    }
+  }
+  return b;
+}
+
+// Joints the animator moves in the shamble.
+std::set<std::string> PosedJoints(const GameObject* zombie) {
+  std::set<std::string> out;
+  for (const engine::JointTrack& t : zombie->GetComponent<engine::Animator>()->FindState("Move")->joints)
+    if (!t.rotation.empty() || !t.position.empty()) out.insert(t.joint);
+  return out;
+}
+
+// From the battle camera's height: a zombie near the line draws its detailed parts
+// and no far box; one seen small draws its far figure (a box on every body segment,
+// each on a joint the shamble moves) and nothing of the detailed figure but its glow.
+TEST_F(ArtTemplates, ZombiesDrawTheirDetailedPartsNearAndOnlyTheirFarFigureFar) {
+  world().input().SetScreenSize({640, 1136});
   Viewer({0.f, 2.4f, 0.f}, {6.f, 0.f, 0.f});
+  const std::set<std::string> segments = {"Head_jnt",    "Spine_jnt",   "Shoulder_L_jnt", "Shoulder_R_jnt",
+                                          "Elbow_L_jnt", "Elbow_R_jnt", "Hips_jnt",       "Hip_L_jnt",
+                                          "Hip_R_jnt",   "Knee_L_jnt",  "Knee_R_jnt"};
   for (const auto& name : ZombieModels())
-    for (float z : {4.f, 80.f}) {
+    for (float z : {4.f, 30.f, 80.f}) {
       SCOPED_TRACE(name + " at " + std::to_string(z) + " m");
       GameObject* zombie = Make("Zombies/" + name);
       ASSERT_NE(zombie, nullptr);
@@ -405,32 +446,69 @@ TEST_F(ArtTemplates, FarZombiesLeaveOutOnlyPartsTooSmallToSee) {
       std::vector<const GameObject*> owners;
       engine::CollectScene(world(), f, &owners);
       const std::set<const GameObject*> drawn(owners.begin(), owners.end());
+      const std::set<std::string> posed = PosedJoints(zombie);
       const engine::ScreenMeasure measure = engine::ScreenMeasure::For(f.scene, world().input().screenSize());
-      int shown = 0, left = 0;
+      const bool far = z > 10.f;
+      int detailed = 0, shownDetailed = 0;
+      std::set<std::string> farJoints;
       std::function<void(const GameObject*)> walk = [&](const GameObject* o) {
         if (!o->activeSelf()) return;
         if (const auto* m = o->GetComponent<engine::MeshRenderer>(); m && m->enabled()) {
-          const engine::mat4& w = o->transform().localToWorldMatrix();
-          if (engine::CoverArea(m->kind, w) > 0.f) {
-            ++shown;
-            if (!drawn.count(o)) {
-              ++left;
-              EXPECT_TRUE(engine::CoversUnderSmallPart(m->kind, w, measure.ScaleAt(vec3(w[3]))))
-                  << o->name() << " is left out though it would cover "
-                  << engine::CoverArea(m->kind, w) * measure.ScaleAt(vec3(w[3])) * measure.ScaleAt(vec3(w[3])) << " px";
-            }
+          const bool sized = engine::CoverArea(m->kind, o->transform().localToWorldMatrix()) > 0.f;
+          if (m->lod == engine::MeshLod::Far) {
+            const engine::mat4& w = o->transform().localToWorldMatrix();
+            const bool tiny = engine::CoversUnderSmallPart(m->kind, w, measure.ScaleAt(vec3(w[3])));
+            EXPECT_EQ(drawn.count(o), far && !tiny ? 1u : 0u) << o->name();
+            EXPECT_TRUE(posed.count(o->parent()->name())) << o->name() << " hangs on " << o->parent()->name();
+            if (drawn.count(o) || !far) farJoints.insert(o->parent()->name());
+          } else if (m->lod == engine::MeshLod::Near && sized) {
+            ++detailed;
+            shownDetailed += int(drawn.count(o));
+          } else if (m->lod == engine::MeshLod::Any && sized) {
+            EXPECT_TRUE(m->emissive || !o->IsChildOf(zombie->FindInDescendants("Root_jnt")))
+                << o->name() << " is drawn at both levels without being a glow";
           }
         }
         for (const GameObject* c : o->children()) walk(c);
       };
       walk(zombie);
-      EXPECT_GT(shown, 30);
-      if (z < 10.f)
-        EXPECT_EQ(left, 0) << "a near zombie draws all its parts";
-      else
-        EXPECT_GT(left, 0) << "a far zombie keeps parts a few pixels can hold";
+      EXPECT_GT(detailed, 30);
+      EXPECT_EQ(shownDetailed, far ? 0 : detailed);
+      EXPECT_EQ(farJoints, segments);
       world().DestroyImmediate(zombie);
     }
+}
+
+// The far figure stands where the detailed one does: at 20 and 40 m, mid-stride and
+// mid-rise, its box on screen is within a few pixels of the detailed figure's.
+TEST_F(ArtTemplates, FarZombieFiguresCoverTheDetailedFiguresScreenBox) {
+  world().input().SetScreenSize({640, 1136});
+  Viewer({0.f, 2.4f, 0.f}, {6.f, 0.f, 0.f});
+  constexpr float kSlackPixels = 3.f;
+  for (const auto& name : ZombieModels())
+    for (float z : {20.f, 40.f})
+      for (auto [state, at] : {std::pair{"Move", 0.3f}, std::pair{"Born", 0.6f}, std::pair{"Dead0", 0.4f}}) {
+        SCOPED_TRACE(name + " at " + std::to_string(z) + " m, " + state);
+        GameObject* zombie = Make("Zombies/" + name);
+        ASSERT_NE(zombie, nullptr);
+        zombie->transform().SetPosition(vec3(0.5f, 0.f, z));
+        zombie->transform().localEulerAngles = {0.f, 180.f, 0.f};
+        zombie->GetComponent<engine::Animator>()->Play(state, at);
+        Step();
+        auto* group = zombie->GetComponent<engine::LodGroup>();
+        ASSERT_NE(group, nullptr);
+        group->coarseBelowPixels = 1e4f;  // the far figure at any size
+        const ScreenBox coarse = DrawnBounds(world(), zombie);
+        ASSERT_TRUE(group->coarse());
+        group->SetEnabled(false);
+        const ScreenBox detailed = DrawnBounds(world(), zombie);
+        EXPECT_GT(detailed.bottom - detailed.top, 20.f);
+        EXPECT_NEAR(coarse.left, detailed.left, kSlackPixels);
+        EXPECT_NEAR(coarse.right, detailed.right, kSlackPixels);
+        EXPECT_NEAR(coarse.top, detailed.top, kSlackPixels);
+        EXPECT_NEAR(coarse.bottom, detailed.bottom, kSlackPixels);
+        world().DestroyImmediate(zombie);
+      }
 }
 
 TEST_F(ArtTemplates, EveryZombieHasItsHeadTriggerBodyAndStates) {

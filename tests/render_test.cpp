@@ -942,6 +942,54 @@ TEST_F(SceneCollectionTest, AFigureSeenSmallLeavesOutItsTinyPartsWithHysteresis)
   EXPECT_EQ(f.meshes.size(), 2u);
 }
 
+// A figure with a far stand-in swaps whole levels: near, its detailed parts and no far
+// box; coarse, the far boxes and none of the detailed parts, parts marked for both
+// levels staying; with the same hysteresis. Far boxes outside any group never show.
+TEST_F(SceneCollectionTest, AFigureWithAFarStandInSwapsLevelsWithHysteresis) {
+  auto* cam = world().CreateObject("cam")->AddComponent<engine::Camera>();
+  engine::GameObject* figure = world().CreateObject("figure");
+  auto* group = figure->AddComponent<engine::LodGroup>();
+  group->height = 1.f;
+  group->coarseBelowPixels = 100.f;
+  group->hysteresis = 0.15f;
+  engine::GameObject* joint = world().CreateObject("Spine_jnt", figure);
+  joint->transform().localPosition = {0, 0.5f, 0};
+  auto part = [&](const char* name, engine::MeshLod lod) {
+    engine::GameObject* o = Mesh(name, joint);
+    o->transform().localScale = vec3(0.4f);
+    o->GetComponent<engine::MeshRenderer>()->lod = lod;
+    return o;
+  };
+  engine::GameObject* detailed = part("Torso", engine::MeshLod::Near);
+  engine::GameObject* far = part("FarTorso", engine::MeshLod::Far);
+  engine::GameObject* glow = part("Glow", engine::MeshLod::Any);
+  engine::GameObject* stray = Mesh("stray");  // a far box with no group above it
+  stray->GetComponent<engine::MeshRenderer>()->lod = engine::MeshLod::Far;
+  stray->transform().localPosition = {0, 0, 5.f};
+  const float pixelsPerUnit = cam->projectionMatrix()[1][1] * 0.5f * float(world().input().screenSize().y);
+  const struct {
+    float pixels;
+    bool coarse;
+  } steps[] = {{200, false}, {90, true}, {112, true}, {125, false}, {105, false}, {95, true}};
+  for (const auto& step : steps) {
+    figure->transform().localPosition = {0, -0.5f, pixelsPerUnit / step.pixels};
+    FrameData f;
+    std::vector<const engine::GameObject*> owners;
+    engine::CollectScene(world(), f, &owners);
+    auto drawn = [&](const engine::GameObject* o) { return std::count(owners.begin(), owners.end(), o); };
+    EXPECT_EQ(drawn(detailed), step.coarse ? 0 : 1) << step.pixels << " px";
+    EXPECT_EQ(drawn(far), step.coarse ? 1 : 0) << step.pixels << " px";
+    EXPECT_EQ(drawn(glow), 1) << step.pixels << " px";
+    EXPECT_EQ(drawn(stray), 0) << step.pixels << " px";
+  }
+  // A far box folded to nothing (a figure's parts scaled away) is not drawn either.
+  far->transform().localScale = vec3(0.f);
+  FrameData f;
+  std::vector<const engine::GameObject*> owners;
+  engine::CollectScene(world(), f, &owners);
+  EXPECT_EQ(std::count(owners.begin(), owners.end(), far), 0);
+}
+
 TEST_F(SceneCollectionTest, ParticlesBecomeSpritesThatGlowOrCover) {
   world().CreateObject("cam")->AddComponent<engine::Camera>();
   struct Case {

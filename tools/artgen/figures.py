@@ -4,12 +4,17 @@ the home screen. A figure faces +Z; the spawner turns it to face the player.
 Joints (animated by the root's Animator): Root_jnt at the feet (rising, falling),
 Hips_jnt, Spine_jnt, Head_jnt, Jaw_jnt, Shoulder_L/R_jnt, Elbow_L/R_jnt,
 Hip_L/R_jnt, Knee_L/R_jnt, and Mound_jnt (the broken ground of the rise).
+
+A zombie also carries a far figure: a box per body segment ("Far*", a MeshRenderer
+with "lod": "far") on the same joints, drawn instead of the detailed parts (marked
+"lod": "near") while its LodGroup is coarse, so a crowd far off costs a few boxes
+each and still moves as it did. The boxes are measured from the detailed parts.
 """
 
 import math
 
-from common import (box, capsule, col, cyl, hold, keys, limb, mix, obj, r, reduce_keys, shade, smooth_timeline,
-                    sphere, z_to, ik_arm, add, scale3, normalize)
+from common import (box, capsule, col, cyl, euler_from_axes, euler_matrix, hold, keys, limb, mix, obj, part, r,
+                    reduce_keys, shade, smooth_timeline, sphere, z_to, ik_arm, add, scale3, normalize)
 
 JOINTS = ["Root_jnt", "Hips_jnt", "Spine_jnt", "Head_jnt", "Jaw_jnt", "Shoulder_L_jnt", "Shoulder_R_jnt",
           "Elbow_L_jnt", "Elbow_R_jnt", "Hip_L_jnt", "Hip_R_jnt", "Knee_L_jnt", "Knee_R_jnt"]
@@ -155,7 +160,7 @@ def leg(side, body, look, leg_extra=None):
 
 
 def figure(name, body, look, gait, torso_extra=(), head_extra=(), pelvis_extra=(), hand_extra=None,
-           leg_extra=None, upper_extra=None, mound=True, colliders=True, animator=None):
+           leg_extra=None, upper_extra=None, mound=True, colliders=True, animator=None, far_split=None):
     tx, ty, tz = body.torso
     head = obj("Head_jnt", (0, body.neck_h, 0.02), (-gait.hunch * 0.6, 0, 0), children=[
         obj("Head", comps=[{"type": "SphereCollider", "radius": body.head_d,
@@ -194,6 +199,8 @@ def figure(name, body, look, gait, torso_extra=(), head_extra=(), pelvis_extra=(
         children.append(obj("Trigger", (0, 0, 0.12), comps=[{
             "type": "BoxCollider", "isTrigger": True, "center": [0, 0.9, 0],
             "size": r([body.pelvis[0] + 0.2, 0.8, 0.5])}, {"type": "TriggerCom"}]))
+    if colliders:
+        add_far_figure(children[0], look, far_split or {})
     comps = []
     if animator:
         comps.append(animator)
@@ -203,10 +210,186 @@ def figure(name, body, look, gait, torso_extra=(), head_extra=(), pelvis_extra=(
         height = body.hip_h + body.neck_h * 0.8
         comps.append({"type": "CapsuleCollider", "radius": r(max(body.pelvis[0], body.torso[0]) * 0.62),
                       "height": r(height), "center": r([0, height / 2, 0.05])})
-        # Seen small, the figure leaves out the parts that would cover a pixel or two.
-        comps.append({"type": "LodGroup", "height": r(height)})
+        # Seen small, the figure draws its far boxes instead of its parts. Under 100 px
+        # tall (about 21 m) the boxes pass for the figure; by 150 px they read as boxes.
+        comps.append({"type": "LodGroup", "height": r(height), "coarseBelowPixels": 100})
     # Every part of a zombie on its layer: they act on the line alone.
     return obj(name, comps=comps, children=children, layer="Zombie" if colliders else None)
+
+
+# --- the far figure ---------------------------------------------------------------
+
+# The segment box each joint carries: (name, the Look colour it is drawn in).
+_SEGMENTS = {"Head_jnt": ("FarHead", "skin"), "Spine_jnt": ("FarTorso", "shirt"),
+             "Shoulder_L_jnt": ("FarUpperArm_L", "sleeve"), "Shoulder_R_jnt": ("FarUpperArm_R", "sleeve"),
+             "Elbow_L_jnt": ("FarForearm_L", "forearm_L"), "Elbow_R_jnt": ("FarForearm_R", "forearm_R"),
+             "Hips_jnt": ("FarPelvis", "pants"), "Hip_L_jnt": ("FarThigh_L", "pants"),
+             "Hip_R_jnt": ("FarThigh_R", "pants"), "Knee_L_jnt": ("FarShin_L", "pants"),
+             "Knee_R_jnt": ("FarShin_R", "pants")}
+
+
+def _affine(node):
+    t = node.get("transform", {})
+    m = euler_matrix(t.get("rotation", [0, 0, 0]))
+    sc = t.get("scale", [1, 1, 1])
+    return [[m[i][j] * sc[j] for j in range(3)] for i in range(3)], list(t.get("position", [0, 0, 0]))
+
+
+def _then(a, b):
+    """a after b: b's space into a's parent's."""
+    (ma, ta), (mb, tb) = a, b
+    m = [[sum(ma[i][k] * mb[k][j] for k in range(3)) for j in range(3)] for i in range(3)]
+    return m, [sum(ma[i][k] * tb[k] for k in range(3)) + ta[i] for i in range(3)]
+
+
+def _corners(space, kind):
+    """Points whose bounds are the part's own bounds in `space` (tight for round
+    parts, which a box around them in their own frame would overstate once turned)."""
+    m, t = space
+    axis = [[m[i][j] for i in range(3)] for j in range(3)]  # the local axes in `space`
+    half = [[c * 0.5 for c in a] for a in axis]
+
+    def spread(centre, axes):
+        # the bounds of the ellipse or ellipsoid with these half-axes about `centre`
+        e = [math.sqrt(sum(a[i] ** 2 for a in axes)) for i in range(3)]
+        return [[centre[i] + sx * e[i] for i in range(3)] for sx in (-1, 1)]
+    if kind == "Box":
+        return [[t[i] + sx * half[0][i] + sy * half[1][i] + sz * half[2][i] for i in range(3)]
+                for sx in (-1, 1) for sy in (-1, 1) for sz in (-1, 1)]
+    if kind == "Sphere":
+        return spread(t, half)
+    # Capsule: half-spheres about y = +-0.5; Cylinder: discs at y = +-1.
+    end = 0.5 if kind == "Capsule" else 1.0
+    axes = half if kind == "Capsule" else [half[0], half[2]]
+    out = []
+    for sy in (-1, 1):
+        out += spread([t[i] + sy * end * axis[1][i] for i in range(3)], axes)
+    return out
+
+
+def _joint_parts(joint):
+    """The meshes a joint moves itself (not through a joint below it), each with its
+    bounding points and its space, both in the joint's space."""
+    out = []
+
+    def walk(node, space):
+        for c in node.get("children", []):
+            if c["name"].endswith("_jnt"):
+                continue
+            sp = _then(space, _affine(c))
+            for comp in c.get("components", []):
+                if comp["type"] == "MeshRenderer":
+                    out.append((c["name"], comp, _corners(sp, comp["kind"]), sp))
+            walk(c, sp)
+    walk(joint, ([[1, 0, 0], [0, 1, 0], [0, 0, 1]], [0, 0, 0]))
+    return out
+
+
+def _far_part(part):
+    part["components"][0]["lod"] = "far"
+    return part
+
+
+def _bounds(points):
+    return [min(p[i] for p in points) for i in range(3)], [max(p[i] for p in points) for i in range(3)]
+
+
+def _bounds_box(name, points, color):
+    lo, hi = _bounds(points)
+    return _far_part(box(name, [(lo[i] + hi[i]) / 2 for i in range(3)], [hi[i] - lo[i] for i in range(3)], color))
+
+
+DECAL = 0.021  # a box this thin is paint on a body (a stain, a stripe, a tear)
+LIFT = 0.003   # how far a decal stands off the far box it is moved onto
+
+
+def _on_surface(name, space, color, lo, hi):
+    """A decal's box as a quad (two triangles, not a box's twelve) moved along its thin
+    axis onto the face of the box lo..hi it lies on, facing out."""
+    m, t = space
+    size = [math.sqrt(sum(m[i][j] ** 2 for i in range(3))) for j in range(3)]
+    thin = size.index(min(size))
+    axes = [[m[i][j] / size[j] for i in range(3)] for j in range(3)]
+    k = max(range(3), key=lambda i: abs(axes[thin][i]))
+    out = 1 if t[k] >= (lo[k] + hi[k]) / 2 else -1
+    at = list(t)
+    at[k] = (hi[k] if out > 0 else lo[k]) + out * LIFT
+    a, b = [j for j in range(3) if j != thin]
+    x, y = axes[a], axes[b]
+    z = [x[1] * y[2] - x[2] * y[1], x[2] * y[0] - x[0] * y[2], x[0] * y[1] - x[1] * y[0]]
+    if z[k] * out > 0:  # a quad faces its -Z
+        x = [-c for c in x]
+        z = [-c for c in z]
+    return _far_part(part(name, "Quad", at, (size[a], size[b], 1), color, euler_from_axes(x, y, z)))
+
+
+def _copy_box(name, space, color):
+    m, t = space
+    size = [math.sqrt(sum(m[i][j] ** 2 for i in range(3))) for j in range(3)]
+    axes = [[m[i][j] / size[j] for i in range(3)] for j in range(3)]
+    return _far_part(box(name, t, size, color, euler_from_axes(*axes)))
+
+
+def add_far_figure(root, look, split):
+    """Marks the detailed parts under `root` near-only and hangs a far box on each
+    segment joint, the bounds of that joint's own parts in one of the figure's main
+    colours. Glowing parts stay at both levels (they are what reads from afar); bone
+    bits sticking out are left out of the bounds. `split` names parts that get a box
+    of their own in their own colour (a hard hat, a vest, a club, a hump: a lone box
+    keeps its turn, whose bounds would overstate it)."""
+    palette = {"skin": look.skin, "shirt": look.shirt, "sleeve": look.sleeve or look.shirt, "pants": look.pants}
+    for side in ("L", "R"):
+        bare = look.torn_sleeve in (side, "both")
+        palette["forearm_" + side] = look.skin if bare else palette["sleeve"]
+    bone = col(BONE)
+
+    def visit(node):
+        name = node["name"]
+        if name in _SEGMENTS:
+            seg, colour = _SEGMENTS[name]
+            side = seg[-2:] if seg.endswith(("_L", "_R")) else ""
+            groups, own_colors, alone, decals, sockets = {}, {}, {}, [], []
+            for part, comp, pts, space in _joint_parts(node):
+                if comp.get("emissive") or comp["color"] == bone or part == "Neck":
+                    continue  # glows stay at both levels; bone spikes and the neck (in the collar) add no body
+                size = sorted(math.sqrt(sum(space[0][i][j] ** 2 for i in range(3))) for j in range(3))
+                if part not in split and comp["kind"] == "Box" and size[0] <= DECAL and size[1] >= 3 * size[0]:
+                    decals.append((part, comp, space))
+                    continue
+                if comp["kind"] == "Sphere" and comp["color"] == col(SOCKET):
+                    sockets.extend(pts)  # the dark eyes, one band across the far face
+                    continue
+                key = split[part] + side if part in split else seg
+                if key != seg:
+                    own_colors.setdefault(key, comp["color"])
+                    alone[key] = None if key in groups else (comp, space)
+                groups.setdefault(key, []).extend(pts)
+            band = _bounds(sockets) if sockets else None
+            for key, pts in groups.items():
+                if band and key != seg:
+                    # Headgear sits above the eyes: a round hat's box would come down over them.
+                    pts = [p if p[1] >= band[1][1] else [p[0], band[1][1], p[2]] for p in pts]
+                c = own_colors.get(key) or col(palette[colour])
+                if alone.get(key) and alone[key][0]["kind"] == "Box":
+                    far = _copy_box(key, alone[key][1], c)
+                else:
+                    far = _bounds_box(key, pts, c)
+                node.setdefault("children", []).append(far)
+            if seg in groups:
+                lo, hi = _bounds(groups[seg])
+                for part, comp, space in decals:
+                    node["children"].append(_on_surface("Far" + part, space, comp["color"], lo, hi))
+                if band:
+                    slo, shi = band
+                    eyes = ([[shi[0] - slo[0], 0, 0], [0, shi[1] - slo[1], 0], [0, 0, 0.01]],
+                            [(slo[0] + shi[0]) / 2, (slo[1] + shi[1]) / 2, hi[2]])
+                    node["children"].append(_on_surface("FarEyes", eyes, col(SOCKET), lo, hi))
+        for c in node.get("children", []):
+            for comp in c.get("components", []):
+                if comp["type"] == "MeshRenderer" and not comp.get("emissive") and "lod" not in comp:
+                    comp["lod"] = "near"
+            visit(c)
+    visit(root)
 
 
 # --- motion ---------------------------------------------------------------------
@@ -392,7 +575,8 @@ def worker():
         box("HatBrim", (0.02, 0.06 + body.head[1] * 0.8, 0.05), (0.3, 0.02, 0.34), "#A3842A", (0, 0, 14)),
     ]
     return "Zombie_Worker", figure("Zombie_Worker", body, look, gait, torso, hat,
-                                   animator=zombie_animator(body, gait))
+                                   animator=zombie_animator(body, gait),
+                                   far_split={"HardHat": "FarHat", "HatBrim": "FarHatBrim", "Vest": "FarVest"})
 
 
 def soldier():
@@ -417,7 +601,8 @@ def soldier():
         box("Strap", (0.11, 0.06 + body.head[1] * 0.3, 0.02), (0.015, 0.14, 0.02), "#2C2C24", (0, 0, -8)),
     ]
     return "Zombie_Soldier", figure("Zombie_Soldier", body, look, gait, torso, helmet,
-                                    animator=zombie_animator(body, gait))
+                                    animator=zombie_animator(body, gait),
+                                    far_split={"Helmet": "FarHelmet", "HelmetRim": "FarHelmetRim", "Vest": "FarVest"})
 
 
 def civilian():
@@ -441,7 +626,8 @@ def civilian():
         box("HairTuft", (-0.06, 0.06 + body.head[1] * 0.95, 0.02), (0.08, 0.06, 0.1), "#2E241C", (20, 0, 30)),
     ]
     return "Zombie_Civilian", figure("Zombie_Civilian", body, look, gait, torso, hair,
-                                     animator=zombie_animator(body, gait))
+                                     animator=zombie_animator(body, gait),
+                                     far_split={"Hair": "FarHair", "HairTuft": "FarHair"})
 
 
 def brute():
@@ -473,7 +659,8 @@ def brute():
         return [box("Knuckles", (0, -body.forearm - body.hand[1] * 0.9, 0.0), (0.16, 0.06, 0.1),
                     shade(look.skin, 0.8))]
     return "Zombie_Brute", figure("Zombie_Brute", body, look, gait, torso, head, pelvis, hand_extra=knuckles,
-                                  animator=zombie_animator(body, gait))
+                                  animator=zombie_animator(body, gait),
+                                  far_split={"Hump": "FarHump", "Chest": "FarChest"})
 
 
 def giant():
@@ -521,7 +708,9 @@ def giant():
         return [box("Growth", (0, 0.05, 0), (0.34, 0.22, 0.34), shade(look.skin, 0.8), (0, 30, 20 if side == "L" else -20)),
                 box("Bone", (0, 0.18, -0.04), (0.06, 0.22, 0.06), BONE, (-20, 0, 25 if side == "L" else -25))]
     return "Zombie_Giant", figure("Zombie_Giant", body, look, gait, torso, head, pelvis, hand_extra=club,
-                                  upper_extra=shoulder_pad, animator=zombie_animator(body, gait, fall_forward=True))
+                                  upper_extra=shoulder_pad, animator=zombie_animator(body, gait, fall_forward=True),
+                                  far_split={"Club": "FarClub", "Growth": "FarGrowth", "Hump": "FarHump",
+                                             "Chest": "FarChest"})
 
 
 ZOMBIES = [worker, soldier, civilian, brute, giant]

@@ -79,8 +79,10 @@ struct Collector {
   }
 
   // A mesh scaled to a line or a point shows nothing (a figure's folded-away parts);
-  // a coarse figure leaves out the parts that would cover under a few pixels.
+  // a coarse figure draws its far stand-in instead of its detailed parts, and leaves
+  // out what would cover under a few pixels (a far figure's stains, off in the distance).
   bool Shows(const MeshRenderer& m, const mat4& world, bool coarseFigure) const {
+    if (m.lod != MeshLod::Any && (m.lod == MeshLod::Far) != coarseFigure) return false;
     if (CoverArea(m.kind, world) <= 0.f) return false;
     return !coarseFigure || !CoversUnderSmallPart(m.kind, world, measure.ScaleAt(vec3(world[3])));
   }

@@ -97,6 +97,15 @@ void MeshRenderer::Configure(const nlohmann::json& s) {
   }
   color = json::Color(s, "color", color);
   emissive = json::Bool(s, "emissive", emissive);
+  const std::string l = json::String(s, "lod", lod == MeshLod::Near ? "near" : lod == MeshLod::Far ? "far" : "any");
+  if (l == "near") {
+    lod = MeshLod::Near;
+  } else if (l == "far") {
+    lod = MeshLod::Far;
+  } else {
+    lod = MeshLod::Any;
+    if (l != "any") Log::Warn("MeshRenderer: unknown lod \"" + l + "\"; drawn at every level");
+  }
 }
 
 // --- Light ----------------------------------------------------------------

@@ -20,6 +20,11 @@ namespace engine {
 // along local Y; Plane 1x1 in XZ facing +Y; Quad 1x1 in XY facing -Z.
 enum class PrimitiveKind { Box, Sphere, Capsule, Cylinder, Plane, Quad };
 
+// Which of a LodGroup's levels draws a mesh: Any (both; the coarse level still leaves
+// it out when it is tiny on screen), Near (the detailed figure only) or Far (the
+// coarse stand-in only). Outside a LodGroup, Far meshes are never drawn.
+enum class MeshLod : std::uint8_t { Any, Near, Far };
+
 bool ParsePrimitiveKind(std::string_view name, PrimitiveKind* out);
 const char* PrimitiveKindName(PrimitiveKind kind);
 
@@ -29,10 +34,11 @@ class MeshRenderer : public Component, public IColorTarget {
   vec4 color{1.f, 1.f, 1.f, 1.f};
   // Drawn at full colour, unaffected by light and fog (muzzle glow, markers).
   bool emissive = false;
+  MeshLod lod = MeshLod::Any;
 
   vec4 GetColor() override { return color; }
   void SetColor(vec4 c) override { color = c; }
-  // {"kind": "Box", "color": [r,g,b,a] | "#RRGGBB", "emissive": false}
+  // {"kind": "Box", "color": [r,g,b,a] | "#RRGGBB", "emissive": false, "lod": "near" | "far"}
   void Configure(const nlohmann::json& settings) override;
 
   // Set by the StaticBatch that recorded this mesh (0: none): the set's id and the

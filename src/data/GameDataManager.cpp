@@ -12,6 +12,7 @@
 
 #include "data/ConfigManager.h"
 #include "data/SaveFile.h"
+#include "engine/core/hash.h"
 #include "engine/core/log.h"
 #include "engine/core/world.h"
 #include "engine/time/device_clock.h"
@@ -78,8 +79,7 @@ std::string Stamp(const engine::DateTime& t) {
 
 // FNV-1a, 64 bits, in 16 hex digits.
 std::string Fingerprint(const std::string& text) {
-  std::uint64_t h = 14695981039346656037ull;
-  for (unsigned char c : text) h = (h ^ c) * 1099511628211ull;
+  const std::uint64_t h = engine::HashBytes(engine::kHashSeed, text.data(), text.size());
   char buf[17];
   std::snprintf(buf, sizeof buf, "%016llx", static_cast<unsigned long long>(h));
   return buf;

@@ -7,6 +7,7 @@
 #include <nlohmann/json.hpp>
 
 #include "engine/core/game_object.h"
+#include "engine/core/hash.h"
 #include "engine/core/log.h"
 #include "engine/core/world.h"
 #include "engine/resources/json_util.h"
@@ -35,21 +36,15 @@ bool SameClip(const AnimationClip& a, const AnimationClip& b) {
   return true;
 }
 
-std::uint64_t Mix(std::uint64_t h, const void* data, size_t size) {
-  const auto* p = static_cast<const unsigned char*>(data);
-  for (size_t i = 0; i < size; ++i) h = (h ^ p[i]) * 0x100000001B3ull;
-  return h;
-}
-
 std::uint64_t HashClip(const AnimationClip& c) {
-  std::uint64_t h = 0xCBF29CE484222325ull;
-  h = Mix(h, &c.length, sizeof c.length);
-  h = Mix(h, &c.loop, sizeof c.loop);
+  std::uint64_t h = kHashSeed;
+  h = HashBytes(h, &c.length, sizeof c.length);
+  h = HashBytes(h, &c.loop, sizeof c.loop);
   for (const ClipTrack& t : c.tracks) {
-    h = Mix(h, t.path.data(), t.path.size());
-    h = Mix(h, &t.property, sizeof t.property);
-    h = Mix(h, t.keys.times.data(), t.keys.times.size() * sizeof(float));
-    h = Mix(h, t.keys.values.data(), t.keys.values.size() * sizeof(vec4));
+    h = HashBytes(h, t.path.data(), t.path.size());
+    h = HashBytes(h, &t.property, sizeof t.property);
+    h = HashBytes(h, t.keys.times.data(), t.keys.times.size() * sizeof(float));
+    h = HashBytes(h, t.keys.values.data(), t.keys.values.size() * sizeof(vec4));
   }
   return h;
 }

@@ -7,6 +7,7 @@
 #include <nlohmann/json.hpp>
 
 #include "engine/core/game_object.h"
+#include "engine/core/hash.h"
 #include "engine/core/log.h"
 #include "engine/core/world.h"
 #include "engine/resources/json_util.h"
@@ -55,23 +56,17 @@ bool SameState(const AnimatorState& a, const AnimatorState& b) {
   return true;
 }
 
-std::uint64_t Mix(std::uint64_t h, const void* data, size_t size) {
-  const auto* p = static_cast<const unsigned char*>(data);
-  for (size_t i = 0; i < size; ++i) h = (h ^ p[i]) * 0x100000001B3ull;
-  return h;
-}
-
 std::uint64_t HashState(const AnimatorState& s) {
-  std::uint64_t h = 0xCBF29CE484222325ull;
-  h = Mix(h, &s.length, sizeof s.length);
-  h = Mix(h, &s.loop, sizeof s.loop);
+  std::uint64_t h = kHashSeed;
+  h = HashBytes(h, &s.length, sizeof s.length);
+  h = HashBytes(h, &s.loop, sizeof s.loop);
   for (const JointTrack& t : s.joints) {
-    h = Mix(h, t.joint.data(), t.joint.size());
+    h = HashBytes(h, t.joint.data(), t.joint.size());
     for (int c = 0; c < 3; ++c) {
       const Keyframes& k = ChannelKeys(t, c);
-      h = Mix(h, k.times.data(), k.times.size() * sizeof(float));
-      h = Mix(h, k.values.data(), k.values.size() * sizeof(vec4));
-      h = Mix(h, &c, sizeof c);
+      h = HashBytes(h, k.times.data(), k.times.size() * sizeof(float));
+      h = HashBytes(h, k.values.data(), k.values.size() * sizeof(vec4));
+      h = HashBytes(h, &c, sizeof c);
     }
   }
   return h;
@@ -370,15 +365,7 @@ void Animator::ApplyPose() {
   const size_t n = joints_.size();
   if (!pp) {
     if (posed_ != pc || posedStamp_ != stamp_) {
-      const vec3* v = pc->fixed.data();
-      for (const Joint& j : joints_) {
-        if (Transform* t = j.transform) {
-          t->localPosition = v[0];
-          t->localEulerAngles = v[1];
-          t->localScale = v[2];
-        }
-        v += 3;
-      }
+      WriteJoints(pc->fixed.data());
       columns_.clear();
       for (const int slot : pc->columnSlots) {
         Transform* t = slot >= 0 ? joints_[static_cast<size_t>(slot / 3)].transform : nullptr;
@@ -407,14 +394,17 @@ void Animator::ApplyPose() {
   const vec3* from = fadingPose_.data();
   vec3* to = pose_.data();
   for (size_t i = 0; i < n * 3; ++i) to[i] = from[i] + (to[i] - from[i]) * w;
-  const vec3* v = pose_.data();
+  WriteJoints(pose_.data());
+}
+
+void Animator::WriteJoints(const vec3* pose) {
   for (const Joint& j : joints_) {
     if (Transform* t = j.transform) {
-      t->localPosition = v[0];
-      t->localEulerAngles = v[1];
-      t->localScale = v[2];
+      t->localPosition = pose[0];
+      t->localEulerAngles = pose[1];
+      t->localScale = pose[2];
     }
-    v += 3;
+    pose += 3;
   }
 }
 

@@ -127,6 +127,8 @@ class Animator : public Component {
   const AnimatorState* Previous() const;
   // The state's program, made again when the states, joints or rests changed.
   const Program* ProgramFor(const AnimatorState& s);
+  // Writes pose[joints_.size() * 3] (position, angles, scale per joint) to the joints.
+  void WriteJoints(const vec3* pose);
   // The state's pose at `time` into pose[joints_.size() * 3].
   void Sample(const Program& p, const AnimatorState& s, float time, vec3* pose);
   float LocalTime(const AnimatorState& s, float time) const;

@@ -326,8 +326,8 @@ bool GlesRenderer::BuildProgram(Program& p, const char* name, const char* vs, co
 }
 
 bool GlesRenderer::Build() {
-  bool ok = BuildProgram(meshProgram_, "mesh", shaders::kMeshVs, shaders::kMeshFs);
-  ok = BuildProgram(mergedProgram_, "merged mesh", shaders::kMergedMeshVs, shaders::kMeshFs) && ok;
+  bool ok = BuildProgram(meshProgram_, "mesh", shaders::MeshVs(), shaders::kMeshFs);
+  ok = BuildProgram(mergedProgram_, "merged mesh", shaders::MergedMeshVs(), shaders::kMeshFs) && ok;
   for (int k = 0; k < kDetailLevels * kPrimitiveKindCount; ++k)
     welded_[size_t(k)] = WeldPrimitive(PrimitiveKind(k / kDetailLevels), k % kDetailLevels);
   ok = BuildProgram(skyProgram_, "sky", shaders::kSkyVs, shaders::kSkyFs) && ok;

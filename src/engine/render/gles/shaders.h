@@ -4,14 +4,40 @@
 // vertices and are lit per face at their provoking vertex, the sky is coloured per
 // vertex, and what a pixel needs is worked out per vertex wherever it can be.
 
+#include <string>
+
 namespace engine::shaders {
+
+// What both mesh programs share: the frame's light and eye, the outputs the fragment
+// program fogs with, and the flat lighting of a face from its normal (turned towards
+// the eye for faces seen from behind). Spliced into both sources by MeshVs and
+// MergedMeshVs below.
+inline constexpr const char* kMeshLighting = R"(
+uniform mat4 uViewProj;
+uniform vec3 uEye;
+uniform vec3 uLightDir;
+uniform vec3 uLightColor;
+uniform vec3 uAmbient;
+out vec3 vEyeOffset;
+flat out vec4 vColor;
+flat out float vEmissive;
+void LightAndPlace(vec3 world, vec3 n, vec4 color, float emissive) {
+  vEyeOffset = world - uEye;
+  n = dot(n, vEyeOffset) > 0.0 ? -n : n;
+  float diffuse = max(dot(normalize(n), -uLightDir), 0.0);
+  vec3 lit = color.rgb * (uAmbient + uLightColor * diffuse);
+  vColor = vec4(mix(lit, color.rgb, emissive), color.a);
+  vEmissive = emissive;
+  gl_Position = uViewProj * vec4(world, 1.0);
+}
+)";
 
 // Meshes share vertices between faces (a fraction of the vertex work, which software
 // GL does on one thread). Faces are lit flat, once per vertex: the normal comes from
 // each triangle's provoking vertex (see WeldPrimitive), through the cofactor of the
 // instance's matrix (the inverse transpose up to scale, so stretched primitives keep
 // true normals), turned towards the eye for faces seen from behind. Pixels only fog.
-inline constexpr const char* kMeshVs = R"(#version 300 es
+inline constexpr const char* kMeshVsInputs = R"(#version 300 es
 layout(location = 0) in vec3 aPosition;
 layout(location = 1) in vec3 aNormal;
 layout(location = 2) in vec4 aWorld0;
@@ -20,54 +46,37 @@ layout(location = 4) in vec4 aWorld2;
 layout(location = 5) in vec4 aWorld3;
 layout(location = 6) in vec4 aColor;
 layout(location = 7) in float aEmissive;
-uniform mat4 uViewProj;
-uniform vec3 uEye;
-uniform vec3 uLightDir;
-uniform vec3 uLightColor;
-uniform vec3 uAmbient;
-out vec3 vEyeOffset;
-flat out vec4 vColor;
-flat out float vEmissive;
+)";
+inline constexpr const char* kMeshVsMain = R"(
 void main() {
   vec4 wp = mat4(aWorld0, aWorld1, aWorld2, aWorld3) * vec4(aPosition, 1.0);
-  vEyeOffset = wp.xyz - uEye;
   vec3 c0 = aWorld0.xyz, c1 = aWorld1.xyz, c2 = aWorld2.xyz;
   vec3 x12 = cross(c1, c2);
   vec3 n = (aNormal.x * x12 + aNormal.y * cross(c2, c0) + aNormal.z * cross(c0, c1)) * sign(dot(c0, x12));
-  n = dot(n, vEyeOffset) > 0.0 ? -n : n;
-  float diffuse = max(dot(normalize(n), -uLightDir), 0.0);
-  vec3 lit = aColor.rgb * (uAmbient + uLightColor * diffuse);
-  vColor = vec4(mix(lit, aColor.rgb, aEmissive), aColor.a);
-  vEmissive = aEmissive;
-  gl_Position = uViewProj * wp;
+  LightAndPlace(wp.xyz, n, aColor, aEmissive);
 }
 )";
 
 // Merged geometry (static batches): positions and face normals already in world
-// space, colour per vertex; lit and fogged as kMeshVs lights instances.
-inline constexpr const char* kMergedMeshVs = R"(#version 300 es
+// space, colour per vertex; lit and fogged as instances are.
+inline constexpr const char* kMergedMeshVsInputs = R"(#version 300 es
 layout(location = 0) in vec3 aPosition;
 layout(location = 1) in vec3 aNormal;
 layout(location = 2) in vec4 aColor;
 layout(location = 3) in float aEmissive;
-uniform mat4 uViewProj;
-uniform vec3 uEye;
-uniform vec3 uLightDir;
-uniform vec3 uLightColor;
-uniform vec3 uAmbient;
-out vec3 vEyeOffset;
-flat out vec4 vColor;
-flat out float vEmissive;
-void main() {
-  vEyeOffset = aPosition - uEye;
-  vec3 n = dot(aNormal, vEyeOffset) > 0.0 ? -aNormal : aNormal;
-  float diffuse = max(dot(n, -uLightDir), 0.0);
-  vec3 lit = aColor.rgb * (uAmbient + uLightColor * diffuse);
-  vColor = vec4(mix(lit, aColor.rgb, aEmissive), aColor.a);
-  vEmissive = aEmissive;
-  gl_Position = uViewProj * vec4(aPosition, 1.0);
-}
 )";
+inline constexpr const char* kMergedMeshVsMain = R"(
+void main() { LightAndPlace(aPosition, aNormal, aColor, aEmissive); }
+)";
+
+inline const char* MeshVs() {
+  static const std::string source = std::string(kMeshVsInputs) + kMeshLighting + kMeshVsMain;
+  return source.c_str();
+}
+inline const char* MergedMeshVs() {
+  static const std::string source = std::string(kMergedMeshVsInputs) + kMeshLighting + kMergedMeshVsMain;
+  return source.c_str();
+}
 
 inline constexpr const char* kMeshFs = R"(#version 300 es
 precision mediump float;

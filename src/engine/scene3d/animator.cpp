@@ -144,21 +144,17 @@ const AnimatorState* Animator::StateAt(int index) const {
   return index >= 0 && static_cast<size_t>(index) < states.size() ? &states[static_cast<size_t>(index)] : nullptr;
 }
 
-const AnimatorState* Animator::Current() const {
-  if (current_.empty()) return nullptr;
-  const AnimatorState* s = StateAt(currentIndex_);
-  if (s && s->name == current_) return s;
-  currentIndex_ = IndexOf(current_);
-  return StateAt(currentIndex_);
+const AnimatorState* Animator::StateNamed(const std::string& name, int& place) const {
+  if (name.empty()) return nullptr;
+  const AnimatorState* s = StateAt(place);
+  if (s && s->name == name) return s;
+  place = IndexOf(name);
+  return StateAt(place);
 }
 
-const AnimatorState* Animator::Previous() const {
-  if (previous_.empty()) return nullptr;
-  const AnimatorState* s = StateAt(previousIndex_);
-  if (s && s->name == previous_) return s;
-  previousIndex_ = IndexOf(previous_);
-  return StateAt(previousIndex_);
-}
+const AnimatorState* Animator::Current() const { return StateNamed(current_, currentIndex_); }
+
+const AnimatorState* Animator::Previous() const { return StateNamed(previous_, previousIndex_); }
 
 void Animator::Play(std::string_view name, float normalizedTime) {
   const AnimatorState* s = FindState(name);

@@ -123,6 +123,9 @@ class Animator : public Component {
   void CaptureRest(Joint& j, GameObject* o);
   const AnimatorState* StateAt(int index) const;
   int IndexOf(std::string_view name) const;
+  // The state called `name`, found at its kept place in states or looked up again
+  // (and the place kept) when the list changed.
+  const AnimatorState* StateNamed(const std::string& name, int& place) const;
   const AnimatorState* Current() const;
   const AnimatorState* Previous() const;
   // The state's program, made again when the states, joints or rests changed.

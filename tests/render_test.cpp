@@ -850,6 +850,23 @@ class SceneCollectionTest : public holdout::testing::TestWorld {
     o->AddComponent<engine::MeshRenderer>()->kind = PrimitiveKind::Sphere;
     return o;
   }
+  // A camera and a figure 1 unit tall under a LodGroup that turns coarse below 100 px
+  // with a 15 % margin; ShowFigureAt puts it where it stands that many pixels tall.
+  engine::LodGroup* LodFigure() {
+    camera_ = world().CreateObject("cam")->AddComponent<engine::Camera>();
+    figure_ = world().CreateObject("figure");
+    auto* group = figure_->AddComponent<engine::LodGroup>();
+    group->height = 1.f;
+    group->coarseBelowPixels = 100.f;
+    group->hysteresis = 0.15f;
+    return group;
+  }
+  void ShowFigureAt(float pixels) {
+    const float pixelsPerUnit = camera_->projectionMatrix()[1][1] * 0.5f * float(world().input().screenSize().y);
+    figure_->transform().localPosition = {0, -0.5f, pixelsPerUnit / pixels};
+  }
+  engine::Camera* camera_ = nullptr;
+  engine::GameObject* figure_ = nullptr;
 };
 
 TEST_F(SceneCollectionTest, WithoutACameraThereIsNoScene) {
@@ -908,26 +925,20 @@ TEST_F(SceneCollectionTest, MeshesScaledToNothingAreLeftOut) {
 // A LodGroup's figure seen under its threshold height leaves out its tiny parts but
 // keeps its body; it turns full again only past the hysteresis margin.
 TEST_F(SceneCollectionTest, AFigureSeenSmallLeavesOutItsTinyPartsWithHysteresis) {
-  auto* cam = world().CreateObject("cam")->AddComponent<engine::Camera>();
-  engine::GameObject* figure = world().CreateObject("figure");
-  auto* group = figure->AddComponent<engine::LodGroup>();
-  group->height = 1.f;
-  group->coarseBelowPixels = 100.f;
-  group->hysteresis = 0.15f;
-  engine::GameObject* body = Mesh("body", figure);
+  engine::LodGroup* group = LodFigure();
+  engine::GameObject* body = Mesh("body", figure_);
   body->transform().localPosition = {0, 0.5f, 0};
   body->transform().localScale = vec3(0.5f);
-  engine::GameObject* speck = Mesh("speck", figure);
+  engine::GameObject* speck = Mesh("speck", figure_);
   speck->transform().localPosition = {0, 0.9f, 0};
   speck->transform().localScale = vec3(0.006f);
-  const float pixelsPerUnit = cam->projectionMatrix()[1][1] * 0.5f * float(world().input().screenSize().y);
   // The figure's height on screen, step by step, and whether the speck is drawn.
   const struct {
     float pixels;
     bool speck;
   } steps[] = {{200, true}, {90, false}, {105, false}, {125, true}, {112, true}, {95, false}};
   for (const auto& step : steps) {
-    figure->transform().localPosition = {0, -0.5f, pixelsPerUnit / step.pixels};
+    ShowFigureAt(step.pixels);
     FrameData f;
     std::vector<const engine::GameObject*> owners;
     engine::CollectScene(world(), f, &owners);
@@ -946,13 +957,8 @@ TEST_F(SceneCollectionTest, AFigureSeenSmallLeavesOutItsTinyPartsWithHysteresis)
 // box; coarse, the far boxes and none of the detailed parts, parts marked for both
 // levels staying; with the same hysteresis. Far boxes outside any group never show.
 TEST_F(SceneCollectionTest, AFigureWithAFarStandInSwapsLevelsWithHysteresis) {
-  auto* cam = world().CreateObject("cam")->AddComponent<engine::Camera>();
-  engine::GameObject* figure = world().CreateObject("figure");
-  auto* group = figure->AddComponent<engine::LodGroup>();
-  group->height = 1.f;
-  group->coarseBelowPixels = 100.f;
-  group->hysteresis = 0.15f;
-  engine::GameObject* joint = world().CreateObject("Spine_jnt", figure);
+  LodFigure();
+  engine::GameObject* joint = world().CreateObject("Spine_jnt", figure_);
   joint->transform().localPosition = {0, 0.5f, 0};
   auto part = [&](const char* name, engine::MeshLod lod) {
     engine::GameObject* o = Mesh(name, joint);
@@ -966,13 +972,12 @@ TEST_F(SceneCollectionTest, AFigureWithAFarStandInSwapsLevelsWithHysteresis) {
   engine::GameObject* stray = Mesh("stray");  // a far box with no group above it
   stray->GetComponent<engine::MeshRenderer>()->lod = engine::MeshLod::Far;
   stray->transform().localPosition = {0, 0, 5.f};
-  const float pixelsPerUnit = cam->projectionMatrix()[1][1] * 0.5f * float(world().input().screenSize().y);
   const struct {
     float pixels;
     bool coarse;
   } steps[] = {{200, false}, {90, true}, {112, true}, {125, false}, {105, false}, {95, true}};
   for (const auto& step : steps) {
-    figure->transform().localPosition = {0, -0.5f, pixelsPerUnit / step.pixels};
+    ShowFigureAt(step.pixels);
     FrameData f;
     std::vector<const engine::GameObject*> owners;
     engine::CollectScene(world(), f, &owners);

@@ -130,6 +130,7 @@ bool Animation::Play(std::string_view name) {
   }
   current_ = clip->name;
   time_ = 0.f;
+  if (!playing_) gameObject()->world().SetFrameCallsAwake(*this, true);
   playing_ = true;
   Sample(*clip, 0.f);
   return true;
@@ -240,7 +241,11 @@ void Animation::OnEnable() {
   if (playAutomatically && !defaultClip.empty() && FindClip(defaultClip)) Play(defaultClip);
 }
 
-void Animation::LateUpdate() { Advance(gameObject()->world().deltaTime()); }
+void Animation::LateUpdate() {
+  Advance(gameObject()->world().deltaTime());
+  // Nothing to do until the next Play, which wakes it.
+  if (!playing_) gameObject()->world().SetFrameCallsAwake(*this, false);
+}
 
 void Animation::Configure(const nlohmann::json& s) {
   defaultClip = json::String(s, "clip", defaultClip);

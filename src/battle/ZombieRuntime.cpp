@@ -142,8 +142,17 @@ void ZombieRuntime::DestroyZombie(bool isKillhead) {
 
 void ZombieRuntime::Update() {
   if (!canWalk || isPlayingDieAni || !config) return;
-  engine::GameObject* o = owner.get();
-  if (o) o->transform().Translate({0.f, 0.f, config->speed * engine::World::Current()->deltaTime()});
+  // The owner is nearly always this object: no handle to resolve then.
+  engine::GameObject* o = owner.id() == gameObject()->id() ? gameObject() : owner.get();
+  if (!o) return;
+  engine::Transform& t = o->transform();
+  const engine::vec3 step{0.f, 0.f, config->speed * o->world().deltaTime()};
+  // A root's own values are its world ones: the same step as Translate, without the
+  // walks up a chain that is not there.
+  if (!o->parent())
+    t.localPosition = t.localPosition + t.localRotation() * step;
+  else
+    t.Translate(step);
 }
 
 }  // namespace holdout

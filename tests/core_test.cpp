@@ -6,6 +6,7 @@
 #include <cmath>
 #include <cstdint>
 #include <functional>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -95,6 +96,8 @@ struct MidFrameCase {
   bool targetFirst;  // the target comes before the meddler in creation order
   bool updated;      // the target's Update runs in the meddler's frame
 };
+
+void PrintTo(const MidFrameCase& c, std::ostream* os) { *os << c.what; }
 
 class MidFrameChanges : public CoreTest, public ::testing::WithParamInterface<MidFrameCase> {};
 

@@ -18,8 +18,6 @@ bool ActiveAndEnabled(const Component& c) {
 }
 
 World* g_current = nullptr;
-// Objects and components released by any World; only ever compared for equality.
-std::uint64_t g_releases = 0;
 
 std::vector<std::pair<std::string, std::function<void()>>>& TeardownHooks() {
   static std::vector<std::pair<std::string, std::function<void()>>> hooks;
@@ -34,8 +32,6 @@ Id IdOf(const GameObject* obj) { return obj ? obj->id() : Id{}; }
 Id IdOf(const Component* comp) { return comp ? comp->id() : Id{}; }
 
 World* World::Current() { return g_current; }
-
-std::uint64_t World::releaseCount() const { return g_releases; }
 
 void World::AddTeardownHook(std::string name, std::function<void()> hook) {
   for (auto& [n, h] : TeardownHooks())
@@ -380,7 +376,7 @@ void World::ReleaseTree(GameObject* obj) {
   ++s.generation;
   freeObjSlots_.push_back(obj->id_.index - 1);
   --liveObjects_;
-  ++g_releases;
+  ++releases_;
   delete obj;
 }
 
@@ -396,7 +392,7 @@ void World::DestroyComponentNow(Component* c) {
                          [c](const std::unique_ptr<Component>& p) { return p.get() == c; });
   if (it == o->components_.end()) return;
   ReleaseComponentSlot(c->id_.index - 1);
-  ++g_releases;
+  ++releases_;
   o->components_.erase(it);
 }
 

@@ -76,7 +76,7 @@ class World {
   // Objects and components released so far (by any World). A pointer resolved from a
   // handle while this stays the same still points at the same live object, so hot
   // loops may keep it instead of resolving the handle on every use.
-  std::uint64_t releaseCount() const;
+  std::uint64_t releaseCount() const { return releases_; }
 
   // A component whose Update and LateUpdate would do nothing for now (a clip that has
   // ended, an emitter with nothing live) may take itself off the frame's calls; it
@@ -191,6 +191,8 @@ class World {
   void ListForStart(Component* c);
   static bool LaterDestroy(const PendingDestroy& a, const PendingDestroy& b);
 
+  // Objects and components released by any World; only ever compared for equality.
+  static inline std::uint64_t releases_ = 0;
   WorldOptions options_;
   std::vector<ObjSlot> objSlots_;
   std::vector<std::uint32_t> freeObjSlots_;

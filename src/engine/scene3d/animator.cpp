@@ -149,16 +149,11 @@ const AnimatorState* Animator::StateAt(int index) const {
   return index >= 0 && static_cast<size_t>(index) < states.size() ? &states[static_cast<size_t>(index)] : nullptr;
 }
 
-const AnimatorState* Animator::StateNamed(const std::string& name, int& place) const {
-  if (name.empty()) return nullptr;
-  if (statesSeen_ != states.data() || statesCount_ != states.size()) {
-    // Another list: both kept places are looked up again by name.
-    statesSeen_ = states.data();
-    statesCount_ = states.size();
-    currentIndex_ = IndexOf(current_);
-    previousIndex_ = IndexOf(previous_);
-  }
-  return StateAt(place);
+void Animator::SeeStates() const {
+  statesSeen_ = states.data();
+  statesCount_ = states.size();
+  currentIndex_ = IndexOf(current_);
+  previousIndex_ = IndexOf(previous_);
 }
 
 const AnimatorState* Animator::Current() const { return StateNamed(current_, currentIndex_); }

@@ -127,7 +127,13 @@ class Animator : public Component {
   int IndexOf(std::string_view name) const;
   // The state called `name`, found at its kept place in states or looked up again
   // (and the place kept) when the list changed.
-  const AnimatorState* StateNamed(const std::string& name, int& place) const;
+  const AnimatorState* StateNamed(const std::string& name, int& place) const {
+    if (name.empty()) return nullptr;
+    if (statesSeen_ != states.data() || statesCount_ != states.size()) SeeStates();
+    return place >= 0 && static_cast<size_t>(place) < states.size() ? &states[static_cast<size_t>(place)] : nullptr;
+  }
+  // Another list: both kept places are looked up again by name.
+  void SeeStates() const;
   const AnimatorState* Current() const;
   const AnimatorState* Previous() const;
   // The state's program, made again when the states, joints or rests changed.

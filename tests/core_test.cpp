@@ -117,27 +117,32 @@ TEST_P(MidFrameChanges, ThePassSeesEachComponentAsItStandsWhenReached) {
   for (const int fillers : {0, 130}) {
     SCOPED_TRACE(fillers);
     trace.clear();
-    std::vector<engine::GameObject*> made;
+    // Handles: the case may destroy the target.
+    std::vector<engine::ObjectRef> made;
     auto filler = [&] {
-      for (int i = 0; i < fillers; ++i) made.push_back(world().CreateObject("filler"));
-      for (size_t i = made.size() - static_cast<size_t>(fillers); i < made.size(); ++i)
-        made[i]->AddComponent<Tracer>()->tag = "f";
+      for (int i = 0; i < fillers; ++i) {
+        engine::GameObject* o = world().CreateObject("filler");
+        o->AddComponent<Tracer>()->tag = "f";
+        made.emplace_back(o);
+      }
     };
     Tracer* target = nullptr;
     auto makeTarget = [&] {
-      made.push_back(world().CreateObject("target"));
-      target = made.back()->AddComponent<Tracer>();
+      engine::GameObject* o = world().CreateObject("target");
+      made.emplace_back(o);
+      target = o->AddComponent<Tracer>();
       target->tag = "target";
     };
     if (c.targetFirst) makeTarget();
     filler();
-    made.push_back(world().CreateObject("meddler"));
-    auto* m = made.back()->AddComponent<Meddler>();
+    engine::GameObject* meddler = world().CreateObject("meddler");
+    made.emplace_back(meddler);
+    auto* m = meddler->AddComponent<Meddler>();
     filler();
     if (!c.targetFirst) makeTarget();
     auto* last = world().CreateObject("last")->AddComponent<Tracer>();
     last->tag = "last";
-    made.push_back(last->gameObject());
+    made.emplace_back(last->gameObject());
     // One frame so that every one has started; a case that needs the target off
     // switches it first.
     Step();
@@ -156,7 +161,7 @@ TEST_P(MidFrameChanges, ThePassSeesEachComponentAsItStandsWhenReached) {
     // The order of the rest stays the creation order.
     const auto firstLast = std::find(trace.begin(), trace.end(), "last:Update");
     EXPECT_EQ(std::find(firstLast, trace.end(), "f:Update"), trace.end());
-    for (engine::GameObject* o : made) world().DestroyImmediate(o);
+    for (const engine::ObjectRef& o : made) world().DestroyImmediate(o.get());
   }
 }
 

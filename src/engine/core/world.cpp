@@ -146,19 +146,22 @@ template <bool kLate>
 void World::RunFrameList(FrameList& list) {
   // Entries made during the pass wait for the next frame. Calls may wake, put to
   // sleep, release or add entries: the bits are read afresh after each one.
+  // Only the place, the count and the list live across a call, so nothing spills.
   const size_t count = list.at.size();
-  for (size_t w = 0, words = (count + 63) / 64; w < words; ++w) {
-    std::uint64_t left = (w + 1) * 64 <= count ? ~0ull : (1ull << (count % 64)) - 1;
-    while (const std::uint64_t bits = list.awake[w] & left) {
-      const int b = std::countr_zero(bits);
-      left &= ~((2ull << b) - 1);
-      Component* c = list.at[w * 64 + static_cast<size_t>(b)];
-      if (!c->started_ || !ActiveAndEnabled(*c) || c->owner_->destroying_) continue;
-      if constexpr (kLate)
-        c->LateUpdate();
-      else
-        c->Update();
+  for (size_t i = 0; i < count;) {
+    const std::uint64_t bits = list.awake[i / 64] >> (i % 64);
+    if (!bits) {
+      i = (i / 64 + 1) * 64;
+      continue;
     }
+    i += static_cast<size_t>(std::countr_zero(bits));
+    if (i >= count) break;
+    Component* c = list.at[i++];
+    if (!c->started_ || !ActiveAndEnabled(*c) || c->owner_->destroying_) continue;
+    if constexpr (kLate)
+      c->LateUpdate();
+    else
+      c->Update();
   }
 }
 

@@ -5,6 +5,7 @@
 #include <cstring>
 #include <optional>
 #include <string>
+#include <type_traits>
 #include <unordered_map>
 
 #include <nlohmann/json.hpp>
@@ -19,6 +20,30 @@ namespace {
 constexpr float kEps = 1e-7f;
 
 std::uint64_t g_nextCreationIndex = 0;
+
+// Bitwise equality of plain values from word loads: the library's memcmp, which the
+// compiler calls for these, costs more than the compare itself.
+template <class T>
+bool SameBytes(const T& a, const T& b) {
+  static_assert(sizeof(T) % 4 == 0 && std::is_trivially_copyable_v<T>);
+  const char* x = reinterpret_cast<const char*>(&a);
+  const char* y = reinterpret_cast<const char*>(&b);
+  std::uint64_t d = 0;
+  size_t i = 0;
+  for (; i + 8 <= sizeof(T); i += 8) {
+    std::uint64_t u, v;
+    std::memcpy(&u, x + i, 8);
+    std::memcpy(&v, y + i, 8);
+    d |= u ^ v;
+  }
+  if (i < sizeof(T)) {
+    std::uint32_t u, v;
+    std::memcpy(&u, x + i, 4);
+    std::memcpy(&v, y + i, 4);
+    d |= u ^ v;
+  }
+  return d == 0;
+}
 
 std::uint64_t PairKey(Id id) { return (static_cast<std::uint64_t>(id.index) << 32) | id.generation; }
 
@@ -262,7 +287,7 @@ const GameObject* Collider::KeptRoot() const {
   if (chainDepth_ < 0) return nullptr;
   const Params now = ParamsNow();
   static_assert(sizeof(Params) == 9 * sizeof(float), "compared bitwise, so no padding");
-  if (std::memcmp(&now, &placedParams_, sizeof(Params)) != 0) return nullptr;
+  if (!SameBytes(now, placedParams_)) return nullptr;
   // Versions are unique across transforms, so equal ones also mean the same chain.
   const GameObject* o = gameObject();
   int depth = 0;
@@ -283,7 +308,7 @@ const WorldShape* Collider::keptShape(const GameObject** rootOut) const {
   if (!o) return nullptr;
   if (rootOut) *rootOut = o;
   const vec3& at = o->transform().localPosition;
-  if (std::memcmp(&at, &relativeRoot_, sizeof(vec3)) != 0) {
+  if (!SameBytes(at, relativeRoot_)) {
     placed_ = relative_;
     Shift(placed_, at);
     relativeRoot_ = at;
@@ -625,7 +650,7 @@ std::vector<RaycastHit> Physics::RaycastAll(const Ray& ray, float maxDistance, L
 
 namespace {
 
-bool SameBits(const vec3& a, const vec3& b) { return std::memcmp(&a, &b, sizeof(vec3)) == 0; }
+bool SameBits(const vec3& a, const vec3& b) { return SameBytes(a, b); }
 float Largest(const vec3& v) { return std::max({std::abs(v.x), std::abs(v.y), std::abs(v.z)}); }
 bool ScalesAlike(const vec3& v) { return std::abs(v.x) == std::abs(v.y) && std::abs(v.x) == std::abs(v.z); }
 bool Finite(const vec3& v) { return std::isfinite(v.x + v.y + v.z); }
@@ -643,10 +668,9 @@ float TurnBound(const vec3& a, const vec3& b) {
 
 void Physics::GroupFigures() {
   figures_.clear();
-  figureNodes_.clear();
   figureLinks_.clear();
   figureMembers_.clear();
-  std::unordered_map<const GameObject*, std::uint32_t> figureOf, nodeOf;
+  std::unordered_map<const GameObject*, std::uint32_t> figureOf;
   std::vector<std::uint32_t> memberFigure(colliders_.size());
   for (size_t i = 0; i < colliders_.size(); ++i) {
     const GameObject* root = colliders_[i]->gameObject();
@@ -672,84 +696,77 @@ void Physics::GroupFigures() {
     FigureMember& m = figureMembers_[f.firstMember + f.memberCount++];
     m = FigureMember{};
     m.collider = colliders_[i];
-  }
-  // Each level is listed after a child of it, so that checking them in order only ever
-  // looks at objects known to be alive (the parent of a live object).
-  for (Figure& f : figures_) {
-    f.firstNode = static_cast<std::uint32_t>(figureNodes_.size());
-    for (std::uint32_t k = 0; k < f.memberCount; ++k) {
-      FigureMember& m = figureMembers_[f.firstMember + k];
-      m.firstLink = static_cast<std::uint32_t>(figureLinks_.size());
-      for (const GameObject* o = m.collider->gameObject(); o != f.root; o = o->parent()) {
-        auto [it, added] = nodeOf.try_emplace(o, static_cast<std::uint32_t>(figureNodes_.size()));
-        if (added) {
-          FigureNode n{};
-          n.object = o;
-          n.parent = o->parent();
-          figureNodes_.push_back(n);
-        }
-        figureLinks_.push_back({it->second, 0.f});
-      }
-      m.linkCount = static_cast<std::uint32_t>(figureLinks_.size()) - m.firstLink;
+    // Child first, so that checking a chain in order only ever looks at objects known
+    // to be alive (the parent of a live object).
+    m.firstLink = static_cast<std::uint32_t>(figureLinks_.size());
+    for (const GameObject* o = m.collider->gameObject(); o != f.root; o = o->parent()) {
+      FigureLink l{};
+      l.object = o;
+      l.parent = o->parent();
+      figureLinks_.push_back(l);
     }
-    f.nodeCount = static_cast<std::uint32_t>(figureNodes_.size()) - f.firstNode;
+    m.linkCount = static_cast<std::uint32_t>(figureLinks_.size()) - m.firstLink;
   }
   figuresListVersion_ = listVersion_;
 }
 
-void Physics::PlaceFigure(Figure& f) {
+void Physics::PlaceMember(Figure& f, FigureMember& m) {
   const Transform& rt = f.root->transform();
-  f.rootPosition = rt.localPosition;
-  f.rootEuler = rt.localEulerAngles;
-  f.rootScale = rt.localScale;
+  m.rootPosition = rt.localPosition;
   bool rigid = ScalesAlike(rt.localScale);
   bool finite = Finite(rt.localPosition) && Finite(rt.localEulerAngles) && Finite(rt.localScale);
-  for (std::uint32_t k = 0; k < f.nodeCount; ++k) {
-    FigureNode& n = figureNodes_[f.firstNode + k];
-    const Transform& t = n.object->transform();
-    n.position = t.localPosition;
-    n.euler = t.localEulerAngles;
-    n.scale = t.localScale;
-    n.perTurn = 0.f;
-    n.changed = false;
-    rigid &= ScalesAlike(n.scale);
-    finite &= Finite(n.position) && Finite(n.euler) && Finite(n.scale);
-  }
+  FigureLink* links = figureLinks_.data() + m.firstLink;
   // A point at distance r below a level moves at most (slide + turn * scale * r) times
   // the scales above that level when the level slides and turns.
-  const float rootScale = Largest(f.rootScale);
-  f.rootPerTurn = 0.f;
+  float above = Largest(rt.localScale);
+  for (std::uint32_t l = m.linkCount; l-- > 0;) {
+    FigureLink& k = links[l];
+    const Transform& t = k.object->transform();
+    k.position = t.localPosition;
+    k.euler = t.localEulerAngles;
+    k.scale = t.localScale;
+    rigid &= ScalesAlike(k.scale);
+    finite &= Finite(k.position) && Finite(k.euler) && Finite(k.scale);
+    k.perMove = above;
+    above *= Largest(k.scale);
+  }
+  float r = glm::length(m.collider->center) + m.collider->LocalExtent();
+  for (std::uint32_t l = 0; l < m.linkCount; ++l) {
+    FigureLink& k = links[l];
+    const float s = Largest(k.scale);
+    k.perTurn = k.perMove * s * r;
+    r = glm::length(k.position) + s * r;
+  }
+  m.rootPerTurn = Largest(rt.localScale) * r;
+  m.params = m.collider->ParamsNow();
+  m.placed = m.collider->PlaceAfresh();
+  m.relative = m.placed;
+  Shift(m.relative, -m.rootPosition);
+  m.rigid = rigid;
+  m.finite = finite && Finite(m.relative.boundsMin) && Finite(m.relative.boundsMax) && std::isfinite(m.rootPerTurn);
+  m.moved = 0.f;
+  m.stale = false;
+}
+
+void Physics::BoundFigure(Figure& f) {
   f.lo = vec3(std::numeric_limits<float>::infinity());
   f.hi = vec3(-std::numeric_limits<float>::infinity());
+  f.finite = true;
   for (std::uint32_t k = 0; k < f.memberCount; ++k) {
-    FigureMember& m = figureMembers_[f.firstMember + k];
-    FigureLink* links = &figureLinks_[m.firstLink];
-    float above = rootScale;
-    for (std::uint32_t l = m.linkCount; l-- > 0;) {
-      FigureNode& n = figureNodes_[links[l].node];
-      n.perMove = above;
-      above *= Largest(n.scale);
-    }
-    float r = glm::length(m.collider->center) + m.collider->LocalExtent();
-    for (std::uint32_t l = 0; l < m.linkCount; ++l) {
-      FigureNode& n = figureNodes_[links[l].node];
-      const float s = Largest(n.scale);
-      links[l].perTurn = n.perMove * s * r;
-      n.perTurn = std::max(n.perTurn, links[l].perTurn);
-      r = glm::length(n.position) + s * r;
-    }
-    m.rootPerTurn = rootScale * r;
-    f.rootPerTurn = std::max(f.rootPerTurn, m.rootPerTurn);
-    m.params = m.collider->ParamsNow();
-    m.placed = m.collider->PlaceAfresh();
-    m.relative = m.placed;
-    Shift(m.relative, -f.rootPosition);
+    const FigureMember& m = figureMembers_[f.firstMember + k];
     f.lo = glm::min(f.lo, m.relative.boundsMin);
     f.hi = glm::max(f.hi, m.relative.boundsMax);
+    f.finite &= m.finite;
   }
   f.extent = std::max(Largest(f.lo), Largest(f.hi));
-  f.rigid = rigid;
-  f.finite = finite && Finite(f.lo) && Finite(f.hi) && std::isfinite(f.rootPerTurn);
+}
+
+void Physics::PlaceFigure(Figure& f) {
+  const Transform& rt = f.root->transform();
+  f.rootEuler = rt.localEulerAngles;
+  f.rootScale = rt.localScale;
+  for (std::uint32_t k = 0; k < f.memberCount; ++k) PlaceMember(f, figureMembers_[f.firstMember + k]);
+  BoundFigure(f);
   f.placed = true;
 }
 
@@ -778,78 +795,88 @@ bool Physics::RaycastFigures(const Ray& ray, float maxDistance, LayerMask mask, 
   for (Figure& f : figures_) {
     if (f.root->parent()) return false;
     const Transform& rt = f.root->transform();
-    bool stale = !f.placed;
-    float disp = 0.f, rootTurn = 0.f;
-    if (!stale) {
-      if (!SameBits(rt.localScale, f.rootScale)) {
-        stale = true;
-      } else if (!SameBits(rt.localEulerAngles, f.rootEuler)) {
-        rootTurn = TurnBound(rt.localEulerAngles, f.rootEuler);
-        disp += f.rootPerTurn * rootTurn;
-      }
-    }
-    FigureNode* nodes = figureNodes_.data() + f.firstNode;
-    for (std::uint32_t k = 0; k < f.nodeCount; ++k) {
-      FigureNode& n = nodes[k];
-      if (n.object->parent() != n.parent) return false;
-      const Transform& t = n.object->transform();
-      if (SameBits(t.localPosition, n.position) && SameBits(t.localEulerAngles, n.euler) &&
-          SameBits(t.localScale, n.scale)) {
-        n.changed = false;
-        continue;
-      }
-      if (!SameBits(t.localScale, n.scale)) stale = true;
-      n.changed = true;
-      n.moved = glm::length(t.localPosition - n.position);
-      n.turned = TurnBound(t.localEulerAngles, n.euler);
-      disp += n.perMove * n.moved + n.perTurn * n.turned;
+    float rootTurn = 0.f;
+    if (!f.placed || !SameBits(rt.localScale, f.rootScale)) {
+      PlaceFigure(f);
+    } else if (!SameBits(rt.localEulerAngles, f.rootEuler)) {
+      rootTurn = TurnBound(rt.localEulerAngles, f.rootEuler);
     }
     FigureMember* members = figureMembers_.data() + f.firstMember;
-    for (std::uint32_t k = 0; k < f.memberCount && !stale; ++k) {
-      const Collider::Params now = members[k].collider->ParamsNow();
-      stale = std::memcmp(&now, &members[k].params, sizeof(now)) != 0;
+    float most = 0.f;
+    bool anyStale = false;
+    for (std::uint32_t k = 0; k < f.memberCount; ++k) {
+      FigureMember& m = members[k];
+      float moved = m.rootPerTurn * rootTurn;
+      bool stale = false;
+      const FigureLink* links = figureLinks_.data() + m.firstLink;
+      for (std::uint32_t l = 0; l < m.linkCount; ++l) {
+        const FigureLink& link = links[l];
+        if (link.object->parent() != link.parent) return false;
+        const Transform& t = link.object->transform();
+        if (SameBits(t.localPosition, link.position) && SameBits(t.localEulerAngles, link.euler) &&
+            SameBits(t.localScale, link.scale))
+          continue;
+        stale |= !SameBits(t.localScale, link.scale);
+        moved += link.perMove * glm::length(t.localPosition - link.position) +
+                 link.perTurn * TurnBound(t.localEulerAngles, link.euler);
+      }
+      const Collider::Params now = m.collider->ParamsNow();
+      stale |= !SameBytes(now, m.params);
+      // Only solids keep their size as they turn; a bound that is not a number proves nothing.
+      stale |= moved != 0.f && (!m.rigid || !m.finite || !(moved <= std::numeric_limits<float>::max()));
+      m.stale = stale;
+      m.moved = moved;
+      anyStale |= stale;
+      most = std::max(most, moved);
     }
-    // Only solids keep their size as they turn; a bound that is not a number proves nothing.
-    if (!stale && disp != 0.f && (!f.rigid || !f.finite || !(disp <= std::numeric_limits<float>::max()))) stale = true;
-    if (stale) {
-      PlaceFigure(f);
-      disp = rootTurn = 0.f;
+    if (anyStale) {
+      if (rootTurn != 0.f) {
+        PlaceFigure(f);
+        rootTurn = most = 0.f;
+      } else {
+        most = 0.f;
+        for (std::uint32_t k = 0; k < f.memberCount; ++k) {
+          if (members[k].stale) PlaceMember(f, members[k]);
+          most = std::max(most, members[k].moved);
+        }
+        BoundFigure(f);
+      }
     }
     const vec3 at = rt.localPosition;
     const float margin = (f.extent + Largest(at)) * 1e-4f + 1e-5f;
-    if (f.finite && !meetsBox(f.lo + at - vec3(disp + margin), f.hi + at + vec3(disp + margin))) continue;
+    if (f.finite && !meetsBox(f.lo + at - vec3(most + margin), f.hi + at + vec3(most + margin))) continue;
     for (std::uint32_t k = 0; k < f.memberCount; ++k) {
       FigureMember& m = members[k];
       Collider* c = m.collider;
       if (!c->participates()) continue;
       if (mask != kAllLayers && !(mask & LayerBit(c->gameObject()->layer()))) continue;
-      float moved = m.rootPerTurn * rootTurn;
-      const FigureLink* links = figureLinks_.data() + m.firstLink;
-      for (std::uint32_t l = 0; l < m.linkCount; ++l) {
-        const FigureNode& n = figureNodes_[links[l].node];
-        if (n.changed) moved += n.perMove * n.moved + links[l].perTurn * n.turned;
-      }
-      WorldShape carried;
       const WorldShape* shape = &m.placed;
-      if (moved != 0.f) {
-        const vec3 pad(moved + margin);
+      if (m.moved != 0.f) {
+        const vec3 pad(m.moved + margin);
         if (!meetsBox(m.relative.boundsMin + at - pad, m.relative.boundsMax + at + pad)) continue;
-        // Near enough to matter: the whole figure is placed from today's values.
-        PlaceFigure(f);
-        rootTurn = 0.f;
-      } else if (!SameBits(at, f.rootPosition)) {
+        // Near enough to matter: placed from today's values.
+        if (rootTurn != 0.f) {
+          PlaceFigure(f);
+          rootTurn = 0.f;
+        } else {
+          PlaceMember(f, m);
+          BoundFigure(f);
+        }
+      } else if (!SameBits(at, m.rootPosition)) {
         if (m.linkCount < Collider::kKeptDepth) {
-          carried = m.relative;
-          Shift(carried, at);
-          shape = &carried;
+          const vec3 lo = m.relative.boundsMin + at, hi = m.relative.boundsMax + at;
+          if (m.finite && !meetsBox(lo, hi)) continue;
+          carried_ = m.relative;
+          Shift(carried_, at);
+          shape = &carried_;
         } else {
           // Too deep to be carried along without the rounding of its matrices showing.
           const vec3 pad(margin);
-          if (f.finite && !meetsBox(m.relative.boundsMin + at - pad, m.relative.boundsMax + at + pad)) continue;
+          if (m.finite && !meetsBox(m.relative.boundsMin + at - pad, m.relative.boundsMax + at + pad)) continue;
           shape = &c->PlaceAfresh();
         }
       }
-      if (f.finite && !meetsBox(shape->boundsMin, shape->boundsMax)) continue;
+      if (m.finite && !meetsBox(shape->boundsMin, shape->boundsMax)) continue;
       RaycastHit hit;
       if (Raycast(*shape, ray, maxDistance, &hit)) {
         hit.collider = c;

@@ -262,44 +262,44 @@ class Physics : public WorldSystem {
   // levels only turned or slid since is bounded by how far those changes can have
   // carried its parts (a turn by angle a moves a point at distance r by at most a * r).
   // Only figures whose bound meets the ray have their colliders placed and tested.
-  struct FigureNode {
-    const GameObject* object;
-    const GameObject* parent;     // as when grouped; any other means the chains changed
-    vec3 position, euler, scale;  // as placed
-    float perMove, perTurn;       // bound on a part's move per unit slide, per radian turned
-    float moved, turned;          // this query's change, when `changed`
-    bool changed;
-  };
+  // One level of a member's chain below the root, as the member was placed.
   struct FigureLink {
-    std::uint32_t node;
-    float perTurn;  // for this member's own reach below the node
+    const GameObject* object;
+    const GameObject* parent;     // any other means the chains changed
+    vec3 position, euler, scale;  // as placed
+    float perMove, perTurn;       // bound on the member's move per unit slid, per radian turned
   };
   struct FigureMember {
     Collider* collider;
     Collider::Params params;      // as placed
     WorldShape placed, relative;  // as placed, and less the root's position then
+    vec3 rootPosition{0.f};
     std::uint32_t firstLink, linkCount;
     float rootPerTurn;
+    float moved;  // this query's bound
+    bool stale;   // this query: to be placed again before any bound holds
+    bool rigid;   // every level scales alike on its axes, so the part moves as a solid
+    bool finite;  // placed values and bounds all finite
   };
   struct Figure {
     const GameObject* root;
-    std::uint32_t firstNode, nodeCount, firstMember, memberCount;
-    vec3 rootPosition{0.f}, rootEuler{0.f}, rootScale{1.f};
-    float rootPerTurn = 0.f;
-    vec3 lo{0.f}, hi{0.f};  // the members' bounds less rootPosition
-    float extent = 0.f;     // largest value of lo and hi, for the rounding margin
-    bool placed = false;    // false until placed after grouping
-    bool rigid = false;     // every level scales alike on its axes, so parts move as solids
-    bool finite = false;    // placed values and bounds all finite
+    std::uint32_t firstMember, memberCount;
+    vec3 rootEuler{0.f}, rootScale{1.f};  // as its members were placed
+    vec3 lo{0.f}, hi{0.f};                // the members' bounds less the root's position
+    float extent = 0.f;                   // largest value of lo and hi, for the rounding margin
+    bool placed = false;                  // false until placed after grouping
+    bool finite = false;
   };
   std::vector<Figure> figures_;
-  std::vector<FigureNode> figureNodes_;
   std::vector<FigureLink> figureLinks_;
   std::vector<FigureMember> figureMembers_;
   std::uint64_t figuresListVersion_ = ~0ull;
+  WorldShape carried_;
   std::vector<std::pair<std::uint64_t, RaycastHit>> figureHits_;
   void GroupFigures();
   void PlaceFigure(Figure& f);
+  void PlaceMember(Figure& f, FigureMember& m);
+  void BoundFigure(Figure& f);
   bool RaycastFigures(const Ray& ray, float maxDistance, LayerMask mask, std::vector<RaycastHit>& hits);
 };
 

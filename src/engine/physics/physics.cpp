@@ -5,6 +5,7 @@
 #include <cstring>
 #include <optional>
 #include <string>
+#include <bit>
 #include <type_traits>
 #include <unordered_map>
 
@@ -283,11 +284,23 @@ Collider::Params Collider::ParamsNow() const {
   return params();
 }
 
+bool Collider::KeepsParams(const Params& p) const {
+  auto same = [](float a, float b) { return std::bit_cast<std::uint32_t>(a) == std::bit_cast<std::uint32_t>(b); };
+  if (!SameBytes(center, p.center)) return false;
+  switch (kind_) {
+    case ColliderShape::Box: return SameBytes(static_cast<const BoxCollider*>(this)->size, p.size);
+    case ColliderShape::Sphere: return same(static_cast<const SphereCollider*>(this)->radius, p.radius);
+    case ColliderShape::Capsule: {
+      const auto* c = static_cast<const CapsuleCollider*>(this);
+      return same(c->radius, p.radius) && same(c->height, p.height) && c->direction == p.direction;
+    }
+  }
+  return false;
+}
+
 const GameObject* Collider::KeptRoot() const {
   if (chainDepth_ < 0) return nullptr;
-  const Params now = ParamsNow();
-  static_assert(sizeof(Params) == 9 * sizeof(float), "compared bitwise, so no padding");
-  if (!SameBytes(now, placedParams_)) return nullptr;
+  if (!KeepsParams(placedParams_)) return nullptr;
   // Versions are unique across transforms, so equal ones also mean the same chain.
   const GameObject* o = gameObject();
   int depth = 0;
@@ -820,8 +833,7 @@ bool Physics::RaycastFigures(const Ray& ray, float maxDistance, LayerMask mask, 
         moved += link.perMove * glm::length(t.localPosition - link.position) +
                  link.perTurn * TurnBound(t.localEulerAngles, link.euler);
       }
-      const Collider::Params now = m.collider->ParamsNow();
-      stale |= !SameBytes(now, m.params);
+      stale |= !m.collider->KeepsParams(m.params);
       // Only solids keep their size as they turn; a bound that is not a number proves nothing.
       stale |= moved != 0.f && (!m.rigid || !m.finite || !(moved <= std::numeric_limits<float>::max()));
       m.stale = stale;

@@ -114,6 +114,8 @@ class Collider : public Component {
   // The topmost ancestor when the kept shape still holds but for the root's position.
   const GameObject* KeptRoot() const;
   Params ParamsNow() const;
+  // Whether ParamsNow() would give p, bit for bit.
+  bool KeepsParams(const Params& p) const;
   mutable WorldShape placed_;
   mutable std::uint64_t placedVersion_ = 0;  // the transform's world version; 0: never placed
   mutable Params placedParams_;

@@ -312,6 +312,23 @@ TEST_F(PhysicsTest, HitsKeptAcrossADestroyReadAsNone) {
   EXPECT_TRUE(Physics::Get().RaycastAll({{0, 0, 0}, {0, 0, 1}}, 500).empty());
 }
 
+// A part handed to another root, its old root (which had no collider of its own)
+// destroyed: the ray must find the part where it now hangs, touching nothing gone.
+TEST_F(PhysicsTest, APartHandedToAnotherRootIsFoundThereAfterItsOldRootIsGone) {
+  GameObject* oldRoot = Make("OldRoot", {0, 0, 10});
+  GameObject* part = Make("Part", {0, 1, 0}, oldRoot);
+  With<SphereCollider>(part)->radius = 0.5f;
+  const Ray ahead{{0, 1, 0}, {0, 0, 1}}, aside{{3, 1, 0}, {0, 0, 1}};
+  EXPECT_EQ(Names(Physics::Get().RaycastAll(ahead, 100)), (std::vector<std::string>{"Part"}));
+  GameObject* newRoot = Make("NewRoot", {3, 0, 20});
+  part->SetParent(newRoot, false);
+  world().DestroyImmediate(oldRoot);
+  EXPECT_TRUE(Physics::Get().RaycastAll(ahead, 100).empty());
+  const auto hits = Physics::Get().RaycastAll(aside, 100);
+  ASSERT_EQ(Names(hits), (std::vector<std::string>{"Part"}));
+  EXPECT_NEAR(hits[0].distance, 19.5f, 1e-4f);
+}
+
 TEST_F(PhysicsTest, ShapeOverlaps) {
   auto box = [](vec3 c, vec3 half, vec3 euler = {}) {
     engine::WorldShape s;

@@ -719,6 +719,7 @@ void Physics::GroupFigures() {
       figureLinks_.push_back(l);
     }
     m.linkCount = static_cast<std::uint32_t>(figureLinks_.size()) - m.firstLink;
+    f.rootHeld |= m.linkCount == 0;
   }
   figuresListVersion_ = listVersion_;
 }
@@ -806,6 +807,13 @@ bool Physics::RaycastFigures(const Ray& ray, float maxDistance, LayerMask mask, 
     return true;
   };
   for (Figure& f : figures_) {
+    if (!f.rootHeld) {
+      // The root is known alive only through a chain that still reaches it.
+      const FigureMember& m = figureMembers_[f.firstMember];
+      const FigureLink* links = figureLinks_.data() + m.firstLink;
+      for (std::uint32_t l = 0; l < m.linkCount; ++l)
+        if (links[l].object->parent() != links[l].parent) return false;
+    }
     if (f.root->parent()) return false;
     const Transform& rt = f.root->transform();
     float rootTurn = 0.f;

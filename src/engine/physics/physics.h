@@ -291,6 +291,7 @@ class Physics : public WorldSystem {
     float extent = 0.f;                   // largest value of lo and hi, for the rounding margin
     bool placed = false;                  // false until placed after grouping
     bool finite = false;
+    bool rootHeld = false;  // a member is on the root itself, so the root lives while it does
   };
   std::vector<Figure> figures_;
   std::vector<FigureLink> figureLinks_;

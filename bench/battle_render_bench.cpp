@@ -106,7 +106,7 @@ void BM_BattleRenderOverFillFloor(benchmark::State& state) {
   engine::GlesRenderer* renderer = drawn.renderer;
   const engine::FrameData floor = FillFloor(DrawnBattle::kSize);
   std::vector<double> fill, battle;
-  double rebuilds = 0;
+  double rebuilds = 0, kept = 0, keptMade = 0;
   for (auto _ : state) {
     const auto t0 = Clock::now();
     drawn.DrawFloor(floor);
@@ -114,6 +114,8 @@ void BM_BattleRenderOverFillFloor(benchmark::State& state) {
     drawn.stage->Step();
     const auto t2 = Clock::now();
     rebuilds += renderer->stats().staticRebuilds;
+    kept += renderer->stats().keptMap > 0 ? 1 : 0;
+    keptMade += renderer->stats().keptMap == 2 ? 1 : 0;
     fill.push_back(std::chrono::duration<double, std::milli>(t1 - t0).count());
     battle.push_back(std::chrono::duration<double, std::milli>(t2 - t1).count());
   }
@@ -126,6 +128,9 @@ void BM_BattleRenderOverFillFloor(benchmark::State& state) {
   state.counters["merged"] = renderer->stats().staticMeshes;
   state.counters["ui_tris"] = renderer->stats().uiTriangles;
   state.counters["chunk_rebuilds"] = rebuilds;
+  // Frames whose map came from the kept image, and those that made it again.
+  state.counters["kept_share"] = kept / static_cast<double>(state.iterations());
+  state.counters["kept_made"] = keptMade;
   state.counters["zombies"] = static_cast<double>(drawn.stage->LiveZombies());
 }
 

@@ -141,8 +141,10 @@ double ThreadCpuMs() {
 }
 
 // The drawn battle frame taken apart: the last frame drawn again with only the
-// clear, then + meshes, + sprites, + UI (all of it), and all of it with the map's
-// static batch drawn as instances, each alternating with the fill floor in one run. Counters: each part's median wall time over the fill floor's, and
+// clear, then + meshes, + sprites, + UI (all of it), all of it with the map's static
+// batch drawn as instances, with the map drawn directly instead of from its kept
+// image, and with that image made again first, each alternating with the fill floor
+// in one run. Counters: each part's median wall time over the fill floor's, and
 // the main thread's CPU per part (llvmpipe shades vertices and bins there; its raster
 // threads fill afterwards).
 void BM_BattleRenderParts(benchmark::State& state) {
@@ -152,8 +154,10 @@ void BM_BattleRenderParts(benchmark::State& state) {
   const glm::ivec2 size = DrawnBattle::kSize;
   const engine::FrameData floor = FillFloor(size);
   // clear, + meshes, + sprites, + UI; then the whole frame with the map's merged
-  // meshes handed over as instances instead (the same pixels).
-  constexpr int kParts = 5;
+  // meshes handed over as instances instead (the same pixels); then the whole frame
+  // twice more, its map drawn directly and made again into the kept image.
+  constexpr int kParts = 7;
+  constexpr int kDirect = 5, kRemade = 6;
   std::vector<engine::FrameData> parts(kParts, renderer->lastFrame());
   for (int part = 0; part < 3; ++part) {
     if (part < 1) {
@@ -163,7 +167,7 @@ void BM_BattleRenderParts(benchmark::State& state) {
     if (part < 2) parts[size_t(part)].sprites.clear();
     parts[size_t(part)].ui.batches.clear();
   }
-  engine::FrameData& unmerged = parts[kParts - 1];
+  engine::FrameData& unmerged = parts[4];
   for (const engine::StaticBatchDraw& b : unmerged.staticBatches)
     for (size_t i = 0; i < b.live.size(); ++i)
       if (b.live[i]) {
@@ -184,6 +188,8 @@ void BM_BattleRenderParts(benchmark::State& state) {
   for (auto _ : state) {
     for (int part = 0; part < kParts; ++part) {
       draw(floor, &fill, nullptr);
+      renderer->SetKeptMap(part != kDirect);
+      if (part == kRemade) renderer->SetKeptMapTurn(engine::GlesRenderer::kKeptYaw, engine::GlesRenderer::kKeptPitch);
       draw(parts[size_t(part)], &wall[part], &cpu[part]);
     }
   }
@@ -191,7 +197,8 @@ void BM_BattleRenderParts(benchmark::State& state) {
   state.counters["fill_ms"] = f;
   state.counters["instances"] = renderer->stats().meshInstances;
   state.counters["merged"] = renderer->stats().staticMeshes;
-  static const char* const kNames[kParts] = {"clear", "meshes", "sprites", "ui", "ui_unmerged"};
+  static const char* const kNames[kParts] = {"clear",       "meshes",    "sprites",  "ui",
+                                             "ui_unmerged", "ui_direct", "ui_remade"};
   for (int part = 0; part < kParts; ++part) {
     state.counters[std::string("x_") + kNames[part]] = Median(wall[part]) / f;
     state.counters[std::string("cpu_") + kNames[part]] = Median(cpu[part]);

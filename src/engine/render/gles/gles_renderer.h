@@ -72,7 +72,10 @@ class GlesRenderer final : public Renderer {
   // change, or the view turns past it; views it cannot serve (a moving camera) draw
   // the map directly. Off: always directly.
   void SetKeptMap(bool on) { keptMapAllowed_ = on; }
-  // Degrees either way about the world's up (yaw) and the camera's across axis (pitch).
+  // Degrees either way about the world's up (yaw) and the camera's across axis (pitch);
+  // setting it makes the image again. The default holds the battle aim's reach (10 and
+  // 12.5 degrees from the view it starts at) with a little to spare.
+  static constexpr float kKeptYaw = 10.5f, kKeptPitch = 13.f;
   void SetKeptMapTurn(float yawDegrees, float pitchDegrees);
 
   // False when a shader failed to build (already reported); drawing is then skipped.
@@ -192,7 +195,7 @@ class GlesRenderer final : public Renderer {
 
   KeptMap kept_;
   bool keptMapAllowed_ = true;
-  float keptYaw_ = 10.5f, keptPitch_ = 13.f;
+  float keptYaw_ = kKeptYaw, keptPitch_ = kKeptPitch;
   std::uint64_t staticStamp_ = 0;  // counts changes to the merged buffers
   glm::mat4 previousView_{0.f};
   bool reportedKeptMap_ = false;

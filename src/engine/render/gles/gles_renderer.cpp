@@ -809,8 +809,8 @@ namespace {
 
 constexpr float kKeptEyeSlack = 1e-4f;  // world units: the reprojection assumes one eye
 // Image pixels per screen pixel along each axis at the view's centre (more toward its
-// edges): above 1 so the filtered resampling keeps edges sharp.
-constexpr float kKeptDensity = 1.25f;
+// edges, where a turned view's pixels land).
+constexpr float kKeptDensity = 1.f;
 // An image that served at least this many frames is made again at once when it no
 // longer serves; a younger one waits for the view to hold still for a frame.
 constexpr int kKeptSettleFrames = 30;
@@ -926,13 +926,16 @@ bool GlesRenderer::MakeKeptMap(const FrameData& frame, glm::ivec2 size) {
   lo -= 2.f / texelsPerUnit;
   hi += 2.f / texelsPerUnit;
   // Widened by whole cells of the sky's grid, so the image's sky is the grid this view
-  // draws when it is not turned (the gradient is coloured per vertex).
+  // draws when it is not turned (the gradient is coloured per vertex and bends at the
+  // horizon): its rows, and columns a quarter as wide (the gradient is smooth across;
+  // whole columns would widen the image by up to a tenth).
   const glm::vec2 lo0 = glm::vec2(rays * glm::vec3(-1.f, -1.f, 1.f)), hi0 = glm::vec2(rays * glm::vec3(1.f, 1.f, 1.f));
-  const glm::vec2 cell = (hi0 - lo0) / glm::vec2(shaders::kSkyColumns, shaders::kSkyRows);
+  const glm::ivec2 viewGrid(shaders::kSkyColumns * 4, shaders::kSkyRows);
+  const glm::vec2 cell = (hi0 - lo0) / glm::vec2(viewGrid);
   const glm::vec2 below = glm::ceil(glm::max(lo0 - lo, 0.f) / cell), above = glm::ceil(glm::max(hi - hi0, 0.f) / cell);
   lo = lo0 - below * cell;
   hi = hi0 + above * cell;
-  const glm::ivec2 skyGrid = glm::ivec2(shaders::kSkyColumns, shaders::kSkyRows) + glm::ivec2(below + above);
+  const glm::ivec2 skyGrid = viewGrid + glm::ivec2(below + above);
   const glm::ivec2 imageSize = glm::ivec2(glm::ceil((hi - lo) * texelsPerUnit));
   GLint maxTexture = 0, maxViewport[2] = {0, 0};
   glGetIntegerv(GL_MAX_TEXTURE_SIZE, &maxTexture);
@@ -975,6 +978,8 @@ bool GlesRenderer::MakeKeptMap(const FrameData& frame, glm::ivec2 size) {
       return false;
     }
     kept_.size = imageSize;
+    Log::Debug("renderer: the map is kept as a " + std::to_string(imageSize.x) + " x " + std::to_string(imageSize.y) +
+               " image");
   }
   kept_.view = view.view;
   kept_.projection = view.projection;

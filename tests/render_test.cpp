@@ -559,18 +559,18 @@ TEST_F(RenderTest, ARecordNotLiveLeavesItsBatchAndCanComeBackAsAnInstance) {
 }
 
 // Pixels of `b` outside what `a` shows around the same place: a channel beyond the
-// range of the 3 x 3 pixels there (plus rounding). An image resampled from a finer one
-// blends neighbours, which stays inside; a shifted or missing surface does not.
-int UnlikeTheirNeighbourhood(const std::vector<unsigned char>& a, const std::vector<unsigned char>& b,
-                             glm::ivec2 size) {
+// range of the pixels within `reach` there (plus rounding). An image resampled from a
+// finer one blends neighbours, which stays inside; a shifted or missing surface does not.
+int UnlikeTheirNeighbourhood(const std::vector<unsigned char>& a, const std::vector<unsigned char>& b, glm::ivec2 size,
+                             int reach = 1) {
   int n = 0;
   for (int y = 0; y < size.y; ++y)
     for (int x = 0; x < size.x; ++x) {
       const size_t i = size_t(y * size.x + x) * 4;
       for (size_t c = 0; c < 3; ++c) {
         int lo = 255, hi = 0;
-        for (int dy = -1; dy <= 1; ++dy)
-          for (int dx = -1; dx <= 1; ++dx) {
+        for (int dy = -reach; dy <= reach; ++dy)
+          for (int dx = -reach; dx <= reach; ++dx) {
             const int nx = std::clamp(x + dx, 0, size.x - 1), ny = std::clamp(y + dy, 0, size.y - 1);
             const int v = a[size_t(ny * size.x + nx) * 4 + c];
             lo = std::min(lo, v);
@@ -730,6 +730,17 @@ TEST_F(RenderTest, TheKeptMapIsMadeAgainWhenWhatItShowsChanges) {
     renderer_->SetKeptMap(false);
     EXPECT_LT(UnlikeTheirNeighbourhood(DrawAndRead(after), last, kSize), kSize.x * kSize.y / 2000);
   }
+  // The scene drawn smaller (and stretched): an image for that size, drawn into the
+  // scene's own target. Its resampling is stretched too, so more edge pixels differ.
+  const FrameData f = KeptScene(4, 3, batch);
+  renderer_->SetKeptMap(true);
+  renderer_->Draw(f, kSize);
+  renderer_->SetSceneScale(0.5f);
+  const auto kept = DrawAndRead(f);
+  EXPECT_EQ(renderer_->stats().keptMap, 2);
+  renderer_->SetKeptMap(false);
+  EXPECT_LT(UnlikeTheirNeighbourhood(DrawAndRead(f), kept, kSize, 2), kSize.x * kSize.y / 500);
+  renderer_->SetSceneScale(1.f);
 }
 
 // A camera that moves every frame would need a new image every frame: after the first

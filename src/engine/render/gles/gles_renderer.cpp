@@ -811,6 +811,8 @@ constexpr float kKeptEyeSlack = 1e-4f;  // world units: the reprojection assumes
 // Image pixels per screen pixel along each axis at the view's centre (more toward its
 // edges, where a turned view's pixels land).
 constexpr float kKeptDensity = 1.f;
+// Past this many pixels (colour and depth: 8 bytes each) the map is drawn directly.
+constexpr double kKeptMaxPixels = 12e6;
 // An image that served at least this many frames is made again at once when it no
 // longer serves; a younger one waits for the view to hold still for a frame.
 constexpr int kKeptSettleFrames = 30;
@@ -940,10 +942,11 @@ bool GlesRenderer::MakeKeptMap(const FrameData& frame, glm::ivec2 size) {
   GLint maxTexture = 0, maxViewport[2] = {0, 0};
   glGetIntegerv(GL_MAX_TEXTURE_SIZE, &maxTexture);
   glGetIntegerv(GL_MAX_VIEWPORT_DIMS, maxViewport);
-  if (imageSize.x > std::min(maxTexture, maxViewport[0]) || imageSize.y > std::min(maxTexture, maxViewport[1])) {
+  if (imageSize.x > std::min(maxTexture, maxViewport[0]) || imageSize.y > std::min(maxTexture, maxViewport[1]) ||
+      double(imageSize.x) * double(imageSize.y) > kKeptMaxPixels) {
     if (!reportedKeptMap_)
       Log::Warn("renderer: the kept map would be " + std::to_string(imageSize.x) + " x " + std::to_string(imageSize.y) +
-                " pixels, over this GL's limit; the map is drawn directly");
+                " pixels, over its limit; the map is drawn directly");
     reportedKeptMap_ = true;
     return false;
   }

@@ -977,7 +977,7 @@ bool GlesRenderer::MakeKeptMap(const FrameData& frame, glm::ivec2 size) {
       glBindFramebuffer(GL_FRAMEBUFFER, GLuint(target));
       if (!reportedKeptMap_) Log::Warn("renderer: no framebuffer for the kept map; the map is drawn directly");
       reportedKeptMap_ = true;
-      keptMapAllowed_ = false;
+      keptMapUnsupported_ = true;
       return false;
     }
     kept_.size = imageSize;
@@ -1021,7 +1021,7 @@ bool GlesRenderer::DrawKeptMap(const FrameData& frame, glm::ivec2 size) {
   const bool still = view.view == previousView_;
   previousView_ = view.view;
   // Without a batch there is only the sky to keep, which is cheap to draw.
-  if (!keptMapAllowed_ || frame.staticBatches.empty()) return false;
+  if (!keptMapAllowed_ || keptMapUnsupported_ || frame.staticBatches.empty()) return false;
   bool made = false;
   if (!KeptMapServes(frame, size)) {
     // A camera that keeps moving would need a new image every frame: wait for it to

@@ -199,6 +199,7 @@ class GlesRenderer final : public Renderer {
   std::uint64_t staticStamp_ = 0;  // counts changes to the merged buffers
   glm::mat4 previousView_{0.f};
   bool reportedKeptMap_ = false;
+  bool keptMapUnsupported_ = false;  // the driver made no framebuffer for it
   Program keptProgram_, meshProgram_, mergedProgram_, skyProgram_, stretchProgram_, spriteSoft_, spriteFlash_,
       spriteSolid_, spriteTextured_, uiFlat_, uiSprite_, uiText_, uiHole_, uiField_, uiFieldMeasured_;
   std::array<MeshBuffer, kDetailLevels * kPrimitiveKindCount> meshes_{};   // per kind, per detail level

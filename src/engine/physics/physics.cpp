@@ -328,14 +328,18 @@ const WorldShape* Collider::keptShape(const GameObject** rootOut) const {
   const GameObject* o = KeptRoot();
   if (!o) return nullptr;
   if (rootOut) *rootOut = o;
-  const vec3& at = o->transform().localPosition;
+  return &CarriedTo(o);
+}
+
+const WorldShape& Collider::CarriedTo(const GameObject* root) const {
+  const vec3& at = root->transform().localPosition;
   if (!SameBytes(at, relativeRoot_)) {
     placed_ = relative_;
     Shift(placed_, at);
     relativeRoot_ = at;
     placedVersion_ = 0;  // no longer the one the world matrix made
   }
-  return &placed_;
+  return placed_;
 }
 
 bool Collider::keptBounds(vec3* lo, vec3* hi, const GameObject** rootOut) const {
@@ -1049,7 +1053,7 @@ void Physics::DetectTriggers() {
         if (x.collider == t || !(meets & x.bit) || x.root == root) continue;
         const vec3 &xlo = x.shape->boundsMin, &xhi = x.shape->boundsMax;
         if (hi.x < xlo.x || xhi.x < lo.x || hi.y < xlo.y || xhi.y < lo.y || hi.z < xlo.z || xhi.z < lo.z) continue;
-        if (!shape) shape = t->keptShape();
+        if (!shape) shape = &t->CarriedTo(root);  // kept, as keptBounds found
         if (!Overlap(*shape, *x.shape)) continue;
         Collider *first = t, *second = x.collider;
         if (second->creationIndex() < first->creationIndex()) std::swap(first, second);

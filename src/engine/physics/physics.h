@@ -116,6 +116,8 @@ class Collider : public Component {
   const WorldShape& PlaceAfresh() const;
   // The topmost ancestor when the kept shape still holds but for the root's position.
   const GameObject* KeptRoot() const;
+  // The kept shape carried to where `root` (KeptRoot()'s answer) is now.
+  const WorldShape& CarriedTo(const GameObject* root) const;
   Params ParamsNow() const;
   // Whether ParamsNow() would give p, bit for bit.
   bool KeepsParams(const Params& p) const;

@@ -304,6 +304,7 @@ void World::DestroyNow(GameObject* obj) {
   auto& list = live->parent_ ? live->parent_->children_ : roots_;
   if (auto at = std::find(list.begin(), list.end(), live); at != list.end()) list.erase(at);
   if (live->parent_ && live->parent_->rect_) live->parent_->rect_->MarkDirty();
+  if (live->parent_ && live->sceneInTree_) live->parent_->AddSceneCount(-std::int64_t(live->sceneInTree_));
   live->parent_ = nullptr;
   ReleaseTree(live);
 }
@@ -345,7 +346,9 @@ void World::DestroyComponentNow(Component* c) {
   ++s.generation;
   freeCompSlots_.push_back(c->id_.index - 1);
   ++g_releases;
+  std::unique_ptr<Component> owned = std::move(*it);
   o->components_.erase(it);
+  o->Detached(*owned);
 }
 
 }  // namespace engine

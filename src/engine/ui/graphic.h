@@ -100,7 +100,7 @@ class Graphic : public UiComponent, public IColorTarget {
   vec4 tint_{1.f};
 };
 
-class Image : public Graphic, public ILayoutElement {
+class Image final : public Graphic, public ILayoutElement {
  public:
   enum class Type { Simple, Sliced, Filled };
   enum class FillMethod { Horizontal, Vertical, Radial360 };

@@ -108,7 +108,7 @@ void BM_BattleCollect(benchmark::State& state) {
     f.scene = engine::SceneView{};
     engine::CollectScene(stage.world(), f);
     const auto t1 = Clock::now();
-    f.ui = engine::ui::BuildDrawListAll();
+    engine::ui::BuildDrawListAll(f.ui);
     const auto t2 = Clock::now();
     HOLDOUT_COLLECT();
     scene.push_back(std::chrono::duration<double, std::micro>(t1 - t0).count());

@@ -7,6 +7,8 @@
 #include <cmath>
 #include <filesystem>
 #include <fstream>
+#include <functional>
+#include <iterator>
 #include <set>
 #include <stb/stb_image_write.h>
 
@@ -301,6 +303,74 @@ TEST_F(WidgetsTest, DrawListFollowsDepthFirstOrderAndBatchesNeighbours) {
 
   b->gameObject()->SetAsFirstSibling();
   EXPECT_EQ(SourceNames(BuildDrawList(root)), (std::vector<std::string>{"b", "bg", "a"}));
+}
+
+void ExpectSameList(const DrawList& got, const DrawList& want) {
+  EXPECT_EQ(got.screenSize, want.screenSize);
+  ASSERT_EQ(got.batches.size(), want.batches.size());
+  for (size_t i = 0; i < got.batches.size(); ++i) {
+    SCOPED_TRACE(::testing::Message() << "batch " << i);
+    const DrawBatch &g = got.batches[i], &w = want.batches[i];
+    EXPECT_EQ(g.material, w.material);
+    EXPECT_EQ(g.materialName, w.materialName);
+    EXPECT_EQ(g.texture, w.texture);
+    EXPECT_EQ(g.holeCenter, w.holeCenter);
+    EXPECT_EQ(g.holeRadius, w.holeRadius);
+    EXPECT_EQ(g.clip, w.clip);
+    if (w.clip) ExpectRectNear(g.clipRect, w.clipRect, 0.f);
+    ASSERT_EQ(g.vertices.size(), w.vertices.size());
+    for (size_t v = 0; v < g.vertices.size(); ++v) {
+      EXPECT_EQ(g.vertices[v].position, w.vertices[v].position);
+      EXPECT_EQ(g.vertices[v].uv, w.vertices[v].uv);
+      EXPECT_EQ(g.vertices[v].color, w.vertices[v].color);
+    }
+    EXPECT_EQ(g.indices, w.indices);
+    EXPECT_EQ(g.sources, w.sources);
+  }
+}
+
+// A list built again in the storage of earlier ones (as each drawn frame does) is the
+// list a fresh build gives, whatever the earlier ones held: a kept batch's texture,
+// clip, material or vertices never leak into the next.
+TEST_F(WidgetsTest, AListBuiltInKeptStorageIsAFreshList) {
+  GameObject* root = MakeCanvas();
+  auto* port = Widget("port", root, {0.f, 100.f}, {300.f, 200.f});
+  port->AddComponent<RectMask2D>();
+  auto* inside = ImageWidget("inside", port, {0.f, 0.f}, {400.f, 50.f});
+  auto* a = ImageWidget("a", root, {-100.f, -200.f}, {50.f, 50.f});
+  auto* b = ImageWidget("b", root, {100.f, -200.f}, {50.f, 50.f});
+  auto* mask = Widget("mask", root, {0.f, 0.f}, {0.f, 0.f}, {0.f, 0.f}, {1.f, 1.f})->AddComponent<Image>();
+  mask->Configure(nlohmann::json::parse(
+      R"({"color": [0, 0, 0, 0.7], "material": {"shader": "UI/CircleHoleMask", "floats": {"_Radius": 80},
+          "vectors": {"_Center": [0, 0, 0, 0]}}})"));
+  inside->SetSprite(FakeSprite("In"));
+  a->SetSprite(FakeSprite("X"));
+  b->SetSprite(FakeSprite("X"));
+  const std::function<void()> states[] = {
+      [] {},
+      [&] { port->SetActive(false); },
+      [&] {
+        b->SetSprite(FakeSprite("Y"));
+        mask->gameObject()->SetActive(false);
+      },
+      [&] {
+        port->SetActive(true);
+        mask->gameObject()->SetActive(true);
+        a->gameObject()->SetAsLastSibling();
+      },
+      [&] { root->SetActive(false); },
+      [&] {
+        root->SetActive(true);
+        a->color = {0.2f, 0.4f, 0.6f, 1.f};
+      },
+  };
+  DrawList kept;
+  for (size_t i = 0; i < std::size(states); ++i) {
+    SCOPED_TRACE(::testing::Message() << "state " << i);
+    states[i]();
+    BuildDrawListAll(kept);
+    ExpectSameList(kept, BuildDrawListAll());
+  }
 }
 
 TEST_F(WidgetsTest, MaskMaterialGivesTheHoleInPixelsFromTheScreenCentre) {

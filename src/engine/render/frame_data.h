@@ -85,7 +85,7 @@ struct FrameData {
     for (StaticBatchDraw& d : staticBatches) spareLive_.push_back(std::move(d.live));
     staticBatches.clear();
     sprites.clear();
-    ui.batches.clear();
+    ui.Clear();
   }
   // `n` flags, all 0, in storage a cleared frame kept.
   std::vector<std::uint8_t> TakeLiveFlags(size_t n) {

@@ -426,6 +426,86 @@ std::shared_ptr<engine::Font> FakeFont() {
   return f;
 }
 
+// A text drawn frame after frame keeps its lines between frames; each change to what
+// they depend on (the text, the size, wrapping, the width, the font and its glyphs)
+// draws what a text made afresh with those settings draws.
+TEST_F(WidgetsTest, ADrawnTextFollowsEveryChangeItsLinesDependOn) {
+  GameObject* root = MakeCanvas();
+  struct Settings {
+    std::shared_ptr<engine::Font> font = FakeFont();
+    std::string text = "AB CD AB";
+    int size = 20;
+    bool wrap = true;
+    float width = 35.f;
+  } now;
+  auto make = [&](const char* name) {
+    auto* t = Widget(name, root, {0.f, 0.f}, {now.width, 100.f})->AddComponent<Text>();
+    t->SetFont(now.font);
+    t->SetFontSize(now.size);
+    t->SetText(now.text);
+    t->wrap = now.wrap;
+    return t;
+  };
+  Text* kept = make("kept");
+  // Only one of the two texts is active at a time, so the canvas draws just that one.
+  auto drawn = [&] {
+    const DrawList dl = BuildDrawList(root);
+    EXPECT_EQ(dl.batches.size(), 1u);
+    return dl.batches.empty() ? std::vector<UIVertex>{} : dl.batches[0].vertices;
+  };
+  auto glyphs = [](int advance, int top) {
+    std::vector<engine::CharacterInfo> chars;
+    for (char32_t c : std::u32string(U"ABCD ")) {
+      engine::CharacterInfo ci;
+      ci.index = static_cast<int>(c);
+      ci.advance = advance;
+      if (c != U' ') {
+        ci.maxX = advance - 1;
+        ci.minY = -4;
+        ci.maxY = top;
+        ci.uvTopRight = {0.1f, 0.5f};
+      }
+      chars.push_back(ci);
+    }
+    return chars;
+  };
+  struct Change {
+    const char* what;
+    std::function<void()> apply;
+  };
+  const Change changes[] = {
+      {"nothing", [] {}},
+      {"the text", [&] { kept->SetText(now.text = "ABCD A"); }},
+      {"the font size", [&] { kept->SetFontSize(now.size = 30); }},
+      {"wrapping off", [&] { kept->wrap = now.wrap = false; }},
+      {"wrapping on", [&] { kept->wrap = now.wrap = true; }},
+      {"the width",
+       [&] {
+         kept->gameObject()->rectTransform()->SetSizeDelta({now.width = 70.f, 100.f});
+       }},
+      {"the glyphs", [&] { now.font->SetCharacterInfo(glyphs(14, 12)); }},
+      {"lines measured from the glyphs", [&] { now.font->lineHeight = 0; }},
+      {"the glyphs again", [&] { now.font->SetCharacterInfo(glyphs(9, 20)); }},
+      {"the baked size", [&] { now.font->baseSize = 40; }},
+      {"another font", [&] { kept->SetFont(now.font = FakeFont()); }},
+  };
+  for (const Change& c : changes) {
+    SCOPED_TRACE(c.what);
+    c.apply();
+    const std::vector<UIVertex> got = drawn();
+    kept->gameObject()->SetActive(false);
+    Text* fresh = make("fresh");
+    const std::vector<UIVertex> want = drawn();
+    world().DestroyImmediate(fresh->gameObject());
+    kept->gameObject()->SetActive(true);
+    ASSERT_EQ(got.size(), want.size());
+    for (size_t v = 0; v < got.size(); ++v) {
+      EXPECT_EQ(got[v].position, want[v].position) << "vertex " << v;
+      EXPECT_EQ(got[v].uv, want[v].uv) << "vertex " << v;
+    }
+  }
+}
+
 TEST_F(WidgetsTest, TextWrapsAlignsAndDrawsGlyphsFromTheFont) {
   GameObject* root = MakeCanvas({1080, 1920});
   auto* t = Widget("txt_Guide", root, {0.f, 0.f}, {35.f, 100.f})->AddComponent<Text>();

@@ -163,6 +163,38 @@ def molotov_model():
     ], comps=[clip("tumble", 0.8, [spin("Body", 0.8, "x")], loop=True)])
 
 
+def fire_ground(reach, rim, inner):
+    """The ground under the fire: charred in an uneven patch, burning fuel glowing in
+    pools between the inner flames and under the rim's, the hottest in the middle.
+    Round parts are octagons, so one wide disc would show its straight sides up close;
+    many smaller ones, turned every way, make a ragged edge. Layers stand apart in height
+    so overlapping discs of different colours do not fight over depth."""
+    charred, lit, hot = 0.0, 0.006, 0.012
+    parts = [cyl("Burn", (0, charred, 0), (2 * reach * 0.62, 2 * reach * 0.56), 0.02, "#2A1710", rot=(0, 22, 0))]
+    for k in range(5):
+        a = 2 * math.pi * (k + 0.2) / 5
+        d = 2 * reach * (0.42 if k % 2 == 0 else 0.36)
+        parts.append(cyl("Burn%d" % k, (round(0.46 * reach * math.cos(a), 2), charred,
+                                        round(0.46 * reach * math.sin(a), 2)),
+                         (d, d * 0.8), 0.02, "#2A1710", rot=(0, 37 * k, 0)))
+    embers = ["#C05A1A", "#96400F", "#D06A22"]
+    for i, (x, z) in enumerate(inner[1:]):
+        d = 1.0 + 0.25 * (i % 4)
+        parts.append(cyl("Ember%d" % i, (2 * x, lit, 2 * z), (d, d * 0.7), 0.02, embers[i % 3],
+                         emissive=True, rot=(0, 29 * i, 0)))
+    # Under the rim's flames: pools long along the rim, their outer edge at the reach.
+    across = 2.2
+    for k in range(rim):
+        a = 2 * math.pi * (k + 0.35) / rim
+        at = reach - across / 2
+        parts.append(cyl("Rim%d" % k, (round(at * math.cos(a), 2), lit, round(at * math.sin(a), 2)),
+                         (across, 3.6 if k % 2 == 0 else 3.0), 0.02, embers[(k + 1) % 2], emissive=True,
+                         rot=(0, round(-math.degrees(a), 1), 0)))
+    parts.append(cyl("Hot", (0, hot, 0), (2 * reach * 0.18, 2 * reach * 0.15), 0.02, "#C8641E", emissive=True,
+                     rot=(0, 10, 0)))
+    return parts
+
+
 def fire_field():
     """The molotov's fire: a pool of flames twenty metres across, so that what burns is
     what the fire reaches (ten units from its centre), burning for six seconds with a
@@ -199,13 +231,7 @@ def fire_field():
         "Sparks", loop=False, duration=burn, rate=14, burst=0, lifetime=1.2, speed=2.5, spread=35, worldUp=True,
         gravity=1.0, startSize=0.08, endSize=0.02, startColor=[1, 0.75, 0.3, 1], endColor=[1, 0.3, 0.05, 0])]))
     kids.append(obj("Glow", (0, 1.0, 0), comps=[billboard("Soft", 2 * reach, [1, 0.5, 0.15, 0.45])]))
-    # The ground lit by the fire: a glowing ring out to the reach over the scorched pool
-    # and its hot middle.
-    kids.append(obj("Pool", (0, 0.025, 0), children=[
-        cyl("Glow", (0, 0, 0), 2 * reach, 0.02, "#A8481A", emissive=True),
-        cyl("Burn", (0, 0.005, 0), 2 * reach * 0.86, 0.02, "#5A2410", emissive=True),
-        cyl("Hot", (0, 0.01, 0), 2 * reach * 0.5, 0.02, "#C8641E", emissive=True),
-    ]))
+    kids.append(obj("Pool", (0, 0.025, 0), children=fire_ground(reach, rim, inner)))
     fade = [(0, (1, 1, 1)), (burn - 0.8, (1, 1, 1)), (burn + 0.4, (0, 1, 0))]
     return obj("FireSmokeField", active=False, children=kids, comps=[clip("burn", burn + 0.5, [
         track("Glow", "alpha", [(0, 0), (0.3, 0.45), (burn - 0.6, 0.4), (burn + 0.3, 0)]),

@@ -121,8 +121,8 @@ class GameObject {
   GameObject(World* world, std::string name);
 
   void Attach(std::unique_ptr<Component> component, std::type_index type);
-  // Keeps kinds_ and the scene counts up the parent chain once `c` has left the list.
-  void Detached(const Component& c);
+  // Keeps kinds_ and the scene counts up the parent chain once `gone` has left the list.
+  void Detached(const Component& gone);
   void AddSceneCount(std::int64_t delta);
   void PropagateActivation(bool nowActive);
   // Recomputes the cached activity of this object and its descendants.

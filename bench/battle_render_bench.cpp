@@ -106,7 +106,7 @@ void BM_BattleRenderOverFillFloor(benchmark::State& state) {
   engine::GlesRenderer* renderer = drawn.renderer;
   const engine::FrameData floor = FillFloor(DrawnBattle::kSize);
   std::vector<double> fill, battle;
-  double rebuilds = 0;
+  double rebuilds = 0, kept = 0, keptMade = 0;
   for (auto _ : state) {
     const auto t0 = Clock::now();
     drawn.DrawFloor(floor);
@@ -114,6 +114,8 @@ void BM_BattleRenderOverFillFloor(benchmark::State& state) {
     drawn.stage->Step();
     const auto t2 = Clock::now();
     rebuilds += renderer->stats().staticRebuilds;
+    kept += renderer->stats().keptMap > 0 ? 1 : 0;
+    keptMade += renderer->stats().keptMap == 2 ? 1 : 0;
     fill.push_back(std::chrono::duration<double, std::milli>(t1 - t0).count());
     battle.push_back(std::chrono::duration<double, std::milli>(t2 - t1).count());
   }
@@ -126,6 +128,9 @@ void BM_BattleRenderOverFillFloor(benchmark::State& state) {
   state.counters["merged"] = renderer->stats().staticMeshes;
   state.counters["ui_tris"] = renderer->stats().uiTriangles;
   state.counters["chunk_rebuilds"] = rebuilds;
+  // Frames whose map came from the kept image, and those that made it again.
+  state.counters["kept_share"] = kept / static_cast<double>(state.iterations());
+  state.counters["kept_made"] = keptMade;
   state.counters["zombies"] = static_cast<double>(drawn.stage->LiveZombies());
 }
 
@@ -136,8 +141,10 @@ double ThreadCpuMs() {
 }
 
 // The drawn battle frame taken apart: the last frame drawn again with only the
-// clear, then + meshes, + sprites, + UI (all of it), and all of it with the map's
-// static batch drawn as instances, each alternating with the fill floor in one run. Counters: each part's median wall time over the fill floor's, and
+// clear, then + meshes, + sprites, + UI (all of it), all of it with the map's static
+// batch drawn as instances, with the map drawn directly instead of from its kept
+// image, and with that image made again first, each alternating with the fill floor
+// in one run. Counters: each part's median wall time over the fill floor's, and
 // the main thread's CPU per part (llvmpipe shades vertices and bins there; its raster
 // threads fill afterwards).
 void BM_BattleRenderParts(benchmark::State& state) {
@@ -147,8 +154,10 @@ void BM_BattleRenderParts(benchmark::State& state) {
   const glm::ivec2 size = DrawnBattle::kSize;
   const engine::FrameData floor = FillFloor(size);
   // clear, + meshes, + sprites, + UI; then the whole frame with the map's merged
-  // meshes handed over as instances instead (the same pixels).
-  constexpr int kParts = 5;
+  // meshes handed over as instances instead (the same pixels); then the whole frame
+  // twice more, its map drawn directly and made again into the kept image.
+  constexpr int kParts = 7;
+  constexpr int kDirect = 5, kRemade = 6;
   std::vector<engine::FrameData> parts(kParts, renderer->lastFrame());
   for (int part = 0; part < 3; ++part) {
     if (part < 1) {
@@ -158,7 +167,7 @@ void BM_BattleRenderParts(benchmark::State& state) {
     if (part < 2) parts[size_t(part)].sprites.clear();
     parts[size_t(part)].ui.batches.clear();
   }
-  engine::FrameData& unmerged = parts[kParts - 1];
+  engine::FrameData& unmerged = parts[4];
   for (const engine::StaticBatchDraw& b : unmerged.staticBatches)
     for (size_t i = 0; i < b.live.size(); ++i)
       if (b.live[i]) {
@@ -179,6 +188,8 @@ void BM_BattleRenderParts(benchmark::State& state) {
   for (auto _ : state) {
     for (int part = 0; part < kParts; ++part) {
       draw(floor, &fill, nullptr);
+      renderer->SetKeptMap(part != kDirect);
+      if (part == kRemade) renderer->SetKeptMapTurn(engine::GlesRenderer::kKeptYaw, engine::GlesRenderer::kKeptPitch);
       draw(parts[size_t(part)], &wall[part], &cpu[part]);
     }
   }
@@ -186,7 +197,8 @@ void BM_BattleRenderParts(benchmark::State& state) {
   state.counters["fill_ms"] = f;
   state.counters["instances"] = renderer->stats().meshInstances;
   state.counters["merged"] = renderer->stats().staticMeshes;
-  static const char* const kNames[kParts] = {"clear", "meshes", "sprites", "ui", "ui_unmerged"};
+  static const char* const kNames[kParts] = {"clear",       "meshes",    "sprites",  "ui",
+                                             "ui_unmerged", "ui_direct", "ui_remade"};
   for (int part = 0; part < kParts; ++part) {
     state.counters[std::string("x_") + kNames[part]] = Median(wall[part]) / f;
     state.counters[std::string("cpu_") + kNames[part]] = Median(cpu[part]);

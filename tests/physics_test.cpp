@@ -312,6 +312,23 @@ TEST_F(PhysicsTest, HitsKeptAcrossADestroyReadAsNone) {
   EXPECT_TRUE(Physics::Get().RaycastAll({{0, 0, 0}, {0, 0, 1}}, 500).empty());
 }
 
+// A part handed to another root, its old root (which had no collider of its own)
+// destroyed: the ray must find the part where it now hangs, touching nothing gone.
+TEST_F(PhysicsTest, APartHandedToAnotherRootIsFoundThereAfterItsOldRootIsGone) {
+  GameObject* oldRoot = Make("OldRoot", {0, 0, 10});
+  GameObject* part = Make("Part", {0, 1, 0}, oldRoot);
+  With<SphereCollider>(part)->radius = 0.5f;
+  const Ray ahead{{0, 1, 0}, {0, 0, 1}}, aside{{3, 1, 0}, {0, 0, 1}};
+  EXPECT_EQ(Names(Physics::Get().RaycastAll(ahead, 100)), (std::vector<std::string>{"Part"}));
+  GameObject* newRoot = Make("NewRoot", {3, 0, 20});
+  part->SetParent(newRoot, false);
+  world().DestroyImmediate(oldRoot);
+  EXPECT_TRUE(Physics::Get().RaycastAll(ahead, 100).empty());
+  const auto hits = Physics::Get().RaycastAll(aside, 100);
+  ASSERT_EQ(Names(hits), (std::vector<std::string>{"Part"}));
+  EXPECT_NEAR(hits[0].distance, 19.5f, 1e-4f);
+}
+
 TEST_F(PhysicsTest, ShapeOverlaps) {
   auto box = [](vec3 c, vec3 half, vec3 euler = {}) {
     engine::WorldShape s;
@@ -720,6 +737,147 @@ TEST_F(PhysicsTest, ZombieTemplateIsHitByTheRayAndCrossesTheLineOnce) {
   EXPECT_EQ(triggers, (std::vector<std::string>{"CrossLine<-Feet", "Feet<-CrossLine"}));
 }
 
+// Rays and trigger entries as testing every participating collider's freshly placed
+// shape gives them, hit for hit and entry for entry, in the same order.
+class BruteForce {
+ public:
+  explicit BruteForce(std::vector<std::string>* log) : log_(log) {}
+  static std::vector<std::pair<const Collider*, float>> Hits(const Ray& ray, float reach) {
+    std::vector<std::pair<const Collider*, float>> out;
+    for (Collider* c : Physics::Get().colliders()) {
+      engine::RaycastHit h;
+      if (c->participates() && Physics::Raycast(c->worldShape(), ray, reach, &h)) out.emplace_back(c, h.distance);
+    }
+    return out;
+  }
+  static void ExpectRay(const Ray& ray, float reach) {
+    const auto want = Hits(ray, reach);
+    std::vector<std::pair<const Collider*, float>> got;
+    for (const engine::RaycastHit& h : Physics::Get().RaycastAll(ray, reach))
+      got.emplace_back(h.collider.get(), h.distance);
+    ASSERT_EQ(got.size(), want.size());
+    for (size_t i = 0; i < got.size(); ++i) {
+      EXPECT_EQ(got[i].first, want[i].first) << i;
+      EXPECT_NEAR(got[i].second, want[i].second, 1e-3f) << i;
+    }
+  }
+  // Runs the trigger pass and checks its entries; returns how many there were.
+  size_t ExpectEntries() {
+    Physics& physics = Physics::Get();
+    std::vector<Collider*> live;
+    for (Collider* c : physics.colliders())
+      if (c->participates()) live.push_back(c);
+    auto rootOf = [](const GameObject* o) {
+      while (o->parent()) o = o->parent();
+      return o;
+    };
+    std::set<std::pair<const Collider*, const Collider*>> now;
+    std::vector<std::string> expected;
+    for (size_t i = 0; i < live.size(); ++i)
+      for (size_t j = i + 1; j < live.size(); ++j) {
+        Collider *a = live[i], *b = live[j];
+        if ((!a->isTrigger && !b->isTrigger) || rootOf(a->gameObject()) == rootOf(b->gameObject())) continue;
+        if (!physics.LayersCollide(a->gameObject()->layer(), b->gameObject()->layer())) continue;
+        if (!Physics::Overlap(a->worldShape(), b->worldShape())) continue;
+        now.insert({a, b});
+        if (was_.count({a, b})) continue;
+        expected.push_back(a->gameObject()->name() + "<-" + b->gameObject()->name());
+        expected.push_back(b->gameObject()->name() + "<-" + a->gameObject()->name());
+      }
+    log_->clear();
+    physics.DetectTriggers();
+    EXPECT_EQ(*log_, expected);
+    was_ = now;
+    return expected.size();
+  }
+
+ private:
+  std::vector<std::string>* log_;
+  std::set<std::pair<const Collider*, const Collider*>> was_;
+};
+
+// The shipped figures rising out of the ground, walking, mid-fall and fallen, then
+// with parts moved, turned, grown and handed to another figure behind the queries'
+// backs: the ray and the line see each change at once.
+TEST_F(PhysicsTest, ShippedFiguresInEveryPoseAndWithPartsMovedAnswerAsEveryColliderDoes) {
+  const int line = engine::Layers::FromName("CrossLine");
+  GameObject* lineObject = Make("CrossLine", {0, 0, 6});
+  lineObject->SetLayer(line);
+  With<BoxCollider>(lineObject)->size = {30, 2, 0.2f};
+  Listen(lineObject);
+  struct Pose {
+    const char* figure;
+    const char* state;
+    float time;  // normalized
+    vec3 at;
+  };
+  const Pose poses[] = {
+      {"Zombie_Worker", "Born", 0.f, {-4, 0, 6.3f}},   {"Zombie_Civilian", "Born", 0.4f, {-2, 0, 5.9f}},
+      {"Zombie_Soldier", "Born", 0.8f, {0, 0, 7}},     {"Zombie_Brute", "Move", 0.3f, {2, 0, 6.5f}},
+      {"Zombie_Giant", "Move", 0.7f, {4, 0, 8}},       {"Zombie_Worker", "Dead0", 0.15f, {6, 0, 5.6f}},
+      {"Zombie_Brute", "Dead0", 0.35f, {-6, 0, 6.8f}}, {"Zombie_Civilian", "Dead0", 1.f, {-8, 0, 9}},
+  };
+  std::vector<GameObject*> figures;
+  for (const Pose& p : poses) {
+    SCOPED_TRACE(std::string(p.figure) + " " + p.state);
+    GameObject* z = engine::Instantiate(std::string("Zombies/") + p.figure);
+    ASSERT_NE(z, nullptr);
+    z->transform().localPosition = p.at;
+    z->transform().localEulerAngles = {0, 180, 0};
+    z->GetComponent<engine::Animator>()->Play(p.state, p.time);
+    GameObject* trigger = z->FindChild("Trigger");
+    ASSERT_NE(trigger, nullptr);
+    Listen(trigger);
+    figures.push_back(z);
+  }
+  BruteForce brute(&triggers);
+  // A fan from the gun's height through every figure's head, body and trigger.
+  auto fan = [&](const char* when) {
+    SCOPED_TRACE(when);
+    size_t hits = 0;
+    for (GameObject* z : figures)
+      for (const char* part : {"Head", "Trigger", ""}) {
+        GameObject* o = *part ? z->FindInDescendants(part) : z;
+        if (!o) continue;  // a head handed to another figure
+        const vec3 target = o->transform().position() + vec3(0, *part ? 0.1f : 0.9f, 0);
+        for (float side : {-0.3f, -0.1f, 0.f, 0.12f, 0.25f}) {
+          const Ray ray{{side * 4.f, 1.5f, -12.f}, target + vec3(side, 0, 0) - vec3(side * 4.f, 1.5f, -12.f)};
+          BruteForce::ExpectRay(ray, 200.f);
+          hits += BruteForce::Hits(ray, 200.f).size();
+        }
+      }
+    EXPECT_GT(hits, 40u);
+  };
+  fan("as posed");
+  brute.ExpectEntries();
+  // Posed onward a frame at a time while walking, each query seeing the frame's pose.
+  for (int frame = 1; frame <= 40; ++frame) {
+    for (size_t i = 0; i < figures.size(); ++i) {
+      const float t = poses[i].time + 0.015f * static_cast<float>(frame);
+      figures[i]->GetComponent<engine::Animator>()->Play(poses[i].state,
+                                                         std::string(poses[i].state) == "Move" ? t : std::min(t, 1.f));
+      figures[i]->transform().localPosition.z -= 0.02f;
+    }
+    brute.ExpectEntries();
+    if (frame % 4 == 0) fan("posed onward");
+  }
+  // Parts moved after the last query, each kind on another figure.
+  GameObject* head0 = figures[0]->FindInDescendants("Head");
+  head0->transform().localPosition += vec3(0.f, 0.f, 0.8f);
+  figures[1]->FindInDescendants("Hips_jnt")->transform().localEulerAngles.x += 70.f;
+  figures[2]->FindInDescendants("Spine_jnt")->transform().localScale = vec3(1.6f);
+  figures[3]->FindInDescendants("Head")->GetComponent<SphereCollider>()->radius *= 3.f;
+  figures[4]->FindChild("Trigger")->transform().localPosition.z += 1.2f;  // onto the line, the root still
+  figures[5]->FindInDescendants("Head_jnt")->transform().localEulerAngles = {-120.f, 40.f, 10.f};
+  figures[6]->transform().localEulerAngles.y += 35.f;
+  fan("with parts moved");
+  EXPECT_GT(brute.ExpectEntries(), 0u);
+  figures[7]->FindInDescendants("Head")->SetParent(figures[6]->FindInDescendants("Head_jnt"), false);
+  fan("with a head handed over");
+  brute.ExpectEntries();
+  for (GameObject* z : figures) world().DestroyImmediate(z);
+}
+
 // Random jointed scenes, moved between queries: the broad phase must give exactly what
 // testing every participating collider's freshly placed shape gives, hit for hit and
 // trigger entry for entry, in the same order; with layers, only the pairs the matrix
@@ -732,6 +890,10 @@ TEST_F(PhysicsTest, BroadPhaseAnswersAsTestingEveryColliderDoes) {
     float spread;            // roots placed within this of the origin across the ground
     float scaleLo, scaleHi;  // every level's local scale, per axis
     int layers;              // objects spread over this many layers; 0: all on the default
+    // The slab is a line on a layer of its own: the first layer meets itself and the
+    // line (triggers swept), the second only the line, the third (rarely picked, so its
+    // few colliders come and go) itself and the line (triggers tested directly).
+    bool line = false;
   };
   const Case cases[] = {
       {"a lane of upright figures", 1, 40, 5, 30.f, 1.f, 1.f, 0},
@@ -740,6 +902,8 @@ TEST_F(PhysicsTest, BroadPhaseAnswersAsTestingEveryColliderDoes) {
       {"deep chains far apart", 4, 12, 8, 120.f, 0.5f, 1.6f, 0},
       {"a crowd on three layers", 5, 50, 3, 5.f, 0.3f, 2.5f, 3},
       {"a lane on four layers", 6, 40, 5, 30.f, 0.8f, 1.2f, 4},
+      {"a crowd walking over a line", 7, 50, 3, 5.f, 0.6f, 1.8f, 3, true},
+      {"a lane of upright figures over a line", 8, 40, 5, 30.f, 1.f, 1.f, 3, true},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -753,8 +917,22 @@ TEST_F(PhysicsTest, BroadPhaseAnswersAsTestingEveryColliderDoes) {
     Physics& physics = Physics::Get();
     for (int x : layerIds)
       for (int y : layerIds) physics.SetLayerCollision(x, y, rng() % 3 != 0);
+    const int lineLayer = c.line ? engine::Layers::Define("TestLine") : -1;
+    if (c.line) {
+      for (int x : layerIds) {
+        for (int y : layerIds) physics.SetLayerCollision(x, y, x == y && x != layerIds[1]);
+        physics.SetLayerCollision(x, lineLayer, true);
+      }
+      physics.SetLayerCollision(lineLayer, lineLayer, false);
+    }
     auto pickLayer = [&](GameObject* o) {
-      if (!layerIds.empty()) o->SetLayer(layerIds[rng() % layerIds.size()]);
+      if (layerIds.empty()) return;
+      if (!c.line) {
+        o->SetLayer(layerIds[rng() % layerIds.size()]);
+        return;
+      }
+      const unsigned pick = rng() % 60;
+      o->SetLayer(layerIds[pick == 0 ? 2 : pick % 2]);
     };
     int made = 0;
     char label[16];
@@ -767,9 +945,12 @@ TEST_F(PhysicsTest, BroadPhaseAnswersAsTestingEveryColliderDoes) {
     slab->transform().localEulerAngles = {4.f, 0.f, 3.f};
     auto* slabBox = With<BoxCollider>(slab);
     slabBox->size = {2.f * c.spread, 0.6f, 2.f * c.spread};
-    slabBox->isTrigger = true;
+    slabBox->isTrigger = !c.line;
     Listen(slab);
-    pickLayer(slab);
+    if (c.line)
+      slab->SetLayer(lineLayer);
+    else
+      pickLayer(slab);
     roots.push_back(slab);
     all.push_back(slabBox);
     for (int r = 0; r < c.roots; ++r) {
@@ -820,7 +1001,7 @@ TEST_F(PhysicsTest, BroadPhaseAnswersAsTestingEveryColliderDoes) {
     };
 
     std::set<std::pair<const Collider*, const Collider*>> was;
-    size_t hitsSeen = 0, entriesSeen = 0;
+    size_t hitsSeen = 0, entriesSeen = 0, lineEntries = 0;
     for (int round = 0; round < 8; ++round) {
       SCOPED_TRACE(round);
       // Roots walk, joints turn, slide and stretch, shapes change, a few drop out.
@@ -834,7 +1015,7 @@ TEST_F(PhysicsTest, BroadPhaseAnswersAsTestingEveryColliderDoes) {
       for (Collider* col : all) {
         if (rng() % 10 == 0) col->center += v3(-0.3f, 0.3f);
         if (rng() % 15 == 0) col->SetEnabled(!col->enabled());
-        if (!layerIds.empty() && rng() % 12 == 0) pickLayer(col->gameObject());
+        if (!layerIds.empty() && rng() % 12 == 0 && (!c.line || col != slabBox)) pickLayer(col->gameObject());
       }
 
       std::vector<Collider*> live;
@@ -851,6 +1032,9 @@ TEST_F(PhysicsTest, BroadPhaseAnswersAsTestingEveryColliderDoes) {
           if (!Physics::Overlap(a->worldShape(), b->worldShape())) continue;
           now.insert({a, b});
           if (was.count({a, b})) continue;
+          for (const Collider* t : {a, b})
+            lineEntries +=
+                c.line && t->isTrigger && t->gameObject()->layer() == layerIds[1] && (a == slabBox || b == slabBox);
           expected.push_back(a->gameObject()->name() + "<-" + b->gameObject()->name());
           expected.push_back(b->gameObject()->name() + "<-" + a->gameObject()->name());
         }
@@ -892,6 +1076,10 @@ TEST_F(PhysicsTest, BroadPhaseAnswersAsTestingEveryColliderDoes) {
     // The scenes must exercise both queries, or agreeing proves nothing.
     EXPECT_GT(hitsSeen, 60u);
     EXPECT_GT(entriesSeen, 10u);
+    // Triggers that meet only the line are tested against it directly, not swept.
+    if (c.line) {
+      EXPECT_GT(lineEntries, 2u);
+    }
     for (GameObject* r : roots) world().DestroyImmediate(r);
   }
 }

@@ -12,6 +12,7 @@
 #include <tuple>
 #include <memory>
 
+#include <glm/ext/matrix_clip_space.hpp>
 #include <glm/ext/matrix_transform.hpp>
 #include <glm/geometric.hpp>
 #include <nlohmann/json.hpp>
@@ -462,6 +463,7 @@ engine::StaticBatchDraw Batch(std::vector<engine::StaticMeshRecord> records, std
 }
 
 TEST_F(RenderTest, AStaticBatchDrawsThePixelsItsMeshesDrawAsInstances) {
+  renderer_->SetKeptMap(false);  // the merged buffers drawn directly (the kept image has its own test)
   const std::vector<engine::StaticMeshRecord> street = SmallStreet();
   FrameData instanced = Foggy(Frontal());
   for (const auto& r : street) instanced.meshes.push_back({r.kind, r.world, r.color, r.emissive});
@@ -487,6 +489,7 @@ TEST_F(RenderTest, AStaticBatchIsMadeAgainWhenTheEyeMovesAndStillMatchesInstance
   // Not the mirrored box: its base lies in the ground's plane, and which of the two
   // shows there differs between the two ways of drawing from that side.
   street.erase(street.begin() + 3);
+  renderer_->SetKeptMap(false);
   FrameData merged = Foggy(Frontal());
   merged.staticBatches.push_back(Batch(street, 9002));
   renderer_->Draw(merged, kSize);
@@ -529,13 +532,14 @@ TEST_F(RenderTest, ARecordNotLiveLeavesItsBatchAndCanComeBackAsAnInstance) {
     bool drawnElsewhere;  // the frame carries it as an instance at `moved`
     bool atRecorded, atMoved;
     int merged, instances;
+    int kept;  // the map's kept image: 2 made again for this frame, 1 served as it was
   };
   // In order, on one renderer: once out, a record stays out of the merged buffers.
   const Step steps[] = {
-      {"as recorded", true, false, true, false, 2, 0},
-      {"hidden", false, false, false, false, 1, 0},
-      {"moved", false, true, false, true, 1, 1},
-      {"back where it was recorded", true, false, true, false, 1, 1},
+      {"as recorded", true, false, true, false, 2, 0, 2},
+      {"hidden", false, false, false, false, 1, 0, 2},
+      {"moved", false, true, false, true, 1, 1, 1},
+      {"back where it was recorded", true, false, true, false, 1, 1, 1},
   };
   const engine::StaticBatchDraw batch = Batch(records, 9002);
   for (const Step& s : steps) {
@@ -550,7 +554,209 @@ TEST_F(RenderTest, ARecordNotLiveLeavesItsBatchAndCanComeBackAsAnInstance) {
     EXPECT_GT(Distance(At(rows, kSize, other), sky), 0.3f) << "its neighbour stays";
     EXPECT_EQ(renderer_->stats().staticMeshes, s.merged);
     EXPECT_EQ(renderer_->stats().meshInstances, s.instances);
+    EXPECT_EQ(renderer_->stats().keptMap, s.kept);
   }
+}
+
+// Pixels of `b` outside what `a` shows around the same place: a channel beyond the
+// range of the pixels within `reach` there (plus rounding). An image resampled from a
+// finer one blends neighbours, which stays inside; a shifted or missing surface does not.
+int UnlikeTheirNeighbourhood(const std::vector<unsigned char>& a, const std::vector<unsigned char>& b, glm::ivec2 size,
+                             int reach = 1) {
+  int n = 0;
+  for (int y = 0; y < size.y; ++y)
+    for (int x = 0; x < size.x; ++x) {
+      const size_t i = size_t(y * size.x + x) * 4;
+      for (size_t c = 0; c < 3; ++c) {
+        int lo = 255, hi = 0;
+        for (int dy = -reach; dy <= reach; ++dy)
+          for (int dx = -reach; dx <= reach; ++dx) {
+            const int nx = std::clamp(x + dx, 0, size.x - 1), ny = std::clamp(y + dy, 0, size.y - 1);
+            const int v = a[size_t(ny * size.x + nx) * 4 + c];
+            lo = std::min(lo, v);
+            hi = std::max(hi, v);
+          }
+        if (int(b[i + c]) < lo - 3 || int(b[i + c]) > hi + 3) {
+          ++n;
+          break;
+        }
+      }
+    }
+  return n;
+}
+
+// The small street as a static batch with a wall in front and two dynamic boxes: one
+// half behind that wall, one in front of everything; seen from the origin turned by
+// `yaw` and `pitch` degrees (the battle camera's two turns).
+FrameData KeptScene(float yaw, float pitch, const engine::StaticBatchDraw& batch) {
+  FrameData f;
+  const glm::mat4 camera = glm::mat4(engine::EulerToMatrix({pitch, yaw, 0.f}));
+  f.scene = engine::MakeSceneView(camera, 60.f, 640.f / 1136.f, 0.1f, 100.f);
+  f.scene.lightColor = vec3(0.8f);
+  f.scene.ambient = vec3(0.2f);
+  // One sky colour: the gradient's kink at the horizon is coloured per vertex of a grid
+  // that turns with the view when drawn directly, so it would differ by more than
+  // resampling there.
+  f.scene.skyTop = f.scene.skyHorizon = f.scene.skyBottom = {0.3f, 0.4f, 0.8f};
+  f = Foggy(f);
+  f.staticBatches.push_back(batch);
+  auto box = [](vec3 p, vec3 s) { return glm::translate(glm::mat4(1.f), p) * glm::scale(glm::mat4(1.f), s); };
+  f.meshes.push_back({PrimitiveKind::Box, box({0.9f, 0.6f, 10.f}, {2.f, 1.f, 1.f}), {0.9f, 0.1f, 0.1f, 1}, false});
+  f.meshes.push_back({PrimitiveKind::Box, box({-0.6f, -0.8f, 3.f}, vec3(0.3f)), {0.1f, 0.8f, 0.2f, 1}, false});
+  // A fifth of a metre in front of the panel's face and behind it, off to the side,
+  // where a turned view's rays meet the image's depth at a slant.
+  f.meshes.push_back(
+      {PrimitiveKind::Box, box({-2.45f, 0.8f, 8.75f}, {0.3f, 0.3f, 0.1f}), {0.9f, 0.8f, 0.1f, 1}, false});
+  f.meshes.push_back(
+      {PrimitiveKind::Box, box({-1.95f, 0.8f, 9.15f}, {0.3f, 0.3f, 0.1f}), {0.1f, 0.7f, 0.8f, 1}, false});
+  return f;
+}
+
+std::vector<engine::StaticMeshRecord> KeptStreet() {
+  std::vector<engine::StaticMeshRecord> street = SmallStreet();
+  street.push_back(
+      {PrimitiveKind::Box,
+       glm::translate(glm::mat4(1.f), vec3(-0.5f, 0.f, 8.f)) * glm::scale(glm::mat4(1.f), vec3(2.f, 2.f, 0.5f)),
+       {0.45f, 0.4f, 0.35f, 1},
+       false});
+  street.push_back(
+      {PrimitiveKind::Box,
+       glm::translate(glm::mat4(1.f), vec3(-2.2f, 0.8f, 9.f)) * glm::scale(glm::mat4(1.f), vec3(1.f, 1.f, 0.2f)),
+       {0.6f, 0.6f, 0.65f, 1},
+       false});
+  return street;
+}
+
+// The map from its kept image matches the map drawn directly at every turn the image
+// was made to cover, dynamic meshes depth-tested against it included: the red box
+// shows where it pokes out from behind the wall and not behind it.
+TEST_F(RenderTest, TheKeptMapMatchesTheMapDrawnDirectlyAtEveryTurn) {
+  const engine::StaticBatchDraw batch = Batch(KeptStreet(), 9100);
+  renderer_->SetKeptMapTurn(10.f, 12.5f);
+  renderer_->Draw(KeptScene(0, 0, batch), kSize);
+  ASSERT_EQ(renderer_->stats().keptMap, 2);
+  const struct {
+    float yaw, pitch;
+  } turns[] = {{0, 0}, {10, 0}, {-10, 0}, {0, 12.5f}, {0, -12.5f}, {10, 12.5f}, {-10, -12.5f}, {-7, 9}};
+  for (const auto& t : turns) {
+    SCOPED_TRACE(testing::Message() << "yaw " << t.yaw << ", pitch " << t.pitch);
+    const FrameData f = KeptScene(t.yaw, t.pitch, batch);
+    renderer_->SetKeptMap(false);
+    const auto direct = DrawAndRead(f);
+    renderer_->SetKeptMap(true);
+    const auto kept = DrawAndRead(f);
+    EXPECT_EQ(renderer_->stats().keptMap, 1) << "served by the image made at the centre";
+    EXPECT_EQ(renderer_->stats().staticMeshes, int(KeptStreet().size()));
+    // Resampled: pixels along edges blend their neighbours, nothing else differs.
+    EXPECT_LT(UnlikeTheirNeighbourhood(direct, kept, kSize), kSize.x * kSize.y / 2000);
+    const struct {
+      vec3 point;
+      const char* what;
+    } probes[] = {{{0.1f, 0.8f, 9.5f}, "the red box behind the wall"},
+                  {{1.6f, 0.9f, 9.5f}, "the red box beside it"},
+                  {{-0.6f, -0.8f, 2.85f}, "the green box in front"},
+                  {{-0.5f, 0.5f, 7.75f}, "the wall"},
+                  {{-2.45f, 0.8f, 8.7f}, "the yellow box just in front of the panel"},
+                  {{-1.95f, 0.8f, 9.1f}, "the blue box just behind it"},
+                  {{-3.f, 1.f, 12.f}, "a house"}};
+    for (const auto& p : probes) {
+      const glm::vec3 at = engine::ProjectToScreen(f.scene, p.point, kSize);
+      if (at.x < 2 || at.y < 2 || at.x > kSize.x - 3 || at.y > kSize.y - 3) continue;
+      const Rgb a = At(direct, kSize, glm::vec2(at)), b = At(kept, kSize, glm::vec2(at));
+      EXPECT_LT(Distance(a, vec3(b.r, b.g, b.b)), 0.03f) << p.what;
+    }
+  }
+  // Turned past the image: drawn directly, or (the view held still) from a new image.
+  const FrameData past = KeptScene(30, 0, batch);
+  renderer_->SetKeptMap(false);
+  const auto direct = DrawAndRead(past);
+  renderer_->SetKeptMap(true);
+  const auto kept = DrawAndRead(past);
+  EXPECT_EQ(renderer_->stats().keptMap, 2);
+  EXPECT_LT(UnlikeTheirNeighbourhood(direct, kept, kSize), kSize.x * kSize.y / 2000);
+}
+
+// What the image was made from changing makes it again (at once when the view holds
+// still; a camera that has just moved is drawn directly until it stops), and the
+// image made then shows the change.
+TEST_F(RenderTest, TheKeptMapIsMadeAgainWhenWhatItShowsChanges) {
+  const engine::StaticBatchDraw batch = Batch(KeptStreet(), 9101);
+  const struct Case {
+    const char* what;
+    std::function<void(FrameData&)> change;
+    std::vector<int> kept;  // per frame drawn after the change
+  } cases[] = {
+      {"fog", [](FrameData& f) { f.scene.fogEnd = 20; }, {2, 1}},
+      {"light",
+       [](FrameData& f) {
+         f.scene.lightColor = {1.f, 0.5f, 0.3f};
+       },
+       {2, 1}},
+      {"sky",
+       [](FrameData& f) {
+         f.scene.skyTop = {0.9f, 0.2f, 0.2f};
+       },
+       {2, 1}},
+      {"field of view",
+       [](FrameData& f) {
+         f.scene.projection = glm::perspectiveLH_NO(glm::radians(50.f), 640.f / 1136.f, 0.1f, 100.f);
+       },
+       {2, 1}},
+      {"another batch", [](FrameData& f) { f.staticBatches[0] = Batch(SmallStreet(), 9102); }, {2, 1}},
+      {"no batch", [](FrameData& f) { f.staticBatches.clear(); }, {0, 0}},
+      {"the eye moved",
+       [](FrameData& f) {
+         f.scene.eye.x += 0.5f;
+         f.scene.view = glm::translate(f.scene.view, vec3(-0.5f, 0, 0));
+       },
+       {0, 2, 1}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    renderer_->SetKeptMap(true);
+    const FrameData before = KeptScene(4, 3, batch);
+    renderer_->Draw(before, kSize);
+    renderer_->Draw(before, kSize);
+    ASSERT_EQ(renderer_->stats().keptMap, 1);
+    FrameData after = before;
+    c.change(after);
+    std::vector<int> kept;
+    std::vector<unsigned char> last;
+    for (size_t i = 0; i < c.kept.size(); ++i) {
+      last = DrawAndRead(after);
+      kept.push_back(renderer_->stats().keptMap);
+    }
+    EXPECT_EQ(kept, c.kept);
+    renderer_->SetKeptMap(false);
+    EXPECT_LT(UnlikeTheirNeighbourhood(DrawAndRead(after), last, kSize), kSize.x * kSize.y / 2000);
+  }
+  // The scene drawn smaller (and stretched): an image for that size, drawn into the
+  // scene's own target. Its resampling is stretched too, so more edge pixels differ.
+  const FrameData f = KeptScene(4, 3, batch);
+  renderer_->SetKeptMap(true);
+  renderer_->Draw(f, kSize);
+  renderer_->SetSceneScale(0.5f);
+  const auto kept = DrawAndRead(f);
+  EXPECT_EQ(renderer_->stats().keptMap, 2);
+  renderer_->SetKeptMap(false);
+  EXPECT_LT(UnlikeTheirNeighbourhood(DrawAndRead(f), kept, kSize, 2), kSize.x * kSize.y / 500);
+  renderer_->SetSceneScale(1.f);
+}
+
+// A camera that moves every frame would need a new image every frame: after the first
+// it draws the map directly, and makes one again once it holds still.
+TEST_F(RenderTest, AMovingCameraDrawsTheMapDirectlyUntilItStops) {
+  const engine::StaticBatchDraw batch = Batch(KeptStreet(), 9103);
+  std::vector<int> kept;
+  for (int i = 0; i < 6; ++i) {
+    FrameData f = KeptScene(0, 0, batch);
+    const float x = 0.1f * float(std::min(i, 4));
+    f.scene.eye.x = x;
+    f.scene.view = glm::translate(f.scene.view, vec3(-x, 0, 0));
+    renderer_->Draw(f, kSize);
+    kept.push_back(renderer_->stats().keptMap);
+  }
+  EXPECT_EQ(kept, (std::vector<int>{2, 0, 0, 0, 0, 2}));
 }
 
 class RenderUiTest : public RenderTest {

@@ -5,6 +5,9 @@
 #include <cstring>
 #include <optional>
 #include <string>
+#include <bit>
+#include <type_traits>
+#include <unordered_map>
 
 #include <nlohmann/json.hpp>
 
@@ -18,6 +21,30 @@ namespace {
 constexpr float kEps = 1e-7f;
 
 std::uint64_t g_nextCreationIndex = 0;
+
+// Bitwise equality of plain values from word loads: the library's memcmp, which the
+// compiler calls for these, costs more than the compare itself.
+template <class T>
+bool SameBytes(const T& a, const T& b) {
+  static_assert(sizeof(T) % 4 == 0 && std::is_trivially_copyable_v<T>);
+  const char* x = reinterpret_cast<const char*>(&a);
+  const char* y = reinterpret_cast<const char*>(&b);
+  std::uint64_t d = 0;
+  size_t i = 0;
+  for (; i + 8 <= sizeof(T); i += 8) {
+    std::uint64_t u, v;
+    std::memcpy(&u, x + i, 8);
+    std::memcpy(&v, y + i, 8);
+    d |= u ^ v;
+  }
+  if (i < sizeof(T)) {
+    std::uint32_t u, v;
+    std::memcpy(&u, x + i, 4);
+    std::memcpy(&v, y + i, 4);
+    d |= u ^ v;
+  }
+  return d == 0;
+}
 
 std::uint64_t PairKey(Id id) { return (static_cast<std::uint64_t>(id.index) << 32) | id.generation; }
 
@@ -244,11 +271,36 @@ void Shift(WorldShape& s, vec3 by) {
 }
 }  // namespace
 
-const WorldShape* Collider::keptShape(const GameObject** rootOut) const {
+Collider::Params Collider::ParamsNow() const {
+  // By kind rather than by a virtual call: every query asks it of every kept shape.
+  switch (kind_) {
+    case ColliderShape::Box: return {center, static_cast<const BoxCollider*>(this)->size, 0.f, 0.f, 0};
+    case ColliderShape::Sphere: return {center, vec3(0.f), static_cast<const SphereCollider*>(this)->radius, 0.f, 0};
+    case ColliderShape::Capsule: {
+      const auto* c = static_cast<const CapsuleCollider*>(this);
+      return {center, vec3(0.f), c->radius, c->height, c->direction};
+    }
+  }
+  return params();
+}
+
+bool Collider::KeepsParams(const Params& p) const {
+  auto same = [](float a, float b) { return std::bit_cast<std::uint32_t>(a) == std::bit_cast<std::uint32_t>(b); };
+  if (!SameBytes(center, p.center)) return false;
+  switch (kind_) {
+    case ColliderShape::Box: return SameBytes(static_cast<const BoxCollider*>(this)->size, p.size);
+    case ColliderShape::Sphere: return same(static_cast<const SphereCollider*>(this)->radius, p.radius);
+    case ColliderShape::Capsule: {
+      const auto* c = static_cast<const CapsuleCollider*>(this);
+      return same(c->radius, p.radius) && same(c->height, p.height) && c->direction == p.direction;
+    }
+  }
+  return false;
+}
+
+const GameObject* Collider::KeptRoot() const {
   if (chainDepth_ < 0) return nullptr;
-  const Params now = params();
-  static_assert(sizeof(Params) == 9 * sizeof(float), "compared bitwise, so no padding");
-  if (std::memcmp(&now, &placedParams_, sizeof(Params)) != 0) return nullptr;
+  if (!KeepsParams(placedParams_)) return nullptr;
   // Versions are unique across transforms, so equal ones also mean the same chain.
   const GameObject* o = gameObject();
   int depth = 0;
@@ -261,16 +313,31 @@ const WorldShape* Collider::keptShape(const GameObject** rootOut) const {
     if (!up) break;
     o = up;
   }
-  if (depth != chainDepth_) return nullptr;
+  return depth == chainDepth_ ? o : nullptr;
+}
+
+const WorldShape* Collider::keptShape(const GameObject** rootOut) const {
+  const GameObject* o = KeptRoot();
+  if (!o) return nullptr;
   if (rootOut) *rootOut = o;
   const vec3& at = o->transform().localPosition;
-  if (std::memcmp(&at, &relativeRoot_, sizeof(vec3)) != 0) {
+  if (!SameBytes(at, relativeRoot_)) {
     placed_ = relative_;
     Shift(placed_, at);
     relativeRoot_ = at;
     placedVersion_ = 0;  // no longer the one the world matrix made
   }
   return &placed_;
+}
+
+bool Collider::keptBounds(vec3* lo, vec3* hi, const GameObject** rootOut) const {
+  const GameObject* o = KeptRoot();
+  if (!o) return false;
+  if (rootOut) *rootOut = o;
+  const vec3& at = o->transform().localPosition;
+  *lo = relative_.boundsMin + at;
+  *hi = relative_.boundsMax + at;
+  return true;
 }
 
 const WorldShape& Collider::placedShape() const {
@@ -282,7 +349,7 @@ const WorldShape& Collider::PlaceAfresh() const {
   const Transform& t = transform();
   std::uint64_t version = 0;
   const mat4& world = t.localToWorldMatrix(version);
-  const Params now = params();
+  const Params now = ParamsNow();
   if (placedVersion_ != version || std::memcmp(&now, &placedParams_, sizeof(Params)) != 0) {
     placed_ = Placed(Place(t, world));
     placedVersion_ = version;
@@ -570,6 +637,14 @@ std::vector<RaycastHit> Physics::RaycastAll(const Ray& ray, float maxDistance, L
     return glm::dot(off, off) <= s.radius * s.radius;
   };
   const Transform::ReadOnlyScope placing;
+  if (broad) {
+    if (!RaycastFigures(ray, maxDistance, mask, hits)) {
+      figuresListVersion_ = ~0ull;
+      hits.clear();
+      RaycastFigures(ray, maxDistance, mask, hits);
+    }
+    return hits;
+  }
   for (Collider* c : colliders_) {
     if (!c->participates()) continue;
     if (mask != kAllLayers && !(mask & LayerBit(c->gameObject()->layer()))) continue;
@@ -586,6 +661,254 @@ std::vector<RaycastHit> Physics::RaycastAll(const Ray& ray, float maxDistance, L
   return hits;
 }
 
+namespace {
+
+bool SameBits(const vec3& a, const vec3& b) { return SameBytes(a, b); }
+float Largest(const vec3& v) { return std::max({std::abs(v.x), std::abs(v.y), std::abs(v.z)}); }
+bool ScalesAlike(const vec3& v) { return std::abs(v.x) == std::abs(v.y) && std::abs(v.x) == std::abs(v.z); }
+bool Finite(const vec3& v) { return std::isfinite(v.x + v.y + v.z); }
+
+// How far apart (radians) the rotations of two sets of Euler angles are at most: each
+// is three turns about axes, so the sum of the three differences bounds it; and no two
+// rotations put a point further apart than twice its distance from the pivot.
+float TurnBound(const vec3& a, const vec3& b) {
+  const vec3 d = glm::abs(a - b);
+  const float t = (d.x + d.y + d.z) * (glm::pi<float>() / 180.f);
+  return t < 2.f ? t : 2.f;  // NaN too
+}
+
+}  // namespace
+
+void Physics::GroupFigures() {
+  figures_.clear();
+  figureLinks_.clear();
+  figureMembers_.clear();
+  std::unordered_map<const GameObject*, std::uint32_t> figureOf;
+  std::vector<std::uint32_t> memberFigure(colliders_.size());
+  for (size_t i = 0; i < colliders_.size(); ++i) {
+    const GameObject* root = colliders_[i]->gameObject();
+    while (root->parent()) root = root->parent();
+    auto [it, added] = figureOf.try_emplace(root, static_cast<std::uint32_t>(figures_.size()));
+    if (added) {
+      Figure f{};
+      f.root = root;
+      figures_.push_back(f);
+    }
+    memberFigure[i] = it->second;
+    ++figures_[it->second].memberCount;
+  }
+  std::uint32_t at = 0;
+  for (Figure& f : figures_) {
+    f.firstMember = at;
+    at += f.memberCount;
+    f.memberCount = 0;
+  }
+  figureMembers_.resize(colliders_.size());
+  for (size_t i = 0; i < colliders_.size(); ++i) {
+    Figure& f = figures_[memberFigure[i]];
+    FigureMember& m = figureMembers_[f.firstMember + f.memberCount++];
+    m = FigureMember{};
+    m.collider = colliders_[i];
+    // Child first, so that checking a chain in order only ever looks at objects known
+    // to be alive (the parent of a live object).
+    m.firstLink = static_cast<std::uint32_t>(figureLinks_.size());
+    for (const GameObject* o = m.collider->gameObject(); o != f.root; o = o->parent()) {
+      FigureLink l{};
+      l.object = o;
+      l.parent = o->parent();
+      figureLinks_.push_back(l);
+    }
+    m.linkCount = static_cast<std::uint32_t>(figureLinks_.size()) - m.firstLink;
+    f.rootHeld |= m.linkCount == 0;
+  }
+  figuresListVersion_ = listVersion_;
+}
+
+void Physics::PlaceMember(Figure& f, FigureMember& m) {
+  const Transform& rt = f.root->transform();
+  m.rootPosition = rt.localPosition;
+  bool rigid = ScalesAlike(rt.localScale);
+  bool finite = Finite(rt.localPosition) && Finite(rt.localEulerAngles) && Finite(rt.localScale);
+  FigureLink* links = figureLinks_.data() + m.firstLink;
+  // A point at distance r below a level moves at most (slide + turn * scale * r) times
+  // the scales above that level when the level slides and turns.
+  float above = Largest(rt.localScale);
+  for (std::uint32_t l = m.linkCount; l-- > 0;) {
+    FigureLink& k = links[l];
+    const Transform& t = k.object->transform();
+    k.position = t.localPosition;
+    k.euler = t.localEulerAngles;
+    k.scale = t.localScale;
+    rigid &= ScalesAlike(k.scale);
+    finite &= Finite(k.position) && Finite(k.euler) && Finite(k.scale);
+    k.perMove = above;
+    above *= Largest(k.scale);
+  }
+  float r = glm::length(m.collider->center) + m.collider->LocalExtent();
+  for (std::uint32_t l = 0; l < m.linkCount; ++l) {
+    FigureLink& k = links[l];
+    const float s = Largest(k.scale);
+    k.perTurn = k.perMove * s * r;
+    r = glm::length(k.position) + s * r;
+  }
+  m.rootPerTurn = Largest(rt.localScale) * r;
+  m.params = m.collider->ParamsNow();
+  m.placed = m.collider->PlaceAfresh();
+  m.relative = m.placed;
+  Shift(m.relative, -m.rootPosition);
+  m.rigid = rigid;
+  m.finite = finite && Finite(m.relative.boundsMin) && Finite(m.relative.boundsMax) && std::isfinite(m.rootPerTurn);
+  m.moved = 0.f;
+  m.stale = false;
+}
+
+void Physics::BoundFigure(Figure& f) {
+  f.lo = vec3(std::numeric_limits<float>::infinity());
+  f.hi = vec3(-std::numeric_limits<float>::infinity());
+  f.finite = true;
+  for (std::uint32_t k = 0; k < f.memberCount; ++k) {
+    const FigureMember& m = figureMembers_[f.firstMember + k];
+    f.lo = glm::min(f.lo, m.relative.boundsMin);
+    f.hi = glm::max(f.hi, m.relative.boundsMax);
+    f.finite &= m.finite;
+  }
+  f.extent = std::max(Largest(f.lo), Largest(f.hi));
+}
+
+void Physics::PlaceFigure(Figure& f) {
+  const Transform& rt = f.root->transform();
+  f.rootEuler = rt.localEulerAngles;
+  f.rootScale = rt.localScale;
+  for (std::uint32_t k = 0; k < f.memberCount; ++k) PlaceMember(f, figureMembers_[f.firstMember + k]);
+  BoundFigure(f);
+  f.placed = true;
+}
+
+// False when an object on a figure's chains has another parent than when grouped.
+bool Physics::RaycastFigures(const Ray& ray, float maxDistance, LayerMask mask, std::vector<RaycastHit>& hits) {
+  if (figuresListVersion_ != listVersion_) GroupFigures();
+  figureHits_.clear();
+  const float dlen = glm::length(ray.direction);
+  const vec3 dir = ray.direction / dlen;
+  const float reach = std::min(maxDistance, std::numeric_limits<float>::max());
+  auto meetsBox = [&](const vec3& lo, const vec3& hi) {
+    float t0 = 0.f, t1 = reach;
+    for (int i = 0; i < 3; ++i) {
+      if (std::abs(dir[i]) < kEps) {
+        if (ray.origin[i] < lo[i] || ray.origin[i] > hi[i]) return false;
+        continue;
+      }
+      float a = (lo[i] - ray.origin[i]) / dir[i], b = (hi[i] - ray.origin[i]) / dir[i];
+      if (a > b) std::swap(a, b);
+      t0 = std::max(t0, a);
+      t1 = std::min(t1, b);
+      if (t0 > t1) return false;
+    }
+    return true;
+  };
+  for (Figure& f : figures_) {
+    if (!f.rootHeld) {
+      // The root is known alive only through a chain that still reaches it.
+      const FigureMember& m = figureMembers_[f.firstMember];
+      const FigureLink* links = figureLinks_.data() + m.firstLink;
+      for (std::uint32_t l = 0; l < m.linkCount; ++l)
+        if (links[l].object->parent() != links[l].parent) return false;
+    }
+    if (f.root->parent()) return false;
+    const Transform& rt = f.root->transform();
+    float rootTurn = 0.f;
+    if (!f.placed || !SameBits(rt.localScale, f.rootScale)) {
+      PlaceFigure(f);
+    } else if (!SameBits(rt.localEulerAngles, f.rootEuler)) {
+      rootTurn = TurnBound(rt.localEulerAngles, f.rootEuler);
+    }
+    FigureMember* members = figureMembers_.data() + f.firstMember;
+    float most = 0.f;
+    bool anyStale = false;
+    for (std::uint32_t k = 0; k < f.memberCount; ++k) {
+      FigureMember& m = members[k];
+      float moved = m.rootPerTurn * rootTurn;
+      bool stale = false;
+      const FigureLink* links = figureLinks_.data() + m.firstLink;
+      for (std::uint32_t l = 0; l < m.linkCount; ++l) {
+        const FigureLink& link = links[l];
+        if (link.object->parent() != link.parent) return false;
+        const Transform& t = link.object->transform();
+        if (SameBits(t.localPosition, link.position) && SameBits(t.localEulerAngles, link.euler) &&
+            SameBits(t.localScale, link.scale))
+          continue;
+        stale |= !SameBits(t.localScale, link.scale);
+        moved += link.perMove * glm::length(t.localPosition - link.position) +
+                 link.perTurn * TurnBound(t.localEulerAngles, link.euler);
+      }
+      stale |= !m.collider->KeepsParams(m.params);
+      // Only solids keep their size as they turn; a bound that is not a number proves nothing.
+      stale |= moved != 0.f && (!m.rigid || !m.finite || !(moved <= std::numeric_limits<float>::max()));
+      m.stale = stale;
+      m.moved = moved;
+      anyStale |= stale;
+      most = std::max(most, moved);
+    }
+    if (anyStale) {
+      if (rootTurn != 0.f) {
+        PlaceFigure(f);
+        rootTurn = most = 0.f;
+      } else {
+        most = 0.f;
+        for (std::uint32_t k = 0; k < f.memberCount; ++k) {
+          if (members[k].stale) PlaceMember(f, members[k]);
+          most = std::max(most, members[k].moved);
+        }
+        BoundFigure(f);
+      }
+    }
+    const vec3 at = rt.localPosition;
+    const float margin = (f.extent + Largest(at)) * 1e-4f + 1e-5f;
+    if (f.finite && !meetsBox(f.lo + at - vec3(most + margin), f.hi + at + vec3(most + margin))) continue;
+    for (std::uint32_t k = 0; k < f.memberCount; ++k) {
+      FigureMember& m = members[k];
+      Collider* c = m.collider;
+      if (!c->participates()) continue;
+      if (mask != kAllLayers && !(mask & LayerBit(c->gameObject()->layer()))) continue;
+      const WorldShape* shape = &m.placed;
+      if (m.moved != 0.f) {
+        const vec3 pad(m.moved + margin);
+        if (!meetsBox(m.relative.boundsMin + at - pad, m.relative.boundsMax + at + pad)) continue;
+        // Near enough to matter: placed from today's values.
+        if (rootTurn != 0.f) {
+          PlaceFigure(f);
+          rootTurn = 0.f;
+        } else {
+          PlaceMember(f, m);
+          BoundFigure(f);
+        }
+      } else if (!SameBits(at, m.rootPosition)) {
+        if (m.linkCount < Collider::kKeptDepth) {
+          const vec3 lo = m.relative.boundsMin + at, hi = m.relative.boundsMax + at;
+          if (m.finite && !meetsBox(lo, hi)) continue;
+          carried_ = m.relative;
+          Shift(carried_, at);
+          shape = &carried_;
+        } else {
+          // Too deep to be carried along without the rounding of its matrices showing.
+          const vec3 pad(margin);
+          if (m.finite && !meetsBox(m.relative.boundsMin + at - pad, m.relative.boundsMax + at + pad)) continue;
+          shape = &c->PlaceAfresh();
+        }
+      }
+      if (m.finite && !meetsBox(shape->boundsMin, shape->boundsMax)) continue;
+      RaycastHit hit;
+      if (Raycast(*shape, ray, maxDistance, &hit)) {
+        hit.collider = c;
+        figureHits_.emplace_back(c->creationIndex(), hit);
+      }
+    }
+  }
+  std::sort(figureHits_.begin(), figureHits_.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+  for (auto& h : figureHits_) hits.push_back(std::move(h.second));
+  return true;
+}
+
 bool Physics::RaycastNearest(const Ray& ray, float maxDistance, RaycastHit* hit, LayerMask mask) {
   bool found = false;
   RaycastHit best;
@@ -600,33 +923,61 @@ bool Physics::RaycastNearest(const Ray& ray, float maxDistance, RaycastHit* hit,
 
 void Physics::DetectTriggers() {
   entries_.clear();
+  live_.clear();
+  few_.clear();
+  enters_.clear();
   bool anyTrigger = false;
   std::vector<std::pair<std::uint64_t, std::uint64_t>>& current = currentPairs_;
   current.clear();
-  struct Enter {
-    size_t first, second;  // entry indices, first created first
-  };
-  std::vector<Enter> enters;
   // No user code runs until the events, so chains are checked once for the pass.
   std::optional<Transform::ReadOnlyScope> placing(std::in_place);
-  // Only colliders whose layer meets a participating trigger's take part: the rest
-  // can make no contact, so they are neither placed nor swept.
+  int onLayer[kLayerCount] = {};
   LayerMask triggerLayers = 0;
-  for (const Collider* c : colliders_)
-    if (c->isTrigger && c->participates()) triggerLayers |= LayerBit(c->gameObject()->layer());
   for (Collider* c : colliders_) {
-    if (!triggerLayers) break;
     if (!c->participates()) continue;
     const int layer = c->gameObject()->layer();
-    const LayerMask meets = meets_[layer];
-    if (!(meets & (c->isTrigger ? kAllLayers : triggerLayers))) continue;
-    Entry e{Ref<Collider>(c), c,    nullptr, c->gameObject(), PairKey(c->id()), {}, {}, {}, c->isTrigger,
-            LayerBit(layer),  meets};
+    live_.push_back({c, layer});
+    ++onLayer[layer];
+    if (c->isTrigger) triggerLayers |= LayerBit(layer);
+  }
+  // Triggers of a layer that meets only a few colliders (a crowd's against the line it
+  // must not cross) are tested against those directly; the rest are swept.
+  LayerMask direct = 0, fewLayers = 0;
+  for (int a = 0; a < kLayerCount; ++a) {
+    if (!(triggerLayers & LayerBit(a))) continue;
+    int n = 0;
+    for (int b = 0; b < kLayerCount; ++b)
+      if (meets_[a] & LayerBit(b)) n += onLayer[b];
+    if (n > kFewColliders) continue;
+    direct |= LayerBit(a);
+    fewLayers |= meets_[a];
+  }
+  const LayerMask swept = triggerLayers & ~direct;
+  auto rootOf = [](const GameObject* o) {
+    while (o->parent()) o = o->parent();
+    return o;
+  };
+  auto key = [](const Collider* a, const Collider* b) { return std::make_pair(PairKey(a->id()), PairKey(b->id())); };
+  for (const Live& l : live_) {
+    Collider* c = l.collider;
+    const LayerMask bit = LayerBit(l.layer);
+    if (fewLayers & bit) {
+      Few f{c, nullptr, nullptr, bit};
+      f.shape = c->keptShape(&f.root);
+      if (!f.shape) {
+        f.shape = &c->PlaceAfresh();
+        f.root = rootOf(c->gameObject());
+      }
+      few_.push_back(f);
+    }
+    const LayerMask meets = meets_[l.layer];
+    if (c->isTrigger ? (direct & bit) != 0 || !meets : !(meets & swept)) continue;
+    Entry e{Ref<Collider>(c), c, nullptr, c->gameObject(), PairKey(c->id()), {}, {}, {}, c->isTrigger, bit, meets};
     e.shape = c->keptShape(&e.root);
     if (!e.shape && c->isTrigger) {
       // Triggers meet nearly everything near them (a zombie's meets the floor), so they
       // are placed at once.
-      while (e.root->parent()) e.root = e.root->parent();
+      e.root = rootOf(e.root);
       e.shape = &c->PlaceAfresh();
     }
     if (e.shape) {
@@ -641,6 +992,33 @@ void Physics::DetectTriggers() {
     }
     entries_.push_back(e);
     anyTrigger |= c->isTrigger;
+  }
+  if (direct) {
+    for (const Live& l : live_) {
+      Collider* t = l.collider;
+      if (!t->isTrigger || !(direct & LayerBit(l.layer))) continue;
+      const LayerMask meets = meets_[l.layer];
+      vec3 lo, hi;
+      const GameObject* root = nullptr;
+      const WorldShape* shape = nullptr;
+      if (!t->keptBounds(&lo, &hi, &root)) {
+        shape = &t->PlaceAfresh();
+        root = rootOf(t->gameObject());
+        lo = shape->boundsMin;
+        hi = shape->boundsMax;
+      }
+      for (const Few& x : few_) {
+        if (x.collider == t || !(meets & x.bit) || x.root == root) continue;
+        const vec3 &xlo = x.shape->boundsMin, &xhi = x.shape->boundsMax;
+        if (hi.x < xlo.x || xhi.x < lo.x || hi.y < xlo.y || xhi.y < lo.y || hi.z < xlo.z || xhi.z < lo.z) continue;
+        if (!shape) shape = t->keptShape();
+        if (!Overlap(*shape, *x.shape)) continue;
+        Collider *first = t, *second = x.collider;
+        if (second->creationIndex() < first->creationIndex()) std::swap(first, second);
+        current.push_back(key(first, second));
+        if (!std::binary_search(pairs_.begin(), pairs_.end(), current.back())) enters_.push_back({first, second});
+      }
+    }
   }
   if (anyTrigger) {
     // Sweep along the axis the colliders spread furthest on (a lane of zombies spreads
@@ -691,7 +1069,8 @@ void Physics::DetectTriggers() {
       const size_t lo = std::min(order_[oi], order_[oj]), hi = std::max(order_[oi], order_[oj]);
       const auto key = std::make_pair(entries_[lo].key, entries_[hi].key);
       current.push_back(key);
-      if (!std::binary_search(pairs_.begin(), pairs_.end(), key)) enters.push_back({lo, hi});
+      if (!std::binary_search(pairs_.begin(), pairs_.end(), key))
+        enters_.push_back({entries_[lo].collider, entries_[hi].collider});
     };
     // A pair needs a trigger: a trigger looks at everything after it in the order,
     // anything else only at the triggers after it.
@@ -718,13 +1097,19 @@ void Physics::DetectTriggers() {
   std::sort(current.begin(), current.end());
   current.erase(std::unique(current.begin(), current.end()), current.end());
   pairs_.swap(current);
-  // Deliver in creation order of the pair, so runs repeat exactly.
-  std::sort(enters.begin(), enters.end(), [](const Enter& a, const Enter& b) {
-    return a.first != b.first ? a.first < b.first : a.second < b.second;
-  });
+  // Deliver in creation order of the pair, so runs repeat exactly; two triggers tested
+  // directly against each other were found from both sides.
+  auto order = [](const Enter& a, const Enter& b) {
+    const std::uint64_t a1 = a.first->creationIndex(), b1 = b.first->creationIndex();
+    return a1 != b1 ? a1 < b1 : a.second->creationIndex() < b.second->creationIndex();
+  };
+  std::sort(enters_.begin(), enters_.end(), order);
+  enters_.erase(std::unique(enters_.begin(), enters_.end(),
+                            [](const Enter& a, const Enter& b) { return a.first == b.first && a.second == b.second; }),
+                enters_.end());
   std::vector<std::pair<Ref<Collider>, Ref<Collider>>> events;
-  events.reserve(enters.size());
-  for (const Enter& e : enters) events.emplace_back(entries_[e.first].ref, entries_[e.second].ref);
+  events.reserve(enters_.size());
+  for (const Enter& e : enters_) events.emplace_back(Ref<Collider>(e.first), Ref<Collider>(e.second));
   for (auto& [a, b] : events) {
     for (int side = 0; side < 2; ++side) {
       Collider* self = (side == 0 ? a : b).get();

@@ -69,6 +69,9 @@ class Collider : public Component {
   // root adds at most its local offset and scales by at most its largest local scale.
   // Sets *root to the topmost ancestor when given.
   ReachSphere reach(const GameObject** root = nullptr) const;
+  // The bounds of keptShape() without carrying the shape along; false when it would
+  // give null. Sets *root as keptShape does.
+  bool keptBounds(vec3* lo, vec3* hi, const GameObject** root) const;
   // Active in hierarchy, enabled and not being destroyed.
   // Checked in place: both queries ask it of every collider.
   bool participates() const {
@@ -108,6 +111,11 @@ class Collider : public Component {
   std::uint64_t creationIndex_;
   Physics* system_ = nullptr;
   const WorldShape& PlaceAfresh() const;
+  // The topmost ancestor when the kept shape still holds but for the root's position.
+  const GameObject* KeptRoot() const;
+  Params ParamsNow() const;
+  // Whether ParamsNow() would give p, bit for bit.
+  bool KeepsParams(const Params& p) const;
   mutable WorldShape placed_;
   mutable std::uint64_t placedVersion_ = 0;  // the transform's world version; 0: never placed
   mutable Params placedParams_;
@@ -231,6 +239,71 @@ class Physics : public WorldSystem {
   std::vector<Entry> entries_;
   std::vector<size_t> order_;
   std::vector<size_t> triggerOrder_;  // positions in order_ of the triggers
+  // A trigger whose layer meets only layers with a few colliders is tested against
+  // those directly instead of being swept with the rest.
+  static constexpr int kFewColliders = 4;
+  struct Live {
+    Collider* collider;
+    int layer;
+  };
+  struct Few {
+    Collider* collider;
+    const WorldShape* shape;
+    const GameObject* root;
+    LayerMask bit;
+  };
+  std::vector<Live> live_;
+  std::vector<Few> few_;
+  struct Enter {
+    Collider *first, *second;  // first created first
+  };
+  std::vector<Enter> enters_;
+
+  // The ray meets figures before parts: the colliders under one root object are kept
+  // placed together with the values of every level on their chains, and a figure whose
+  // levels only turned or slid since is bounded by how far those changes can have
+  // carried its parts (a turn by angle a moves a point at distance r by at most a * r).
+  // Only figures whose bound meets the ray have their colliders placed and tested.
+  // One level of a member's chain below the root, as the member was placed.
+  struct FigureLink {
+    const GameObject* object;
+    const GameObject* parent;     // any other means the chains changed
+    vec3 position, euler, scale;  // as placed
+    float perMove, perTurn;       // bound on the member's move per unit slid, per radian turned
+  };
+  struct FigureMember {
+    Collider* collider;
+    Collider::Params params;      // as placed
+    WorldShape placed, relative;  // as placed, and less the root's position then
+    vec3 rootPosition{0.f};
+    std::uint32_t firstLink, linkCount;
+    float rootPerTurn;
+    float moved;  // this query's bound
+    bool stale;   // this query: to be placed again before any bound holds
+    bool rigid;   // every level scales alike on its axes, so the part moves as a solid
+    bool finite;  // placed values and bounds all finite
+  };
+  struct Figure {
+    const GameObject* root;
+    std::uint32_t firstMember, memberCount;
+    vec3 rootEuler{0.f}, rootScale{1.f};  // as its members were placed
+    vec3 lo{0.f}, hi{0.f};                // the members' bounds less the root's position
+    float extent = 0.f;                   // largest value of lo and hi, for the rounding margin
+    bool placed = false;                  // false until placed after grouping
+    bool finite = false;
+    bool rootHeld = false;  // a member is on the root itself, so the root lives while it does
+  };
+  std::vector<Figure> figures_;
+  std::vector<FigureLink> figureLinks_;
+  std::vector<FigureMember> figureMembers_;
+  std::uint64_t figuresListVersion_ = ~0ull;
+  WorldShape carried_;
+  std::vector<std::pair<std::uint64_t, RaycastHit>> figureHits_;
+  void GroupFigures();
+  void PlaceFigure(Figure& f);
+  void PlaceMember(Figure& f, FigureMember& m);
+  void BoundFigure(Figure& f);
+  bool RaycastFigures(const Ray& ray, float maxDistance, LayerMask mask, std::vector<RaycastHit>& hits);
 };
 
 }  // namespace engine

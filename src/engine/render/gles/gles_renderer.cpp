@@ -10,6 +10,7 @@
 #include <numeric>
 #include <optional>
 
+#include <glm/ext/matrix_transform.hpp>
 #include <glm/gtc/type_ptr.hpp>
 #include <glm/matrix.hpp>
 #include <stb/stb_image.h>
@@ -222,9 +223,10 @@ GlesRenderer::GlesRenderer(World& world, Presenter present) : world_(world), pre
 
 GlesRenderer::~GlesRenderer() {
   for (auto& [id, gpu] : static_) FreeChunks(gpu);
+  ReleaseKeptMap();
   for (Program* p :
-       {&meshProgram_, &mergedProgram_, &skyProgram_, &stretchProgram_, &spriteSoft_, &spriteFlash_, &spriteSolid_,
-        &spriteTextured_, &uiFlat_, &uiSprite_, &uiText_, &uiHole_, &uiField_, &uiFieldMeasured_})
+       {&keptProgram_, &meshProgram_, &mergedProgram_, &skyProgram_, &stretchProgram_, &spriteSoft_, &spriteFlash_,
+        &spriteSolid_, &spriteTextured_, &uiFlat_, &uiSprite_, &uiText_, &uiHole_, &uiField_, &uiFieldMeasured_})
     if (p->id) glDeleteProgram(p->id);
   for (MeshBuffer& m : meshes_) {
     glDeleteBuffers(1, &m.vbo);
@@ -330,6 +332,7 @@ bool GlesRenderer::Build() {
   ok = BuildProgram(mergedProgram_, "merged mesh", shaders::MergedMeshVs(), shaders::kMeshFs) && ok;
   for (int k = 0; k < kDetailLevels * kPrimitiveKindCount; ++k)
     welded_[size_t(k)] = WeldPrimitive(PrimitiveKind(k / kDetailLevels), k % kDetailLevels);
+  ok = BuildProgram(keptProgram_, "kept map", shaders::kKeptVs, shaders::kKeptFs) && ok;
   ok = BuildProgram(skyProgram_, "sky", shaders::kSkyVs, shaders::kSkyFs) && ok;
   ok = BuildProgram(stretchProgram_, "scene stretch", shaders::kStretchVs, shaders::kStretchFs) && ok;
   ok = BuildProgram(spriteSoft_, "soft sprite", shaders::kSpriteVs, shaders::kSpriteSoftFs) && ok;
@@ -512,8 +515,10 @@ void GlesRenderer::Draw(const FrameData& frame, glm::ivec2 size) {
     glDisable(GL_BLEND);
     glEnable(GL_DEPTH_TEST);
     glDepthFunc(GL_LEQUAL);
-    DrawMeshes(frame, viewProj, sceneSize);
-    DrawSky(view, viewProj);
+    UpdateStaticBatches(frame, sceneSize);
+    const bool kept = DrawKeptMap(frame, sceneSize);
+    DrawMeshes(frame, viewProj, sceneSize, !kept);
+    if (!kept) DrawSky(view, viewProj, {shaders::kSkyColumns, shaders::kSkyRows});
     DrawSprites(frame, viewProj, sceneSize);
   }
   if (scaled) {
@@ -565,6 +570,7 @@ void GlesRenderer::UpdateStaticBatches(const FrameData& frame, glm::ivec2 size) 
       added = true;
     }
     if (added) {
+      ++staticStamp_;
       gpu.set = d.set;
       gpu.excluded.assign(set.meshes.size(), 0);
       gpu.chunkOf.assign(set.meshes.size(), 0);
@@ -633,6 +639,7 @@ void GlesRenderer::UpdateStaticBatches(const FrameData& frame, glm::ivec2 size) 
 }
 
 void GlesRenderer::FreeChunks(StaticGpu& gpu) {
+  ++staticStamp_;
   for (MergedChunk& c : gpu.chunks) {
     glDeleteBuffers(1, &c.vbo);
     glDeleteBuffers(1, &c.ibo);
@@ -643,6 +650,7 @@ void GlesRenderer::FreeChunks(StaticGpu& gpu) {
 
 void GlesRenderer::RebuildChunk(const StaticMeshSet& set, const StaticGpu& gpu, MergedChunk& chunk) {
   chunk.dirty = false;
+  ++staticStamp_;
   mergedVertices_.clear();
   mergedIndices_.clear();
   chunk.liveCount = 0;
@@ -713,10 +721,9 @@ void GlesRenderer::DrawMergedChunks(const FrameData& frame, const glm::mat4& vie
   glDisable(GL_CULL_FACE);
 }
 
-void GlesRenderer::DrawMeshes(const FrameData& frame, const glm::mat4& viewProj, glm::ivec2 size) {
+void GlesRenderer::DrawMeshes(const FrameData& frame, const glm::mat4& viewProj, glm::ivec2 size, bool map) {
   const SceneView& view = frame.scene;
-  UpdateStaticBatches(frame, size);
-  DrawMergedChunks(frame, viewProj, false);
+  if (map) DrawMergedChunks(frame, viewProj, false);
   const std::vector<MeshDraw>* meshes = &frame.meshes;
   if (!staticAsInstances_.empty()) {
     combinedMeshes_ = frame.meshes;
@@ -724,7 +731,7 @@ void GlesRenderer::DrawMeshes(const FrameData& frame, const glm::mat4& viewProj,
     meshes = &combinedMeshes_;
   }
   DrawInstances(*meshes, view, viewProj, size);
-  DrawMergedChunks(frame, viewProj, true);
+  if (map) DrawMergedChunks(frame, viewProj, true);
 }
 
 void GlesRenderer::DrawInstances(const std::vector<MeshDraw>& meshes, const SceneView& view, const glm::mat4& viewProj,
@@ -798,7 +805,254 @@ void GlesRenderer::DrawInstances(const std::vector<MeshDraw>& meshes, const Scen
   glDisable(GL_CULL_FACE);
 }
 
-void GlesRenderer::DrawSky(const SceneView& view, const glm::mat4& viewProj) {
+namespace {
+
+constexpr float kKeptEyeSlack = 1e-4f;  // world units: the reprojection assumes one eye
+// Image pixels per screen pixel along each axis at the view's centre (more toward its
+// edges, where a turned view's pixels land).
+constexpr float kKeptDensity = 1.f;
+// Past this many pixels (colour and depth: 8 bytes each) the map is drawn directly.
+constexpr double kKeptMaxPixels = 12e6;
+// An image that served at least this many frames is made again at once when it no
+// longer serves; a younger one waits for the view to hold still for a frame.
+constexpr int kKeptSettleFrames = 30;
+
+bool SameLook(const SceneView& a, const SceneView& b) {
+  return glm::length(a.eye - b.eye) <= kKeptEyeSlack && a.projection == b.projection &&
+         a.lightDirection == b.lightDirection && a.lightColor == b.lightColor && a.ambient == b.ambient &&
+         a.fogColor == b.fogColor && a.fogStart == b.fogStart && a.fogEnd == b.fogEnd && a.skyTop == b.skyTop &&
+         a.skyHorizon == b.skyHorizon && a.skyBottom == b.skyBottom;
+}
+
+// Projections whose clip w is the depth along the view (camera z, or -z for a camera
+// looking along -z: the sign is p[2][3]) and whose x and y do not mix: what the kept
+// image's reprojection handles.
+bool PlainPerspective(const glm::mat4& p) {
+  return p[0][1] == 0.f && p[0][2] == 0.f && p[0][3] == 0.f && p[1][0] == 0.f && p[1][2] == 0.f && p[1][3] == 0.f &&
+         std::abs(p[2][3]) == 1.f && p[3][0] == 0.f && p[3][1] == 0.f && p[3][3] == 0.f && p[0][0] > 0.f &&
+         p[1][1] > 0.f;
+}
+
+// Normalised device (x, y, 1) to the camera-space ray through it at depth 1.
+glm::mat3 RaysOf(const glm::mat4& p) {
+  const float w = p[2][3];
+  glm::mat3 m(0.f);
+  m[0][0] = 1.f / p[0][0];
+  m[1][1] = 1.f / p[1][1];
+  m[2] = glm::vec3(-w * p[2][0] / p[0][0], -w * p[2][1] / p[1][1], w);
+  return m;
+}
+
+// A camera-space direction to clip (x, y, w).
+glm::mat3 ClipOf(const glm::mat4& p) {
+  glm::mat3 m(0.f);
+  m[0][0] = p[0][0];
+  m[1][1] = p[1][1];
+  m[2] = glm::vec3(p[2][0], p[2][1], p[2][3]);
+  return m;
+}
+
+}  // namespace
+
+void GlesRenderer::SetKeptMapTurn(float yawDegrees, float pitchDegrees) {
+  auto clean = [](float d) { return std::isfinite(d) ? std::clamp(d, 0.f, 45.f) : 0.f; };
+  keptYaw_ = clean(yawDegrees);
+  keptPitch_ = clean(pitchDegrees);
+  kept_.valid = false;
+}
+
+void GlesRenderer::ReleaseKeptMap() {
+  if (kept_.fbo) glDeleteFramebuffers(1, &kept_.fbo);
+  if (kept_.color) glDeleteTextures(1, &kept_.color);
+  if (kept_.depth) glDeleteTextures(1, &kept_.depth);
+  kept_ = KeptMap{};
+}
+
+glm::mat3 GlesRenderer::KeptHomography(const SceneView& view) const {
+  return ClipOf(kept_.projection) * glm::mat3(kept_.view) * glm::inverse(glm::mat3(view.view)) *
+         RaysOf(view.projection);
+}
+
+bool GlesRenderer::KeptMapServes(const FrameData& frame, glm::ivec2 size) const {
+  if (!kept_.valid || kept_.sceneSize != size || kept_.stamp != staticStamp_ || !SameLook(kept_.scene, frame.scene))
+    return false;
+  size_t n = 0;
+  for (const StaticBatchDraw& d : frame.staticBatches) {
+    if (!d.set) continue;
+    if (n >= kept_.sets.size() || kept_.sets[n] != d.set->id) return false;
+    ++n;
+  }
+  if (n != kept_.sets.size()) return false;
+  // The screen's corners inside the image, a texel in from its edge for the filter;
+  // the image of the convex screen is then inside too.
+  const glm::mat3 h = KeptHomography(frame.scene);
+  const glm::vec2 limit = glm::vec2(1.f) - 2.f / glm::vec2(kept_.size);
+  for (float x : {-1.f, 1.f})
+    for (float y : {-1.f, 1.f}) {
+      const glm::vec3 c = h * glm::vec3(x, y, 1.f);
+      if (!(c.z > 1e-4f)) return false;
+      const glm::vec2 ndc = glm::vec2(c) / c.z;
+      if (std::abs(ndc.x) > limit.x || std::abs(ndc.y) > limit.y) return false;
+    }
+  return true;
+}
+
+bool GlesRenderer::MakeKeptMap(const FrameData& frame, glm::ivec2 size) {
+  const SceneView& view = frame.scene;
+  kept_.valid = false;
+  if (!PlainPerspective(view.projection)) return false;
+  // The image looks the way this view does; its frustum is widened off-centre to
+  // hold every corner ray of every view turned within the range.
+  const glm::mat3 toCamera(view.view);
+  const glm::mat3 toWorld = glm::inverse(toCamera);
+  const glm::mat3 rays = RaysOf(view.projection);
+  const float w = view.projection[2][3];
+  glm::vec2 lo(std::numeric_limits<float>::max()), hi(std::numeric_limits<float>::lowest());
+  constexpr int kSteps = 8;  // the corners sweep curves between the range's ends
+  for (int i = 0; i <= kSteps; ++i)
+    for (int j = 0; j <= kSteps; ++j) {
+      const float yaw = glm::radians(keptYaw_ * (2.f * float(i) / kSteps - 1.f));
+      const float pitch = glm::radians(keptPitch_ * (2.f * float(j) / kSteps - 1.f));
+      const glm::mat3 turned = toCamera * glm::mat3(glm::rotate(glm::mat4(1.f), yaw, glm::vec3(0, 1, 0))) * toWorld *
+                               glm::mat3(glm::rotate(glm::mat4(1.f), pitch, glm::vec3(1, 0, 0))) * rays;
+      for (float x : {-1.f, 1.f})
+        for (float y : {-1.f, 1.f}) {
+          const glm::vec3 d = turned * glm::vec3(x, y, 1.f);
+          if (!(w * d.z > 0.05f)) return false;  // too wide for one flat image
+          lo = glm::min(lo, glm::vec2(d) / (w * d.z));
+          hi = glm::max(hi, glm::vec2(d) / (w * d.z));
+        }
+    }
+  const glm::vec2 texelsPerUnit =
+      kKeptDensity * glm::vec2(size) * 0.5f * glm::vec2(view.projection[0][0], view.projection[1][1]);
+  lo -= 2.f / texelsPerUnit;
+  hi += 2.f / texelsPerUnit;
+  // Widened by whole cells of the sky's grid, so the image's sky is the grid this view
+  // draws when it is not turned (the gradient is coloured per vertex and bends at the
+  // horizon): its rows, and columns a quarter as wide (the gradient is smooth across;
+  // whole columns would widen the image by up to a tenth).
+  const glm::vec2 lo0 = glm::vec2(rays * glm::vec3(-1.f, -1.f, 1.f)), hi0 = glm::vec2(rays * glm::vec3(1.f, 1.f, 1.f));
+  const glm::ivec2 viewGrid(shaders::kSkyColumns * 4, shaders::kSkyRows);
+  const glm::vec2 cell = (hi0 - lo0) / glm::vec2(viewGrid);
+  const glm::vec2 below = glm::ceil(glm::max(lo0 - lo, 0.f) / cell), above = glm::ceil(glm::max(hi - hi0, 0.f) / cell);
+  lo = lo0 - below * cell;
+  hi = hi0 + above * cell;
+  const glm::ivec2 skyGrid = viewGrid + glm::ivec2(below + above);
+  const glm::ivec2 imageSize = glm::ivec2(glm::ceil((hi - lo) * texelsPerUnit));
+  GLint maxTexture = 0, maxViewport[2] = {0, 0};
+  glGetIntegerv(GL_MAX_TEXTURE_SIZE, &maxTexture);
+  glGetIntegerv(GL_MAX_VIEWPORT_DIMS, maxViewport);
+  if (imageSize.x > std::min(maxTexture, maxViewport[0]) || imageSize.y > std::min(maxTexture, maxViewport[1]) ||
+      double(imageSize.x) * double(imageSize.y) > kKeptMaxPixels) {
+    if (!reportedKeptMap_)
+      Log::Warn("renderer: the kept map would be " + std::to_string(imageSize.x) + " x " + std::to_string(imageSize.y) +
+                " pixels, over its limit; the map is drawn directly");
+    reportedKeptMap_ = true;
+    return false;
+  }
+  GLint target = 0;
+  glGetIntegerv(GL_DRAW_FRAMEBUFFER_BINDING, &target);
+  if (!kept_.fbo || kept_.size != imageSize) {
+    ReleaseKeptMap();
+    glGenFramebuffers(1, &kept_.fbo);
+    glGenTextures(1, &kept_.color);
+    glGenTextures(1, &kept_.depth);
+    glBindTexture(GL_TEXTURE_2D, kept_.color);
+    glTexStorage2D(GL_TEXTURE_2D, 1, GL_RGBA8, imageSize.x, imageSize.y);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+    glBindTexture(GL_TEXTURE_2D, kept_.depth);
+    glTexStorage2D(GL_TEXTURE_2D, 1, GL_DEPTH_COMPONENT24, imageSize.x, imageSize.y);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+    glBindFramebuffer(GL_FRAMEBUFFER, kept_.fbo);
+    glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, kept_.color, 0);
+    glFramebufferTexture2D(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_TEXTURE_2D, kept_.depth, 0);
+    if (glCheckFramebufferStatus(GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE) {
+      ReleaseKeptMap();
+      glBindFramebuffer(GL_FRAMEBUFFER, GLuint(target));
+      if (!reportedKeptMap_) Log::Warn("renderer: no framebuffer for the kept map; the map is drawn directly");
+      reportedKeptMap_ = true;
+      keptMapUnsupported_ = true;
+      return false;
+    }
+    kept_.size = imageSize;
+    Log::Debug("renderer: the map is kept as a " + std::to_string(imageSize.x) + " x " + std::to_string(imageSize.y) +
+               " image");
+  }
+  kept_.view = view.view;
+  kept_.projection = view.projection;
+  kept_.projection[0][0] = 2.f / (hi.x - lo.x);
+  kept_.projection[2][0] = -w * (hi.x + lo.x) / (hi.x - lo.x);
+  kept_.projection[1][1] = 2.f / (hi.y - lo.y);
+  kept_.projection[2][1] = -w * (hi.y + lo.y) / (hi.y - lo.y);
+  const glm::mat4 viewProj = kept_.projection * kept_.view;
+
+  glBindFramebuffer(GL_FRAMEBUFFER, kept_.fbo);
+  glViewport(0, 0, imageSize.x, imageSize.y);
+  glClearColor(view.skyBottom.x, view.skyBottom.y, view.skyBottom.z, 1.f);
+  glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+  const int meshesBefore = stats_.staticMeshes;
+  DrawMergedChunks(frame, viewProj, false);
+  DrawMergedChunks(frame, viewProj, true);
+  DrawSky(view, viewProj, skyGrid);
+  glBindFramebuffer(GL_FRAMEBUFFER, GLuint(target));
+  glViewport(0, 0, size.x, size.y);
+
+  kept_.scene = view;
+  kept_.sceneSize = size;
+  kept_.stamp = staticStamp_;
+  kept_.sets.clear();
+  for (const StaticBatchDraw& d : frame.staticBatches)
+    if (d.set) kept_.sets.push_back(d.set->id);
+  kept_.staticMeshes = stats_.staticMeshes - meshesBefore;
+  stats_.staticMeshes = meshesBefore;
+  kept_.uses = 0;
+  kept_.valid = true;
+  return true;
+}
+
+bool GlesRenderer::DrawKeptMap(const FrameData& frame, glm::ivec2 size) {
+  const SceneView& view = frame.scene;
+  const bool still = view.view == previousView_;
+  previousView_ = view.view;
+  // Without a batch there is only the sky to keep, which is cheap to draw.
+  if (!keptMapAllowed_ || keptMapUnsupported_ || frame.staticBatches.empty()) return false;
+  bool made = false;
+  if (!KeptMapServes(frame, size)) {
+    // A camera that keeps moving would need a new image every frame: wait for it to
+    // hold still, unless the last image served long enough to be worth it.
+    const bool worth = kept_.fbo == 0 || kept_.uses >= kKeptSettleFrames || still || drawOnlyForScreenshots_;
+    if (!worth || !MakeKeptMap(frame, size)) return false;
+    made = true;
+  }
+  glUseProgram(keptProgram_.id);
+  const glm::mat3 h = KeptHomography(view);
+  glUniformMatrix3fv(keptProgram_.U("uH"), 1, GL_FALSE, glm::value_ptr(h));
+  glUniform1f(keptProgram_.U("uK"), 0.5f * (1.f + view.projection[2][3] * view.projection[2][2]));
+  glUniform1i(keptProgram_.U("uColor"), 0);
+  glUniform1i(keptProgram_.U("uDepth"), 1);
+  glActiveTexture(GL_TEXTURE1);
+  glBindTexture(GL_TEXTURE_2D, kept_.depth);
+  glActiveTexture(GL_TEXTURE0);
+  glBindTexture(GL_TEXTURE_2D, kept_.color);
+  glDisable(GL_CULL_FACE);
+  glDepthFunc(GL_ALWAYS);  // it covers every pixel, so nothing is there yet to test against
+  glBindVertexArray(emptyVao_);
+  glDrawArrays(GL_TRIANGLES, 0, 3);
+  glDepthFunc(GL_LEQUAL);
+  ++stats_.drawCalls;
+  ++kept_.uses;
+  stats_.keptMap = made ? 2 : 1;
+  stats_.staticMeshes += kept_.staticMeshes;
+  return true;
+}
+
+void GlesRenderer::DrawSky(const SceneView& view, const glm::mat4& viewProj, glm::ivec2 grid) {
   glUseProgram(skyProgram_.id);
   const glm::mat4 inv = glm::inverse(viewProj);
   glUniformMatrix4fv(skyProgram_.U("uInvViewProj"), 1, GL_FALSE, glm::value_ptr(inv));
@@ -809,23 +1063,23 @@ void GlesRenderer::DrawSky(const SceneView& view, const glm::mat4& viewProj) {
   const glm::vec3 light = glm::normalize(view.lightDirection);
   glUniform3fv(skyProgram_.U("uLightDir"), 1, glm::value_ptr(light));
   glUniform3fv(skyProgram_.U("uLightColor"), 1, glm::value_ptr(view.lightColor));
-  glUniform2f(skyProgram_.U("uGrid"), float(shaders::kSkyColumns), float(shaders::kSkyRows));
+  glUniform2f(skyProgram_.U("uGrid"), float(grid.x), float(grid.y));
   // Well below the horizon the gradient has reached the bottom colour, which is the
   // clear colour: those rows need no drawing (the same test the shader's mix makes).
   auto rowBelow = [&](int row) {
-    const float y = float(row) / shaders::kSkyRows * 2.f - 1.f;
-    for (int c = 0; c <= shaders::kSkyColumns; ++c) {
-      const glm::vec4 ray = inv * glm::vec4(float(c) / shaders::kSkyColumns * 2.f - 1.f, y, 1.f, 1.f);
+    const float y = float(row) / float(grid.y) * 2.f - 1.f;
+    for (int c = 0; c <= grid.x; ++c) {
+      const glm::vec4 ray = inv * glm::vec4(float(c) / float(grid.x) * 2.f - 1.f, y, 1.f, 1.f);
       if (glm::normalize(glm::vec3(ray) / ray.w - view.eye).y > -1.f / 6.f) return false;
     }
     return true;
   };
   int first = 0;
-  while (first < shaders::kSkyRows && rowBelow(first) && rowBelow(first + 1)) ++first;
+  while (first < grid.y && rowBelow(first) && rowBelow(first + 1)) ++first;
   glDepthMask(GL_FALSE);
   glBindVertexArray(emptyVao_);
-  const int perRow = shaders::kSkyColumns * 6;
-  if (first < shaders::kSkyRows) glDrawArrays(GL_TRIANGLES, first * perRow, (shaders::kSkyRows - first) * perRow);
+  const int perRow = grid.x * 6;
+  if (first < grid.y) glDrawArrays(GL_TRIANGLES, first * perRow, (grid.y - first) * perRow);
   glDepthMask(GL_TRUE);
   ++stats_.drawCalls;
 }

@@ -64,6 +64,20 @@ class GlesRenderer final : public Renderer {
   void SetSceneScale(float scale) override;
   float sceneScale() const override { return sceneScale_; }
 
+  // While the eye stands still, the map (static batches and sky) is drawn once into a
+  // kept colour and depth image over every view within the turn range below of the
+  // view it was made for, and each frame takes it from there with one full-screen
+  // pass that dynamic meshes then depth-test against. It is made again when the
+  // batches, the eye, the projection, the scene's size or its light, fog or sky
+  // change, or the view turns past it; views it cannot serve (a moving camera) draw
+  // the map directly. Off: always directly.
+  void SetKeptMap(bool on) { keptMapAllowed_ = on; }
+  // Degrees either way about the world's up (yaw) and the camera's across axis (pitch);
+  // setting it makes the image again. The default holds the battle aim's reach (10 and
+  // 12.5 degrees from the view it starts at) with a little to spare.
+  static constexpr float kKeptYaw = 10.5f, kKeptPitch = 13.f;
+  void SetKeptMapTurn(float yawDegrees, float pitchDegrees);
+
   // False when a shader failed to build (already reported); drawing is then skipped.
   bool ready() const { return ready_; }
   const FrameData& lastFrame() const { return last_; }
@@ -78,6 +92,7 @@ class GlesRenderer final : public Renderer {
     int spriteTriangles = 0;
     int uiTriangles = 0;
     int uiDraws = 0;
+    int keptMap = 0;  // 1: the map came from its kept image; 2: that image was made this frame
   };
   const Stats& stats() const { return stats_; }
 
@@ -120,11 +135,36 @@ class GlesRenderer final : public Renderer {
     StaticView view{glm::vec3(0.f), 0.f};  // what the chunks were made for
   };
 
+  // The map as drawn from one eye over a view wide enough for the turn range.
+  struct KeptMap {
+    unsigned fbo = 0, color = 0, depth = 0;
+    glm::ivec2 size{0};
+    bool valid = false;
+    glm::mat4 view{1.f}, projection{1.f};
+    SceneView scene;  // what it was made from: eye, projection, light, fog, sky
+    glm::ivec2 sceneSize{0};
+    std::uint64_t stamp = 0;  // staticStamp_ then
+    std::vector<std::uint64_t> sets;
+    int staticMeshes = 0;
+    int uses = 0;  // frames drawn from it
+  };
+
   bool Build();
   bool BuildProgram(Program& p, const char* name, const char* vs, const char* fs);
   const Texture& TextureFor(const std::string& path);
-  void DrawSky(const SceneView& view, const glm::mat4& viewProj);
-  void DrawMeshes(const FrameData& frame, const glm::mat4& viewProj, glm::ivec2 size);
+  // `grid`: the sky's columns and rows over the view.
+  void DrawSky(const SceneView& view, const glm::mat4& viewProj, glm::ivec2 grid);
+  // The frame's meshes; with `map`, the static batches' merged chunks around them.
+  void DrawMeshes(const FrameData& frame, const glm::mat4& viewProj, glm::ivec2 size, bool map);
+  // Draws the map from its kept image (made again first if it must be and can be);
+  // false when this frame's map has to be drawn directly.
+  bool DrawKeptMap(const FrameData& frame, glm::ivec2 size);
+  bool MakeKeptMap(const FrameData& frame, glm::ivec2 size);
+  bool KeptMapServes(const FrameData& frame, glm::ivec2 size) const;
+  // Maps a pixel's normalised device position (x, y, 1) in `view` to the kept image's
+  // homogeneous clip position (x, y, w).
+  glm::mat3 KeptHomography(const SceneView& view) const;
+  void ReleaseKeptMap();
   // Brings the merged buffers up to this frame's live records and lists the records
   // that must be drawn as instances instead.
   void UpdateStaticBatches(const FrameData& frame, glm::ivec2 size);
@@ -153,8 +193,15 @@ class GlesRenderer final : public Renderer {
   bool ready_ = false;
   Stats stats_;
 
-  Program meshProgram_, mergedProgram_, skyProgram_, stretchProgram_, spriteSoft_, spriteFlash_, spriteSolid_,
-      spriteTextured_, uiFlat_, uiSprite_, uiText_, uiHole_, uiField_, uiFieldMeasured_;
+  KeptMap kept_;
+  bool keptMapAllowed_ = true;
+  float keptYaw_ = kKeptYaw, keptPitch_ = kKeptPitch;
+  std::uint64_t staticStamp_ = 0;  // counts changes to the merged buffers
+  glm::mat4 previousView_{0.f};
+  bool reportedKeptMap_ = false;
+  bool keptMapUnsupported_ = false;  // the driver made no framebuffer for it
+  Program keptProgram_, meshProgram_, mergedProgram_, skyProgram_, stretchProgram_, spriteSoft_, spriteFlash_,
+      spriteSolid_, spriteTextured_, uiFlat_, uiSprite_, uiText_, uiHole_, uiField_, uiFieldMeasured_;
   std::array<MeshBuffer, kDetailLevels * kPrimitiveKindCount> meshes_{};   // per kind, per detail level
   std::array<IndexedMesh, kDetailLevels * kPrimitiveKindCount> welded_{};  // for merging, as meshes_
   std::map<std::uint64_t, StaticGpu> static_;                              // by StaticMeshSet id

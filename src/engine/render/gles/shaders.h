@@ -149,6 +149,35 @@ out vec4 fragColor;
 void main() { fragColor = vec4(texture(uScene, vUv).rgb, 1.0); }
 )";
 
+// The map kept as an image (colour and depth) over a view wider than the screen's,
+// from the same eye: each pixel's ray lands in the image through a homography (uH,
+// per vertex, exact since the full-screen triangle interpolates linearly), and the
+// image's depth along that ray is rescaled to this view's (h.z is the ray's depth in
+// the image per unit of depth in this view). Colour is filtered, depth is not.
+inline constexpr const char* kKeptVs = R"(#version 300 es
+uniform mat3 uH;
+out highp vec3 vH;
+void main() {
+  vec2 p = vec2(float((gl_VertexID & 1) * 4 - 1), float((gl_VertexID & 2) * 2 - 1));
+  vH = uH * vec3(p, 1.0);
+  gl_Position = vec4(p, 0.0, 1.0);
+}
+)";
+inline constexpr const char* kKeptFs = R"(#version 300 es
+precision highp float;
+uniform mediump sampler2D uColor;
+uniform highp sampler2D uDepth;
+uniform float uK;  // the window depth a point at infinity would have
+in highp vec3 vH;
+out mediump vec4 fragColor;
+void main() {
+  vec2 uv = vH.xy / vH.z * 0.5 + 0.5;
+  float d = texture(uDepth, uv).r;
+  gl_FragDepth = d >= 1.0 ? 1.0 : uK - (uK - d) * vH.z;
+  fragColor = vec4(texture(uColor, uv).rgb, 1.0);
+}
+)";
+
 inline constexpr const char* kSpriteVs = R"(#version 300 es
 layout(location = 0) in vec3 aPosition;
 layout(location = 1) in vec2 aUv;

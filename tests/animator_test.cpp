@@ -382,9 +382,14 @@ TEST_F(AnimationTest, ClipDrivesChildTracksAndHoldsItsLastPose) {
   EXPECT_FALSE(player->isPlaying());
   EXPECT_EQ(tint->color.w, 0.f);
   EXPECT_EQ(text->rectTransform()->anchoredPosition.y, 80.f);
-  // Played again, it starts over.
+  // Played again, it starts over and moves on from there; an ended clip costs the
+  // frame nothing in between, so the frame must take it up again.
+  StepSeconds(1.0);
   player->Play("ani_Hit");
   EXPECT_EQ(text->transform().localScale, vec3(0.5f, 0.5f, 1));
+  StepSeconds(0.2);
+  EXPECT_NEAR(text->transform().localScale.x, 1.5f, 1e-4f);
+  EXPECT_NEAR(text->rectTransform()->anchoredPosition.y, 16.f, 1e-3f);
 }
 
 // Targets are kept as pointers while nothing is released: a number's text replaced

@@ -1,9 +1,12 @@
 // Scene objects, components, handles and the frame order.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cctype>
 #include <cmath>
 #include <cstdint>
 #include <functional>
+#include <ostream>
 #include <random>
 #include <string>
 #include <vector>
@@ -86,6 +89,143 @@ TEST_F(CoreTest, UpdateFollowsCreationOrderAndNewComponentsWaitAFrame) {
   const std::vector<std::string> expected = {"late:Start",   "a:Update",     "b:Update",       "late:Update",
                                              "a:LateUpdate", "b:LateUpdate", "late:LateUpdate"};
   EXPECT_EQ(trace, expected);
+}
+
+// What one component does to another during the Update pass, and whether the other is
+// still updated in that frame: as in a walk of the creation order that looks at each
+// component when it gets there.
+struct MidFrameCase {
+  const char* what;
+  void (*act)(engine::World&, Tracer&);
+  bool targetFirst;  // the target comes before the meddler in creation order
+  bool updated;      // the target's Update runs in the meddler's frame
+};
+
+void PrintTo(const MidFrameCase& c, std::ostream* os) { *os << c.what; }
+
+class MidFrameChanges : public CoreTest, public ::testing::WithParamInterface<MidFrameCase> {};
+
+TEST_P(MidFrameChanges, ThePassSeesEachComponentAsItStandsWhenReached) {
+  const MidFrameCase& c = GetParam();
+  struct Meddler : engine::Component {
+    engine::Ref<Tracer> target;
+    void (*act)(engine::World&, Tracer&) = nullptr;
+    bool armed = false;
+    void Update() override {
+      if (!armed) return;
+      armed = false;
+      if (Tracer* t = target.get()) act(gameObject()->world(), *t);
+    }
+  };
+  // Fillers put the two in different words of the pass's bit set, or next to each other.
+  for (const int fillers : {0, 130}) {
+    SCOPED_TRACE(fillers);
+    trace.clear();
+    // Handles: the case may destroy the target.
+    std::vector<engine::ObjectRef> made;
+    auto filler = [&] {
+      for (int i = 0; i < fillers; ++i) {
+        engine::GameObject* o = world().CreateObject("filler");
+        o->AddComponent<Tracer>()->tag = "f";
+        made.emplace_back(o);
+      }
+    };
+    Tracer* target = nullptr;
+    auto makeTarget = [&] {
+      engine::GameObject* o = world().CreateObject("target");
+      made.emplace_back(o);
+      target = o->AddComponent<Tracer>();
+      target->tag = "target";
+    };
+    if (c.targetFirst) makeTarget();
+    filler();
+    engine::GameObject* meddler = world().CreateObject("meddler");
+    made.emplace_back(meddler);
+    auto* m = meddler->AddComponent<Meddler>();
+    filler();
+    if (!c.targetFirst) makeTarget();
+    auto* last = world().CreateObject("last")->AddComponent<Tracer>();
+    last->tag = "last";
+    made.emplace_back(last->gameObject());
+    // One frame so that every one has started; a case that needs the target off
+    // switches it first.
+    Step();
+    if (std::string(c.what).rfind("re-", 0) == 0) target->SetEnabled(false);
+    if (std::string(c.what) == "woken") world().SetFrameCallsAwake(*target, false);
+    m->target = target;
+    m->act = c.act;
+    m->armed = true;
+    trace.clear();
+    Step();
+    const auto count = [&](const char* what) { return std::count(trace.begin(), trace.end(), what); };
+    EXPECT_EQ(count("target:Update"), c.updated ? 1 : 0);
+    EXPECT_EQ(count("last:Update"), 1);
+    EXPECT_EQ(count("last:LateUpdate"), 1);
+    EXPECT_EQ(count("f:Update"), 2 * fillers);
+    // The order of the rest stays the creation order.
+    const auto firstLast = std::find(trace.begin(), trace.end(), "last:Update");
+    EXPECT_EQ(std::find(firstLast, trace.end(), "f:Update"), trace.end());
+    for (const engine::ObjectRef& o : made) world().DestroyImmediate(o.get());
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Core, MidFrameChanges,
+    ::testing::Values(
+        MidFrameCase{"disabled", [](engine::World&, Tracer& t) { t.SetEnabled(false); }, false, false},
+        MidFrameCase{"disabled", [](engine::World&, Tracer& t) { t.SetEnabled(false); }, true, true},
+        MidFrameCase{"re-enabled", [](engine::World&, Tracer& t) { t.SetEnabled(true); }, false, true},
+        MidFrameCase{"re-enabled", [](engine::World&, Tracer& t) { t.SetEnabled(true); }, true, false},
+        MidFrameCase{"deactivated", [](engine::World&, Tracer& t) { t.gameObject()->SetActive(false); }, false, false},
+        MidFrameCase{"destroyed at once", [](engine::World& w, Tracer& t) { w.DestroyImmediate(t.gameObject()); },
+                     false, false},
+        MidFrameCase{"destroyed at the frame's end", [](engine::World&, Tracer& t) { engine::Destroy(t.gameObject()); },
+                     false, true},
+        MidFrameCase{"put to sleep", [](engine::World& w, Tracer& t) { w.SetFrameCallsAwake(t, false); }, false, false},
+        MidFrameCase{"woken", [](engine::World& w, Tracer& t) { w.SetFrameCallsAwake(t, true); }, false, true},
+        MidFrameCase{"woken", [](engine::World& w, Tracer& t) { w.SetFrameCallsAwake(t, true); }, true, false}),
+    [](const ::testing::TestParamInfo<MidFrameCase>& i) {
+      std::string n = std::string(i.param.what) + (i.param.targetFirst ? "_before" : "_after");
+      for (char& ch : n)
+        if (!std::isalnum(static_cast<unsigned char>(ch))) ch = '_';
+      return n;
+    });
+
+TEST_F(CoreTest, SleepingComponentsKeepTheirPlaceThroughCompaction) {
+  // Enough made and destroyed that the pass lists are compacted in between.
+  std::vector<Tracer*> kept;
+  std::vector<engine::GameObject*> gone;
+  for (int i = 0; i < 200; ++i) {
+    auto* o = world().CreateObject("o");
+    auto* t = o->AddComponent<Tracer>();
+    if (i % 4 == 0) {
+      t->tag = "k" + std::to_string(kept.size());
+      kept.push_back(t);
+    } else {
+      gone.push_back(o);
+    }
+  }
+  world().SetFrameCallsAwake(*kept[1], false);
+  world().SetFrameCallsAwake(*kept[3], false);
+  Step();
+  for (engine::GameObject* o : gone) engine::Destroy(o);
+  Step();
+  // Added after the compaction: it goes after every kept one.
+  world().CreateObject("new")->AddComponent<Tracer>()->tag = "new";
+  Step();
+  world().SetFrameCallsAwake(*kept[3], true);
+  trace.clear();
+  Step();
+  std::vector<std::string> updates;
+  for (const std::string& s : trace)
+    if (s.size() > 7 && s.compare(s.size() - 7, 7, ":Update") == 0) updates.push_back(s);
+  std::vector<std::string> expected;
+  for (size_t i = 0; i < kept.size(); ++i)
+    if (i != 1) expected.push_back(kept[i]->tag + ":Update");
+  expected.push_back("new:Update");
+  EXPECT_EQ(updates, expected);
+  EXPECT_EQ(std::count(trace.begin(), trace.end(), "k1:LateUpdate"), 0);
+  EXPECT_EQ(std::count(trace.begin(), trace.end(), "k3:LateUpdate"), 1);
 }
 
 TEST_F(CoreTest, HandlesReadAsNoneOnceTheDestroyTakesEffect) {

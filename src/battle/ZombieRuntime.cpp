@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 #include "battle/GameManager.h"
 #include "battle/IBattleScreens.h"
@@ -142,8 +143,25 @@ void ZombieRuntime::DestroyZombie(bool isKillhead) {
 
 void ZombieRuntime::Update() {
   if (!canWalk || isPlayingDieAni || !config) return;
-  engine::GameObject* o = owner.get();
-  if (o) o->transform().Translate({0.f, 0.f, config->speed * engine::World::Current()->deltaTime()});
+  // The owner is nearly always this object: no handle to resolve then.
+  engine::GameObject* o = owner.id() == gameObject()->id() ? gameObject() : owner.get();
+  if (!o) return;
+  engine::Transform& t = o->transform();
+  const engine::vec3 step{0.f, 0.f, config->speed * o->world().deltaTime()};
+  // A root's own values are its world ones: the same step as Translate, without the
+  // walks up a chain that is not there, and the same turned step as long as its
+  // angles and the step's length stay (a fixed frame time).
+  if (o->parent()) {
+    t.Translate(step);
+    return;
+  }
+  if (std::memcmp(&stepAngles_, &t.localEulerAngles, sizeof stepAngles_) != 0 ||
+      std::memcmp(&stepLength_, &step.z, sizeof stepLength_) != 0) {
+    stepAngles_ = t.localEulerAngles;
+    stepLength_ = step.z;
+    turnedStep_ = t.localRotation() * step;
+  }
+  t.localPosition = t.localPosition + turnedStep_;
 }
 
 }  // namespace holdout

@@ -67,6 +67,9 @@ class ZombieRuntime final : public engine::Component {
   void ShowDamageNumber(float dmg, bool isHeadShot);
   // The walk's animator speed: the row's speed over the figure's pace at its size.
   float walkSpeed_ = 1.f;
+  // The last frame's step turned by the zombie's angles, kept with what it was made from.
+  engine::vec3 stepAngles_{0.f}, turnedStep_{0.f};
+  float stepLength_ = 0.f;
 };
 
 }  // namespace holdout

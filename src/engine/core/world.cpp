@@ -1,6 +1,7 @@
 #include "engine/core/world.h"
 
 #include <algorithm>
+#include <bit>
 #include <cassert>
 
 #include "engine/core/log.h"
@@ -17,8 +18,6 @@ bool ActiveAndEnabled(const Component& c) {
 }
 
 World* g_current = nullptr;
-// Objects and components released by any World; only ever compared for equality.
-std::uint64_t g_releases = 0;
 
 std::vector<std::pair<std::string, std::function<void()>>>& TeardownHooks() {
   static std::vector<std::pair<std::string, std::function<void()>>> hooks;
@@ -33,8 +32,6 @@ Id IdOf(const GameObject* obj) { return obj ? obj->id() : Id{}; }
 Id IdOf(const Component* comp) { return comp ? comp->id() : Id{}; }
 
 World* World::Current() { return g_current; }
-
-std::uint64_t World::releaseCount() const { return g_releases; }
 
 void World::AddTeardownHook(std::string name, std::function<void()> hook) {
   for (auto& [n, h] : TeardownHooks())
@@ -93,10 +90,94 @@ Id World::RegisterComponent(Component* c) {
   const std::uint32_t slot = AcquireSlot(compSlots_, freeCompSlots_);
   compSlots_[slot].comp = c;
   const Id id{slot + 1, compSlots_[slot].generation};
-  if (c->frameCalls_ & Component::kCallsUpdate) updateOrder_.push_back(id);
-  if (c->frameCalls_ & Component::kCallsLateUpdate) lateOrder_.push_back(id);
+  if (c->frameCalls_ & Component::kCallsUpdate) updateList_.Add(c, slot);
+  if (c->frameCalls_ & Component::kCallsLateUpdate) lateList_.Add(c, slot);
   pendingStart_.push_back(id);
   return id;
+}
+
+void World::FrameList::Add(Component* c, std::uint32_t slot) {
+  if (place.size() <= slot) place.resize(slot + 1, 0);
+  const size_t i = at.size();
+  at.push_back(c);
+  if (awake.size() * 64 <= i) awake.push_back(0);
+  awake[i / 64] |= 1ull << (i % 64);
+  place[slot] = static_cast<std::uint32_t>(i + 1);
+}
+
+void World::FrameList::Release(std::uint32_t slot) {
+  if (slot >= place.size() || place[slot] == 0) return;
+  const size_t i = place[slot] - 1;
+  at[i] = nullptr;
+  awake[i / 64] &= ~(1ull << (i % 64));
+  place[slot] = 0;
+  ++gone;
+}
+
+void World::FrameList::SetAwake(std::uint32_t slot, bool on) {
+  if (slot >= place.size() || place[slot] == 0) return;
+  const size_t i = place[slot] - 1;
+  if (on)
+    awake[i / 64] |= 1ull << (i % 64);
+  else
+    awake[i / 64] &= ~(1ull << (i % 64));
+}
+
+void World::FrameList::Compact() {
+  // Once half of what it holds is gone, so it does not grow without bound.
+  if (at.size() <= 64 || gone * 2 < at.size()) return;
+  std::vector<Component*> kept;
+  std::vector<std::uint64_t> bits((at.size() - gone + 63) / 64, 0);
+  kept.reserve(at.size() - gone);
+  for (size_t i = 0; i < at.size(); ++i) {
+    Component* c = at[i];
+    if (!c) continue;
+    const size_t k = kept.size();
+    if (awake[i / 64] >> (i % 64) & 1) bits[k / 64] |= 1ull << (k % 64);
+    place[c->id_.index - 1] = static_cast<std::uint32_t>(k + 1);
+    kept.push_back(c);
+  }
+  at.swap(kept);
+  awake.swap(bits);
+  gone = 0;
+}
+
+template <bool kLate>
+void World::RunFrameList(FrameList& list) {
+  // Entries made during the pass wait for the next frame. Calls may wake, put to
+  // sleep, release or add entries: the bits are read afresh after each one.
+  // Only the place, the count and the list live across a call, so nothing spills.
+  const size_t count = list.at.size();
+  for (size_t i = 0; i < count;) {
+    const std::uint64_t bits = list.awake[i / 64] >> (i % 64);
+    if (!bits) {
+      i = (i / 64 + 1) * 64;
+      continue;
+    }
+    i += static_cast<size_t>(std::countr_zero(bits));
+    if (i >= count) break;
+    Component* c = list.at[i++];
+    if (!c->started_ || !ActiveAndEnabled(*c) || c->owner_->destroying_) continue;
+    if constexpr (kLate)
+      c->LateUpdate();
+    else
+      c->Update();
+  }
+}
+
+void World::SetFrameCallsAwake(const Component& c, bool awake) {
+  if (!c.id_ || ResolveComp(c.id_) != &c) return;
+  updateList_.SetAwake(c.id_.index - 1, awake);
+  lateList_.SetAwake(c.id_.index - 1, awake);
+}
+
+void World::ReleaseComponentSlot(std::uint32_t slot) {
+  CompSlot& s = compSlots_[slot];
+  s.comp = nullptr;
+  ++s.generation;
+  freeCompSlots_.push_back(slot);
+  updateList_.Release(slot);
+  lateList_.Release(slot);
 }
 
 void World::ListForStart(Component* c) {
@@ -192,15 +273,8 @@ void World::Frame(double dt) {
   DeliverMessages();
   // 2. Start
   RunStarts();
-  // 3. Update, in creation order; a snapshot of the count so new components wait.
-  const size_t count = updateOrder_.size();
-  size_t gone = 0;
-  for (size_t i = 0; i < count; ++i) {
-    Component* c = ResolveComp(updateOrder_[i]);
-    if (!c) ++gone;
-    if (c && c->started_ && ActiveAndEnabled(*c) && !c->owner_->destroying_) c->Update();
-  }
-  updateGone_ = gone;
+  // 3. Update, in creation order
+  RunFrameList<false>(updateList_);
   // 4. timers, routines, tweens
   timers_.Advance(time_);
   routines_.Advance(time_, frame_);
@@ -208,14 +282,7 @@ void World::Frame(double dt) {
   // 5. triggers
   for (size_t i = 0; i < systems_.size(); ++i) systems_[i].system->DetectTriggers();
   // 6. LateUpdate
-  const size_t lateCount = lateOrder_.size();
-  size_t lateGone = 0;
-  for (size_t i = 0; i < lateCount; ++i) {
-    Component* c = ResolveComp(lateOrder_[i]);
-    if (!c) ++lateGone;
-    if (c && c->started_ && ActiveAndEnabled(*c) && !c->owner_->destroying_) c->LateUpdate();
-  }
-  lateGone_ = lateGone;
+  RunFrameList<true>(lateList_);
   // 7. deferred destroys
   ProcessDestroys();
   // 8. render
@@ -246,16 +313,8 @@ void World::ProcessDestroys() {
     if (o && !o->destroying_) DestroyNow(o);
   }
 
-  // Compact the call lists once half of what they hold is gone, so they do not grow
-  // without bound.
-  auto compact = [this](std::vector<Id>& order, size_t& gone) {
-    if (order.size() <= 64 || gone * 2 < order.size()) return;
-    order.erase(std::remove_if(order.begin(), order.end(), [this](Id id) { return ResolveComp(id) == nullptr; }),
-                order.end());
-    gone = 0;
-  };
-  compact(updateOrder_, updateGone_);
-  compact(lateOrder_, lateGone_);
+  updateList_.Compact();
+  lateList_.Compact();
 }
 
 void World::MarkDestroying(GameObject* obj) {
@@ -315,18 +374,13 @@ void World::ReleaseTree(GameObject* obj) {
     ReleaseTree(c);
   }
   obj->children_.clear();
-  for (const auto& c : obj->components_) {
-    CompSlot& s = compSlots_[c->id_.index - 1];
-    s.comp = nullptr;
-    ++s.generation;
-    freeCompSlots_.push_back(c->id_.index - 1);
-  }
+  for (const auto& c : obj->components_) ReleaseComponentSlot(c->id_.index - 1);
   ObjSlot& s = objSlots_[obj->id_.index - 1];
   s.obj = nullptr;
   ++s.generation;
   freeObjSlots_.push_back(obj->id_.index - 1);
   --liveObjects_;
-  ++g_releases;
+  ++releases_;
   delete obj;
 }
 
@@ -341,11 +395,8 @@ void World::DestroyComponentNow(Component* c) {
   auto it = std::find_if(o->components_.begin(), o->components_.end(),
                          [c](const std::unique_ptr<Component>& p) { return p.get() == c; });
   if (it == o->components_.end()) return;
-  CompSlot& s = compSlots_[c->id_.index - 1];
-  s.comp = nullptr;
-  ++s.generation;
-  freeCompSlots_.push_back(c->id_.index - 1);
-  ++g_releases;
+  ReleaseComponentSlot(c->id_.index - 1);
+  ++releases_;
   std::unique_ptr<Component> owned = std::move(*it);
   o->components_.erase(it);
   o->Detached(*owned);

@@ -76,7 +76,12 @@ class World {
   // Objects and components released so far (by any World). A pointer resolved from a
   // handle while this stays the same still points at the same live object, so hot
   // loops may keep it instead of resolving the handle on every use.
-  std::uint64_t releaseCount() const;
+  std::uint64_t releaseCount() const { return releases_; }
+
+  // A component whose Update and LateUpdate would do nothing for now (a clip that has
+  // ended, an emitter with nothing live) may take itself off the frame's calls; it
+  // keeps its place in creation order and costs the frame nothing until woken.
+  void SetFrameCallsAwake(const Component& c, bool awake);
 
   // Creation batches (templates): Awake/OnEnable wait until EndBatch, after settings
   // and field binding.
@@ -156,6 +161,22 @@ class World {
   struct Message {
     std::string object, method, text;
   };
+  // The components one frame pass calls, in creation order: an entry per component,
+  // null once released, and a bit per entry for those listed and awake, so the pass
+  // steps from one awake entry to the next.
+  struct FrameList {
+    std::vector<Component*> at;
+    std::vector<std::uint64_t> awake;
+    std::vector<std::uint32_t> place;  // per component slot: its entry + 1 (0: none)
+    size_t gone = 0;
+    void Add(Component* c, std::uint32_t slot);
+    void Release(std::uint32_t slot);
+    void SetAwake(std::uint32_t slot, bool awake);
+    void Compact();
+  };
+  template <bool kLate>
+  static void RunFrameList(FrameList& list);
+  void ReleaseComponentSlot(std::uint32_t slot);
 
   Id RegisterComponent(Component* c);
   void AwakeAndEnable(GameObject* obj);
@@ -170,15 +191,16 @@ class World {
   void ListForStart(Component* c);
   static bool LaterDestroy(const PendingDestroy& a, const PendingDestroy& b);
 
+  // Objects and components released by any World; only ever compared for equality.
+  static inline std::uint64_t releases_ = 0;
   WorldOptions options_;
   std::vector<ObjSlot> objSlots_;
   std::vector<std::uint32_t> freeObjSlots_;
   std::vector<CompSlot> compSlots_;
   std::vector<std::uint32_t> freeCompSlots_;
   std::vector<GameObject*> roots_;
-  std::vector<Id> updateOrder_;           // components that define Update, in creation order
-  std::vector<Id> lateOrder_;             // components that define LateUpdate, in creation order
-  size_t updateGone_ = 0, lateGone_ = 0;  // destroyed entries the last pass met
+  FrameList updateList_;  // components that define Update
+  FrameList lateList_;    // components that define LateUpdate
   std::vector<Id> pendingStart_;
   // A heap, earliest due (then earliest requested) on top: a frame looks only at
   // what is due, however many delayed destroys wait.

@@ -129,7 +129,9 @@ bool Animation::Play(std::string_view name) {
     return false;
   }
   current_ = clip->name;
+  currentIndex_ = static_cast<int>(clip - clips.data());
   time_ = 0.f;
+  if (!playing_) gameObject()->world().SetFrameCallsAwake(*this, true);
   playing_ = true;
   Sample(*clip, 0.f);
   return true;
@@ -138,12 +140,15 @@ bool Animation::Play(std::string_view name) {
 void Animation::Stop() { playing_ = false; }
 
 const AnimationClip* Animation::Current() {
-  if (currentIndex_ >= 0 && static_cast<size_t>(currentIndex_) < clips.size() &&
-      clips[static_cast<size_t>(currentIndex_)].name == current_)
-    return &clips[static_cast<size_t>(currentIndex_)];
-  const AnimationClip* clip = FindClip(current_);
-  currentIndex_ = clip ? static_cast<int>(clip - clips.data()) : -1;
-  return clip;
+  if (clipsSeen_ != clips.data() || clipsCount_ != clips.size()) {
+    clipsSeen_ = clips.data();
+    clipsCount_ = clips.size();
+    const AnimationClip* clip = FindClip(current_);
+    currentIndex_ = clip ? static_cast<int>(clip - clips.data()) : -1;
+  }
+  return currentIndex_ >= 0 && static_cast<size_t>(currentIndex_) < clips.size()
+             ? &clips[static_cast<size_t>(currentIndex_)]
+             : nullptr;
 }
 
 void Animation::Advance(float dt) {
@@ -182,6 +187,7 @@ void Animation::BindClip(const AnimationClip& clip) {
       if (auto* g = dynamic_cast<IColorTarget*>(c.get())) {
         b.colorOwner = c.get();
         b.color = g;
+        b.colorField = g->ColorStorage();
         b.colored = true;
         break;
       }
@@ -197,7 +203,7 @@ void Animation::Sample(const AnimationClip& clip, float t) {
     boundReleases_ = released;
     for (Bound& b : bound_) {
       b.object = b.target.get();
-      if (!b.colorOwner.get()) b.color = nullptr;
+      if (!b.colorOwner.get()) b.color = nullptr, b.colorField = nullptr;
       stale = stale || (b.found && !b.object) || (b.colored && !b.color);
     }
   }
@@ -223,10 +229,15 @@ void Animation::Sample(const AnimationClip& clip, float t) {
       case ClipProperty::Rotation: tr.localEulerAngles = vec3(at(c, 0), at(c, 1), at(c, 2)); break;
       case ClipProperty::Scale: tr.localScale = vec3(at(c, 0), at(c, 1), at(c, 2)); break;
       case ClipProperty::Color:
-        if (IColorTarget* g = b->color) g->SetColor(vec4(at(c, 0), at(c, 1), at(c, 2), at(c, 3)));
+        if (vec4* field = b->colorField)
+          *field = vec4(at(c, 0), at(c, 1), at(c, 2), at(c, 3));
+        else if (IColorTarget* g = b->color)
+          g->SetColor(vec4(at(c, 0), at(c, 1), at(c, 2), at(c, 3)));
         break;
       case ClipProperty::Alpha:
-        if (IColorTarget* g = b->color) {
+        if (vec4* field = b->colorField) {
+          field->w = at(c, 0);
+        } else if (IColorTarget* g = b->color) {
           vec4 col = g->GetColor();
           col.w = at(c, 0);
           g->SetColor(col);
@@ -240,7 +251,11 @@ void Animation::OnEnable() {
   if (playAutomatically && !defaultClip.empty() && FindClip(defaultClip)) Play(defaultClip);
 }
 
-void Animation::LateUpdate() { Advance(gameObject()->world().deltaTime()); }
+void Animation::LateUpdate() {
+  Advance(gameObject()->world().deltaTime());
+  // Nothing to do until the next Play, which wakes it.
+  if (!playing_) gameObject()->world().SetFrameCallsAwake(*this, false);
+}
 
 void Animation::Configure(const nlohmann::json& s) {
   defaultClip = json::String(s, "clip", defaultClip);

@@ -78,6 +78,7 @@ class Animation final : public Component {
     // Resolved from the two above while the world's release count stays.
     GameObject* object = nullptr;
     IColorTarget* color = nullptr;
+    vec4* colorField = nullptr;  // the colour itself, where the target lets it be written
     bool found = false;
     bool colored = false;
   };
@@ -86,6 +87,11 @@ class Animation final : public Component {
   const AnimationClip* Current();
 
   std::string current_;
+  // current_'s place in clips, kept when it is played and looked up again by name
+  // when the list is another (its storage or length changed); a clip renamed in place
+  // is not noticed.
+  const AnimationClip* clipsSeen_ = nullptr;
+  size_t clipsCount_ = 0;
   int currentIndex_ = -1;
   std::uint64_t boundReleases_ = 0;
   float time_ = 0.f;

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <unordered_map>
 
 #include <nlohmann/json.hpp>
@@ -16,8 +17,8 @@
 namespace engine {
 
 // A state's tracks as one table: each animated channel (a track's position,
-// rotation or scale that changes) is a three-float column; channels that hold one
-// value throughout are kept as that value.
+// rotation or scale that changes) is a column of four floats (the fourth unused);
+// channels that hold one value throughout are kept as that value.
 struct BakedState {
   AnimatorState source;  // tells apart states whose hashes meet
   BakedTracks table;
@@ -34,6 +35,9 @@ struct BakedState {
 };
 
 namespace {
+// A table column's four floats, lerped as one vector.
+typedef float Lanes __attribute__((vector_size(16)));
+
 std::uint32_t g_nextTurn = 0;
 struct Eye {
   const World* world = nullptr;
@@ -118,7 +122,8 @@ std::shared_ptr<const BakedState> Animator::Shared(const AnimatorState& s) {
       } else {
         b->columns.push_back(at);
         tracks.push_back(&keys);
-        widths.push_back(3);
+        // Four floats, the keys' unused fourth (0) included, so a column lerps as one vector.
+        widths.push_back(4);
       }
     }
   b->table = BakedTracks::Bake(tracks.data(), widths.data(), tracks.size(), s.length);
@@ -144,12 +149,11 @@ const AnimatorState* Animator::StateAt(int index) const {
   return index >= 0 && static_cast<size_t>(index) < states.size() ? &states[static_cast<size_t>(index)] : nullptr;
 }
 
-const AnimatorState* Animator::StateNamed(const std::string& name, int& place) const {
-  if (name.empty()) return nullptr;
-  const AnimatorState* s = StateAt(place);
-  if (s && s->name == name) return s;
-  place = IndexOf(name);
-  return StateAt(place);
+void Animator::SeeStates() const {
+  statesSeen_ = states.data();
+  statesCount_ = states.size();
+  currentIndex_ = IndexOf(current_);
+  previousIndex_ = IndexOf(previous_);
 }
 
 const AnimatorState* Animator::Current() const { return StateNamed(current_, currentIndex_); }
@@ -171,6 +175,7 @@ void Animator::Play(std::string_view name, float normalizedTime) {
     time_ = 0.f;
   }
   current_ = s->name;
+  currentIndex_ = static_cast<int>(s - states.data());
   ApplyPose();
 }
 
@@ -189,8 +194,10 @@ void Animator::CrossFade(std::string_view name, float transition, float normaliz
     return;
   }
   previous_ = current_;
+  previousIndex_ = currentIndex_;
   previousTime_ = time_;
   current_ = s->name;
+  currentIndex_ = static_cast<int>(s - states.data());
   time_ = std::max(0.f, normalizedTime) * s->length;
   fadeElapsed_ = 0.f;
   fadeDuration_ = duration;
@@ -293,12 +300,16 @@ void Animator::RefreshJoints() {
   }
 }
 
-const Animator::Program* Animator::ProgramFor(const AnimatorState& s) {
+const Animator::Program* Animator::ProgramSlow(const AnimatorState& s) {
   const auto k = static_cast<size_t>(&s - states.data());
   if (&s < states.data() || k >= states.size()) return nullptr;
   if (programs_.size() != states.size()) programs_.assign(states.size(), {});
   Program& p = programs_[k];
   if (p.state == &s && p.tracks == s.joints.size() && p.joints == joints_.size() && p.rests == rests_) return &p;
+  return MakeProgram(s, p);
+}
+
+const Animator::Program* Animator::MakeProgram(const AnimatorState& s, Program& p) {
   // Joints the state names are bound first: they may add to joints_ (and rests).
   std::vector<int> bound;
   bound.reserve(s.joints.size());
@@ -338,7 +349,7 @@ void Animator::Sample(const Program& p, const AnimatorState& s, float time, vec3
   const float* v = row_.data();
   for (const int slot : p.columnSlots) {
     if (slot >= 0) pose[slot] = vec3(v[0], v[1], v[2]);
-    v += 3;
+    v += 4;
   }
 }
 
@@ -363,21 +374,25 @@ void Animator::ApplyPose() {
     if (posed_ != pc || posedStamp_ != stamp_) {
       WriteJoints(pc->fixed.data());
       columns_.clear();
-      for (const int slot : pc->columnSlots) {
+      for (size_t c = 0; c < pc->columnSlots.size(); ++c) {
+        const int slot = pc->columnSlots[c];
         Transform* t = slot >= 0 ? joints_[static_cast<size_t>(slot / 3)].transform : nullptr;
-        columns_.push_back(t ? Field(*t, slot % 3) : nullptr);
+        if (t) columns_.push_back({Field(*t, slot % 3), static_cast<int>(c * 4)});
       }
       posed_ = pc;
       posedStamp_ = stamp_;
     }
-    const BakedTracks& table = pc->baked->table;
-    if (table.width == 0) return;
-    row_.resize(static_cast<size_t>(table.width));
-    table.Sample(LocalTime(*cur, time_), row_.data());
-    const float* v = row_.data();
-    for (vec3* dst : columns_) {
-      if (dst) *dst = vec3(v[0], v[1], v[2]);
-      v += 3;
+    // Each animated column lerped from the two rows straight into its joint.
+    const float *a, *b;
+    const float k = pc->baked->table.Rows(LocalTime(*cur, time_), &a, &b);
+    if (!a) return;
+    const Lanes kk = {k, k, k, k};
+    for (const Column& c : columns_) {
+      Lanes x, y;
+      std::memcpy(&x, a + c.src, sizeof x);
+      std::memcpy(&y, b + c.src, sizeof y);
+      const Lanes v = x + (y - x) * kk;
+      std::memcpy(static_cast<void*>(c.dst), &v, sizeof(vec3));
     }
     return;
   }

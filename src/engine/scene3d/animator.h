@@ -12,7 +12,9 @@
 // states list is noticed; editing the keys of a state that has played is not. What a
 // state holds still (rests, unchanging tracks) is written when it starts posing, and
 // again after a fade or once anything in the world was released; what it animates,
-// on every pose.
+// on every pose. States are kept by their place in the list: a list replaced by
+// another (a new vector or a different count) is noticed, a state renamed in place
+// is not.
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -125,11 +127,26 @@ class Animator final : public Component {
   int IndexOf(std::string_view name) const;
   // The state called `name`, found at its kept place in states or looked up again
   // (and the place kept) when the list changed.
-  const AnimatorState* StateNamed(const std::string& name, int& place) const;
+  const AnimatorState* StateNamed(const std::string& name, int& place) const {
+    if (name.empty()) return nullptr;
+    if (statesSeen_ != states.data() || statesCount_ != states.size()) SeeStates();
+    return place >= 0 && static_cast<size_t>(place) < states.size() ? &states[static_cast<size_t>(place)] : nullptr;
+  }
+  // Another list: both kept places are looked up again by name.
+  void SeeStates() const;
   const AnimatorState* Current() const;
   const AnimatorState* Previous() const;
   // The state's program, made again when the states, joints or rests changed.
-  const Program* ProgramFor(const AnimatorState& s);
+  const Program* ProgramFor(const AnimatorState& s) {
+    const auto k = static_cast<size_t>(&s - states.data());
+    if (k < programs_.size() && programs_.size() == states.size()) {
+      const Program& p = programs_[k];
+      if (p.state == &s && p.tracks == s.joints.size() && p.joints == joints_.size() && p.rests == rests_) return &p;
+    }
+    return ProgramSlow(s);
+  }
+  const Program* ProgramSlow(const AnimatorState& s);
+  const Program* MakeProgram(const AnimatorState& s, Program& p);
   // Writes pose[joints_.size() * 3] (position, angles, scale per joint) to the joints.
   void WriteJoints(const vec3* pose);
   // The state's pose at `time` into pose[joints_.size() * 3].
@@ -142,8 +159,12 @@ class Animator final : public Component {
 
   std::uint32_t turn_;  // which frames the level of detail poses on
   std::string current_;
-  mutable int currentIndex_ = -1;  // current_'s place in states, checked on each use
-  float time_ = 0.f;               // seconds into the current state
+  // current_'s and previous_'s places in states, kept with every change of name and
+  // looked up again when the list is another (its storage or length changed).
+  mutable const AnimatorState* statesSeen_ = nullptr;
+  mutable size_t statesCount_ = 0;
+  mutable int currentIndex_ = -1;
+  float time_ = 0.f;  // seconds into the current state
   std::string previous_;
   mutable int previousIndex_ = -1;
   float previousTime_ = 0.f;
@@ -157,7 +178,11 @@ class Animator final : public Component {
   std::uint64_t stamp_ = 1;
   const Program* posed_ = nullptr;
   std::uint64_t posedStamp_ = 0;
-  std::vector<vec3*> columns_;  // where each column of posed_ goes (null: nowhere)
+  struct Column {
+    vec3* dst;
+    int src;  // its first float in a row
+  };
+  std::vector<Column> columns_;  // posed_'s columns that reach a joint
   // Kept between frames so posing allocates nothing.
   std::vector<vec3> pose_, fadingPose_;
   std::vector<float> row_;

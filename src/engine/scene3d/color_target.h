@@ -12,6 +12,9 @@ class IColorTarget {
   virtual ~IColorTarget() = default;
   virtual vec4 GetColor() = 0;
   virtual void SetColor(vec4 color) = 0;
+  // The colour's own storage, for writers that set it every frame (clips), when
+  // setting it has no effect beyond the value; null: go through SetColor.
+  virtual vec4* ColorStorage() { return nullptr; }
 };
 
 }  // namespace engine

@@ -58,20 +58,6 @@ BakedTracks BakedTracks::Bake(const Keyframes* const* tracks, const int* compone
   return b;
 }
 
-float BakedTracks::Rows(float time, const float** first, const float** second) const {
-  if (rows == 0 || width == 0) {
-    *first = *second = nullptr;
-    return 0.f;
-  }
-  const float at = std::clamp(time, 0.f, length) * rowsPerSecond;
-  const int last = rows - 1;
-  const int r = std::min(static_cast<int>(at), last);
-  const float* a = values.data() + static_cast<size_t>(r) * static_cast<size_t>(width);
-  *first = a;
-  *second = r < last ? a + width : a;
-  return r < last ? at - static_cast<float>(r) : 0.f;
-}
-
 void BakedTracks::Sample(float time, float* out) const {
   if (width == 0) return;
   const float *a, *b;

@@ -2,6 +2,7 @@
 // Keyframed values shared by the animator's pose tracks and the clip player:
 // times in seconds, up to four floats per key, linear between keys and held
 // beyond the ends. Plain data; parsing reports malformed keys and skips them.
+#include <algorithm>
 #include <string_view>
 #include <vector>
 
@@ -47,7 +48,19 @@ struct BakedTracks {
   void Sample(float time, float* out) const;
   // The two rows around `time` and how far it is from the first to the second, for
   // callers that lerp straight into their own storage.
-  float Rows(float time, const float** first, const float** second) const;
+  float Rows(float time, const float** first, const float** second) const {
+    if (rows == 0 || width == 0) {
+      *first = *second = nullptr;
+      return 0.f;
+    }
+    const float at = std::clamp(time, 0.f, length) * rowsPerSecond;
+    const int last = rows - 1;
+    const int r = std::min(static_cast<int>(at), last);
+    const float* a = values.data() + static_cast<size_t>(r) * static_cast<size_t>(width);
+    *first = a;
+    *second = r < last ? a + width : a;
+    return r < last ? at - static_cast<float>(r) : 0.f;
+  }
 };
 
 }  // namespace engine

@@ -246,8 +246,10 @@ void ParticleEmitter::Configure(const nlohmann::json& j) {
 void ParticleEmitter::OnEnable() { Play(); }
 
 void ParticleEmitter::Update() {
-  // Most emitters wait for their next play (a crowd's birth dust, pooled sparks).
-  if (emitting_ || burstPending_ || !born_.empty()) Simulate(gameObject()->world().deltaTime());
+  if (isAlive()) Simulate(gameObject()->world().deltaTime());
+  // Most emitters wait for their next play (a crowd's birth dust, pooled sparks),
+  // which wakes them.
+  if (!isAlive()) gameObject()->world().SetFrameCallsAwake(*this, false);
 }
 
 void ParticleEmitter::Play() {
@@ -263,6 +265,7 @@ void ParticleEmitter::Play() {
   // The burst leaves at the next step, from wherever the object is by then: effects
   // are often re-activated first and moved into place afterwards.
   burstPending_ = true;
+  if (GameObject* o = gameObject()) o->world().SetFrameCallsAwake(*this, true);
 }
 
 void ParticleEmitter::Stop() {

@@ -39,6 +39,7 @@ class MeshRenderer final : public Component, public IColorTarget {
 
   vec4 GetColor() override { return color; }
   void SetColor(vec4 c) override { color = c; }
+  vec4* ColorStorage() override { return &color; }
   // {"kind": "Box", "color": [r,g,b,a] | "#RRGGBB", "emissive": false, "lod": "near" | "far"}
   void Configure(const nlohmann::json& settings) override;
 
@@ -105,6 +106,7 @@ class Billboard final : public Component, public IColorTarget {
 
   vec4 GetColor() override { return color; }
   void SetColor(vec4 c) override { color = c; }
+  vec4* ColorStorage() override { return &color; }
   // {"color": ..., "texture": "FX/flare", "size": [w, h], "emissive": true,
   //  "shape": "Solid" | "Soft" | "Flash", "additive": false, "rotation": 0}
   void Configure(const nlohmann::json& settings) override;

@@ -82,6 +82,7 @@ class Graphic : public UiComponent, public IColorTarget {
 
   vec4 GetColor() override { return color; }
   void SetColor(vec4 c) override { color = c; }
+  vec4* ColorStorage() override { return &color; }
   // A multiplier owned by an interactive widget (pressed / disabled look).
   void SetTint(vec4 t) { tint_ = t; }
   vec4 tint() const { return tint_; }

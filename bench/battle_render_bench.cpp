@@ -80,7 +80,7 @@ struct DrawnBattle {
         p->SwapBuffers();
         glFinish();  // a frame counts once the rasteriser has finished it
       });
-      renderer->SetUiSource([](engine::World&, engine::ui::DrawList& list) { list = engine::ui::BuildDrawListAll(); });
+      renderer->SetUiSource([](engine::World&, engine::ui::DrawList& list) { engine::ui::BuildDrawListAll(list); });
       renderer->SetFrameSource(
           [this](engine::World& w, engine::FrameData& frame) { engine::CollectScene(w, frame, &owners); });
       return world;

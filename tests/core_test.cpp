@@ -7,12 +7,16 @@
 #include <cstdint>
 #include <functional>
 #include <ostream>
+#include <random>
 #include <string>
 #include <vector>
 
 #include <glm/gtc/matrix_transform.hpp>
 
+#include "engine/core/registry.h"
 #include "engine/core/world.h"
+#include "engine/scene3d/renderables.h"
+#include "engine/ui/graphic.h"
 #include "test_world.h"
 
 namespace {
@@ -470,6 +474,169 @@ TEST_F(CoreTest, ComponentQueries) {
   mid->SetActive(false);
   EXPECT_EQ(root->GetComponentsInChildren<Tracer>().size(), 1u);
   EXPECT_EQ(root->GetComponentsInChildren<Tracer>(true).size(), 2u);
+}
+
+// Lookups by type: final types go by their key, the rest by cast.
+struct Tag {
+  virtual ~Tag() = default;
+};
+class Plain final : public engine::Component {
+ public:
+  std::function<void()> onDestroy;
+  void OnDestroy() override {
+    if (onDestroy) onDestroy();
+  }
+};
+class Other final : public engine::Component {};
+class Kin : public engine::Component {};
+class KinA final : public Kin {};
+class KinB final : public Kin, public Tag {};
+class Named final : public engine::Component {};
+
+TEST_F(CoreTest, ComponentLookupByType) {
+  engine::ComponentRegistry::Register<Named>("CoreTestNamed");
+  struct Case {
+    const char* what;
+    // Adds components to a fresh object; returns the one the lookup must give (or nullptr).
+    std::function<engine::Component*(engine::GameObject&)> setup;
+    std::function<engine::Component*(engine::GameObject&)> lookup;
+  };
+  auto plain = [](engine::GameObject& o) -> engine::Component* { return o.GetComponent<Plain>(); };
+  const Case cases[] = {
+      {"an exact final type",
+       [](engine::GameObject& o) -> engine::Component* {
+         o.AddComponent<Other>();
+         return o.AddComponent<Plain>();
+       },
+       plain},
+      {"a final type that is not there",
+       [](engine::GameObject& o) -> engine::Component* {
+         o.AddComponent<Other>();
+         o.AddComponent<KinA>();
+         return nullptr;
+       },
+       plain},
+      {"a base type finds its subclass",
+       [](engine::GameObject& o) -> engine::Component* {
+         o.AddComponent<Plain>();
+         return o.AddComponent<KinB>();
+       },
+       [](engine::GameObject& o) -> engine::Component* { return o.GetComponent<Kin>(); }},
+      {"an interface",
+       [](engine::GameObject& o) -> engine::Component* {
+         o.AddComponent<KinA>();
+         return o.AddComponent<KinB>();
+       },
+       [](engine::GameObject& o) -> engine::Component* { return dynamic_cast<KinB*>(o.GetComponent<Tag>()); }},
+      {"a registered type added by name",
+       [](engine::GameObject& o) -> engine::Component* { return o.AddComponentByName("CoreTestNamed"); },
+       [](engine::GameObject& o) -> engine::Component* { return o.GetComponent<Named>(); }},
+      {"an engine type added by name",
+       [](engine::GameObject& o) -> engine::Component* { return o.AddComponentByName("MeshRenderer"); },
+       [](engine::GameObject& o) -> engine::Component* { return o.GetComponent<engine::MeshRenderer>(); }},
+      {"a UI type through its base",
+       [](engine::GameObject& o) -> engine::Component* { return o.AddComponentByName("Image"); },
+       [](engine::GameObject& o) -> engine::Component* { return o.GetComponent<engine::ui::Graphic>(); }},
+      {"two of a type give the first",
+       [](engine::GameObject& o) -> engine::Component* {
+         auto* first = o.AddComponent<Plain>();
+         o.AddComponent<Plain>();
+         return first;
+       },
+       plain},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    engine::GameObject* o = world().CreateObject(c.what);
+    engine::Component* expected = c.setup(*o);
+    EXPECT_EQ(c.lookup(*o), expected);
+  }
+}
+
+TEST_F(CoreTest, FinalTypeLookupsUpAndDownTheTree) {
+  auto* root = world().CreateObject("root");
+  auto* mid = world().CreateObject("mid", root);
+  auto* leaf = world().CreateObject("leaf", mid);
+  auto* top = root->AddComponent<Plain>();
+  leaf->AddComponent<Other>();
+  auto* deep = leaf->AddComponent<Plain>();
+  EXPECT_EQ(leaf->GetComponentInParent<Plain>(), deep);
+  EXPECT_EQ(mid->GetComponentInParent<Plain>(), top);
+  EXPECT_EQ(mid->GetComponentInChildren<Plain>(), deep);
+  EXPECT_EQ(root->GetComponentsInChildren<Plain>(), (std::vector<Plain*>{top, deep}));
+  EXPECT_EQ(root->GetComponentsInChildren<Kin>().size(), 0u);
+  world().Destroy(deep);
+  Step();
+  EXPECT_EQ(leaf->GetComponentInParent<Plain>(), top);
+  EXPECT_EQ(mid->GetComponentInChildren<Plain>(), nullptr);
+}
+
+// While its OnDestroy runs a component is no longer found; the next of its type is.
+TEST_F(CoreTest, ALookupDuringADestroyPassesOverTheOneGoing) {
+  for (const bool another : {true, false}) {
+    SCOPED_TRACE(another ? "another of the type after it" : "the only one");
+    engine::GameObject* o = world().CreateObject("o");
+    auto* going = o->AddComponent<Plain>();
+    Plain* next = another ? o->AddComponent<Plain>() : nullptr;
+    Plain* seen = going;
+    going->onDestroy = [&] { seen = o->GetComponent<Plain>(); };
+    world().Destroy(going);
+    Step();
+    EXPECT_EQ(seen, next);
+  }
+}
+
+// The scene-kind counts stay those of a fresh count through adds, removals,
+// re-parenting and destroys, and an object's kinds are its live components'.
+TEST_F(CoreTest, SceneCountsFollowTheTree) {
+  std::mt19937 gen(7);
+  auto pick = [&](int n) { return std::uniform_int_distribution<int>(0, n - 1)(gen); };
+  std::vector<engine::ObjectRef> objects;
+  for (int i = 0; i < 24; ++i) {
+    engine::GameObject* parent = nullptr;
+    if (i > 0 && pick(4) != 0) parent = objects[size_t(pick(i))].get();
+    objects.emplace_back(world().CreateObject(std::to_string(i), parent));
+  }
+  std::function<std::uint32_t(const engine::GameObject&)> recount = [&](const engine::GameObject& o) {
+    std::uint32_t n = 0;
+    for (const auto& c : o.components())
+      if (c->kinds() & engine::Component::kSceneKinds) ++n;
+    for (const engine::GameObject* child : o.children()) n += recount(*child);
+    return n;
+  };
+  auto check = [&](int step) {
+    for (const engine::ObjectRef& r : objects)
+      if (const engine::GameObject* o = r.get()) {
+        SCOPED_TRACE(::testing::Message() << "object " << o->name() << " after step " << step);
+        ASSERT_EQ(o->sceneComponentsInTree(), recount(*o));
+        std::uint8_t kinds = 0;
+        for (const auto& c : o->components()) kinds |= c->kinds();
+        ASSERT_EQ(o->componentKinds(), kinds);
+      }
+  };
+  for (int step = 0; step < 300; ++step) {
+    engine::GameObject* o = objects[size_t(pick(int(objects.size())))].get();
+    if (!o) continue;
+    switch (pick(7)) {
+      case 0: o->AddComponent<engine::MeshRenderer>(); break;
+      case 1: o->AddComponent<engine::Light>(); break;
+      case 2: o->AddComponent<Plain>(); break;
+      case 3:
+        if (!o->components().empty()) world().Destroy(o->components()[size_t(pick(int(o->components().size())))].get());
+        break;
+      case 4: {
+        engine::GameObject* p = objects[size_t(pick(int(objects.size())))].get();
+        if (p && p != o && !p->IsChildOf(o)) o->SetParent(p, pick(2) == 0);
+        break;
+      }
+      case 5: o->SetParent(nullptr); break;
+      case 6:
+        if (pick(8) == 0) world().Destroy(o);
+        break;
+    }
+    if (step % 5 == 0) Step();
+    check(step);
+  }
 }
 
 }  // namespace

@@ -7,6 +7,8 @@
 #include <cmath>
 #include <filesystem>
 #include <fstream>
+#include <functional>
+#include <iterator>
 #include <set>
 #include <stb/stb_image_write.h>
 
@@ -303,6 +305,74 @@ TEST_F(WidgetsTest, DrawListFollowsDepthFirstOrderAndBatchesNeighbours) {
   EXPECT_EQ(SourceNames(BuildDrawList(root)), (std::vector<std::string>{"b", "bg", "a"}));
 }
 
+void ExpectSameList(const DrawList& got, const DrawList& want) {
+  EXPECT_EQ(got.screenSize, want.screenSize);
+  ASSERT_EQ(got.batches.size(), want.batches.size());
+  for (size_t i = 0; i < got.batches.size(); ++i) {
+    SCOPED_TRACE(::testing::Message() << "batch " << i);
+    const DrawBatch &g = got.batches[i], &w = want.batches[i];
+    EXPECT_EQ(g.material, w.material);
+    EXPECT_EQ(g.materialName, w.materialName);
+    EXPECT_EQ(g.texture, w.texture);
+    EXPECT_EQ(g.holeCenter, w.holeCenter);
+    EXPECT_EQ(g.holeRadius, w.holeRadius);
+    EXPECT_EQ(g.clip, w.clip);
+    if (w.clip) ExpectRectNear(g.clipRect, w.clipRect, 0.f);
+    ASSERT_EQ(g.vertices.size(), w.vertices.size());
+    for (size_t v = 0; v < g.vertices.size(); ++v) {
+      EXPECT_EQ(g.vertices[v].position, w.vertices[v].position);
+      EXPECT_EQ(g.vertices[v].uv, w.vertices[v].uv);
+      EXPECT_EQ(g.vertices[v].color, w.vertices[v].color);
+    }
+    EXPECT_EQ(g.indices, w.indices);
+    EXPECT_EQ(g.sources, w.sources);
+  }
+}
+
+// A list built again in the storage of earlier ones (as each drawn frame does) is the
+// list a fresh build gives, whatever the earlier ones held: a kept batch's texture,
+// clip, material or vertices never leak into the next.
+TEST_F(WidgetsTest, AListBuiltInKeptStorageIsAFreshList) {
+  GameObject* root = MakeCanvas();
+  auto* port = Widget("port", root, {0.f, 100.f}, {300.f, 200.f});
+  port->AddComponent<RectMask2D>();
+  auto* inside = ImageWidget("inside", port, {0.f, 0.f}, {400.f, 50.f});
+  auto* a = ImageWidget("a", root, {-100.f, -200.f}, {50.f, 50.f});
+  auto* b = ImageWidget("b", root, {100.f, -200.f}, {50.f, 50.f});
+  auto* mask = Widget("mask", root, {0.f, 0.f}, {0.f, 0.f}, {0.f, 0.f}, {1.f, 1.f})->AddComponent<Image>();
+  mask->Configure(nlohmann::json::parse(
+      R"({"color": [0, 0, 0, 0.7], "material": {"shader": "UI/CircleHoleMask", "floats": {"_Radius": 80},
+          "vectors": {"_Center": [0, 0, 0, 0]}}})"));
+  inside->SetSprite(FakeSprite("In"));
+  a->SetSprite(FakeSprite("X"));
+  b->SetSprite(FakeSprite("X"));
+  const std::function<void()> states[] = {
+      [] {},
+      [&] { port->SetActive(false); },
+      [&] {
+        b->SetSprite(FakeSprite("Y"));
+        mask->gameObject()->SetActive(false);
+      },
+      [&] {
+        port->SetActive(true);
+        mask->gameObject()->SetActive(true);
+        a->gameObject()->SetAsLastSibling();
+      },
+      [&] { root->SetActive(false); },
+      [&] {
+        root->SetActive(true);
+        a->color = {0.2f, 0.4f, 0.6f, 1.f};
+      },
+  };
+  DrawList kept;
+  for (size_t i = 0; i < std::size(states); ++i) {
+    SCOPED_TRACE(::testing::Message() << "state " << i);
+    states[i]();
+    BuildDrawListAll(kept);
+    ExpectSameList(kept, BuildDrawListAll());
+  }
+}
+
 TEST_F(WidgetsTest, MaskMaterialGivesTheHoleInPixelsFromTheScreenCentre) {
   GameObject* root = MakeCanvas({1080, 1920});
   auto* mask = Widget("img_mask", root, {0.f, 0.f}, {0.f, 0.f}, {0.f, 0.f}, {1.f, 1.f})->AddComponent<Image>();
@@ -354,6 +424,86 @@ std::shared_ptr<engine::Font> FakeFont() {
   }
   f->SetCharacterInfo(chars);
   return f;
+}
+
+// A text drawn frame after frame keeps its lines between frames; each change to what
+// they depend on (the text, the size, wrapping, the width, the font and its glyphs)
+// draws what a text made afresh with those settings draws.
+TEST_F(WidgetsTest, ADrawnTextFollowsEveryChangeItsLinesDependOn) {
+  GameObject* root = MakeCanvas();
+  struct Settings {
+    std::shared_ptr<engine::Font> font = FakeFont();
+    std::string text = "AB CD AB";
+    int size = 20;
+    bool wrap = true;
+    float width = 35.f;
+  } now;
+  auto make = [&](const char* name) {
+    auto* t = Widget(name, root, {0.f, 0.f}, {now.width, 100.f})->AddComponent<Text>();
+    t->SetFont(now.font);
+    t->SetFontSize(now.size);
+    t->SetText(now.text);
+    t->wrap = now.wrap;
+    return t;
+  };
+  Text* kept = make("kept");
+  // Only one of the two texts is active at a time, so the canvas draws just that one.
+  auto drawn = [&] {
+    const DrawList dl = BuildDrawList(root);
+    EXPECT_EQ(dl.batches.size(), 1u);
+    return dl.batches.empty() ? std::vector<UIVertex>{} : dl.batches[0].vertices;
+  };
+  auto glyphs = [](int advance, int top) {
+    std::vector<engine::CharacterInfo> chars;
+    for (char32_t c : std::u32string(U"ABCD ")) {
+      engine::CharacterInfo ci;
+      ci.index = static_cast<int>(c);
+      ci.advance = advance;
+      if (c != U' ') {
+        ci.maxX = advance - 1;
+        ci.minY = -4;
+        ci.maxY = top;
+        ci.uvTopRight = {0.1f, 0.5f};
+      }
+      chars.push_back(ci);
+    }
+    return chars;
+  };
+  struct Change {
+    const char* what;
+    std::function<void()> apply;
+  };
+  const Change changes[] = {
+      {"nothing", [] {}},
+      {"the text", [&] { kept->SetText(now.text = "ABCD A"); }},
+      {"the font size", [&] { kept->SetFontSize(now.size = 30); }},
+      {"wrapping off", [&] { kept->wrap = now.wrap = false; }},
+      {"wrapping on", [&] { kept->wrap = now.wrap = true; }},
+      {"the width",
+       [&] {
+         kept->gameObject()->rectTransform()->SetSizeDelta({now.width = 70.f, 100.f});
+       }},
+      {"the glyphs", [&] { now.font->SetCharacterInfo(glyphs(14, 12)); }},
+      {"lines measured from the glyphs", [&] { now.font->lineHeight = 0; }},
+      {"the glyphs again", [&] { now.font->SetCharacterInfo(glyphs(9, 20)); }},
+      {"the baked size", [&] { now.font->baseSize = 40; }},
+      {"another font", [&] { kept->SetFont(now.font = FakeFont()); }},
+  };
+  for (const Change& c : changes) {
+    SCOPED_TRACE(c.what);
+    c.apply();
+    const std::vector<UIVertex> got = drawn();
+    kept->gameObject()->SetActive(false);
+    Text* fresh = make("fresh");
+    const std::vector<UIVertex> want = drawn();
+    world().DestroyImmediate(fresh->gameObject());
+    kept->gameObject()->SetActive(true);
+    ASSERT_EQ(got.size(), want.size());
+    for (size_t v = 0; v < got.size(); ++v) {
+      EXPECT_EQ(got[v].position, want[v].position) << "vertex " << v;
+      EXPECT_EQ(got[v].uv, want[v].uv) << "vertex " << v;
+    }
+  }
 }
 
 TEST_F(WidgetsTest, TextWrapsAlignsAndDrawsGlyphsFromTheFont) {

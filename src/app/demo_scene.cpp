@@ -12,13 +12,13 @@
 namespace holdout {
 namespace {
 
-class DemoSpinner : public engine::Component {
+class DemoSpinner final : public engine::Component {
  public:
   void Update() override { transform().Rotate({0.f, 90.f * engine::Time::deltaTime(), 0.f}); }
 };
 
 // Counters kept on the demo's root object, so the timer and routine never outlive them.
-class DemoStats : public engine::Component {
+class DemoStats final : public engine::Component {
  public:
   int repeats = 0;
   int ticks = 0;

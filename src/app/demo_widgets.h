@@ -12,7 +12,7 @@ namespace holdout {
 
 // On a Text object: the message "Count" adds one and shows `format` with "{n}"
 // replaced by the count. {"format": "Clicked {n}"}
-class DemoCounter : public engine::Component {
+class DemoCounter final : public engine::Component {
  public:
   std::string format = "Clicked {n}";
   int count = 0;
@@ -22,10 +22,10 @@ class DemoCounter : public engine::Component {
 
 // On a UI object with a ray-cast graphic: follows drags. Optionally writes where it
 // ended into the Text of the object named `label`. {"label": "txt_Knob"}
-class DemoDraggable : public engine::Component,
-                      public engine::ui::IBeginDragHandler,
-                      public engine::ui::IDragHandler,
-                      public engine::ui::IEndDragHandler {
+class DemoDraggable final : public engine::Component,
+                            public engine::ui::IBeginDragHandler,
+                            public engine::ui::IDragHandler,
+                            public engine::ui::IEndDragHandler {
  public:
   std::string label;
   void Configure(const nlohmann::json& settings) override;

@@ -40,7 +40,7 @@ class SdlFrontend final : public Frontend {
   void AttachRenderer(engine::World& world) override {
     engine::SdlPlatform* sdl = sdl_;
     auto& renderer = world.AddSystem<engine::GlesRenderer>(world, [sdl] { sdl->SwapBuffers(); });
-    renderer.SetUiSource([](engine::World&, engine::ui::DrawList& list) { list = engine::ui::BuildDrawListAll(); });
+    renderer.SetUiSource([](engine::World&, engine::ui::DrawList& list) { engine::ui::BuildDrawListAll(list); });
     renderer.SetDrawOnlyForScreenshots(unseen_);
   }
   bool drawsPixels() const override { return true; }

@@ -19,7 +19,7 @@ struct PickupSink {
 };
 
 // The heart pickup: gives back the last heart lost.
-class AddBlood : public engine::Component {
+class AddBlood final : public engine::Component {
  public:
   void Update() override { PickupSink::Step(gameObject()); }
   // With no heart lost nothing happens and the pickup stays; otherwise the heart
@@ -29,7 +29,7 @@ class AddBlood : public engine::Component {
 };
 
 // The grenade pickup: one grenade for this battle.
-class AddBoom : public engine::Component {
+class AddBoom final : public engine::Component {
  public:
   void Update() override { PickupSink::Step(gameObject()); }
   // Adds a grenade to the save, marks it to be taken back unless one is thrown in
@@ -40,7 +40,7 @@ class AddBoom : public engine::Component {
 
 // The borrowed-gun pickup: the chapter's lent gun in hand (the fire tick takes it
 // back 10 seconds later).
-class AddGun : public engine::Component {
+class AddGun final : public engine::Component {
  public:
   void Update() override { PickupSink::Step(gameObject()); }
   void SwitchGun();

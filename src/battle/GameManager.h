@@ -35,7 +35,7 @@ namespace holdout {
 
 class GunRuntime;
 
-class GameManager : public engine::Component, public IBattleLink, public IVideoPauseLink {
+class GameManager final : public engine::Component, public IBattleLink, public IVideoPauseLink {
  public:
   // The home placement's model position and the battle rig's shift along its axes.
   static constexpr engine::vec3 kHomeModelPosition{0.f, -0.4f, 11.67f};

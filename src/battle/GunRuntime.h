@@ -39,7 +39,7 @@ struct GunFamily {
 // The family of a gun type; nullptr for a type outside the four.
 const GunFamily* FindGunFamily(EGunType type);
 
-class GunRuntime : public engine::Component {
+class GunRuntime final : public engine::Component {
  public:
   // The gun of the first battle, and the mini-gun a video lends.
   static constexpr int kFirstBattleGun = 130100;

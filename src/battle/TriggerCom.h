@@ -10,7 +10,7 @@ namespace holdout {
 
 class ZombieRuntime;
 
-class TriggerCom : public engine::Component {
+class TriggerCom final : public engine::Component {
  public:
   engine::Ref<ZombieRuntime> zombieRuntime;
 
@@ -26,7 +26,7 @@ class TriggerCom : public engine::Component {
 // be played at the pace the monster row asks for.
 //
 // Template settings: "pace" (metres per second).
-class ZombieGait : public engine::Component {
+class ZombieGait final : public engine::Component {
  public:
   float pace = 1.f;
   void Configure(const nlohmann::json& settings) override;

@@ -19,7 +19,7 @@ namespace holdout {
 
 class ZombieRuntime;
 
-class ZombieManager : public engine::Component {
+class ZombieManager final : public engine::Component {
  public:
   static constexpr int kWaveDelayMilliseconds = 3000;
 

@@ -16,7 +16,7 @@
 
 namespace holdout {
 
-class ZombieRuntime : public engine::Component {
+class ZombieRuntime final : public engine::Component {
  public:
   static constexpr double kBirthSeconds = 1.8;
   static constexpr double kCorpseSeconds = 3.0;

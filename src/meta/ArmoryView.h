@@ -21,7 +21,7 @@
 
 namespace holdout {
 
-class ArmoryView : public ViewBase {
+class ArmoryView final : public ViewBase {
  public:
   using GunList = std::vector<std::shared_ptr<GunConfig>>;
 

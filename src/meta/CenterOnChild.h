@@ -23,7 +23,9 @@
 
 namespace holdout {
 
-class CenterOnChild : public engine::Component, public engine::ui::IDragHandler, public engine::ui::IEndDragHandler {
+class CenterOnChild final : public engine::Component,
+                            public engine::ui::IDragHandler,
+                            public engine::ui::IEndDragHandler {
  public:
   using OnCenterHandler = std::function<void()>;
 

@@ -15,7 +15,7 @@
 
 namespace holdout {
 
-class CheckinView : public WidgetComponent {
+class CheckinView final : public WidgetComponent {
  public:
   static constexpr int kDays = 7;
   // Check-in table row of streak reward k is k + kRewardRowOffset.

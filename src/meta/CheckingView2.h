@@ -14,7 +14,7 @@
 
 namespace holdout {
 
-class CheckingView2 : public WidgetComponent {
+class CheckingView2 final : public WidgetComponent {
  public:
   // Gold and diamonds in the check-in table's RewardID column.
   static constexpr int kGoldId = 310200;

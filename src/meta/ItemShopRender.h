@@ -8,7 +8,7 @@
 
 namespace holdout {
 
-class ItemShopRender : public engine::Component {
+class ItemShopRender final : public engine::Component {
  public:
   int itemID = 0;
   int quantity = 0;

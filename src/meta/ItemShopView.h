@@ -11,7 +11,7 @@
 
 namespace holdout {
 
-class ItemShopView : public ViewBase {
+class ItemShopView final : public ViewBase {
  public:
   engine::Ref<engine::ui::Image> img_Close;
 

@@ -13,7 +13,7 @@
 
 namespace holdout {
 
-class LotteryRewardView : public WidgetComponent {
+class LotteryRewardView final : public WidgetComponent {
  public:
   engine::Ref<engine::ui::Image> Img_Reward;
   engine::Ref<engine::ui::Text> Txt_RewardNum;

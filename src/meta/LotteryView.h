@@ -22,7 +22,7 @@
 
 namespace holdout {
 
-class LotteryView : public WidgetComponent {
+class LotteryView final : public WidgetComponent {
  public:
   static constexpr int kSlotCount = 8;
   static constexpr int kDiamondSpinPrice = 100;

@@ -9,7 +9,7 @@
 
 namespace holdout {
 
-class MilitaryRankRender : public WidgetComponent {
+class MilitaryRankRender final : public WidgetComponent {
  public:
   engine::Ref<engine::ui::Text> Txt_Name;
   engine::Ref<engine::ui::Text> Txt_Power;

@@ -13,7 +13,7 @@
 
 namespace holdout {
 
-class MilitaryRankView : public WidgetComponent {
+class MilitaryRankView final : public WidgetComponent {
  public:
   // The combat power this screen ranks the player by.
   static constexpr int kPlayerPower = 1000;

@@ -14,7 +14,7 @@ namespace holdout {
 
 struct GameSave;
 
-class MissionRender : public WidgetComponent {
+class MissionRender final : public WidgetComponent {
  public:
   engine::Ref<engine::ui::Image> img_Mission;
   engine::Ref<engine::ui::Image> img_BGMission;

@@ -15,7 +15,7 @@
 
 namespace holdout {
 
-class MissionView : public WidgetComponent {
+class MissionView final : public WidgetComponent {
  public:
   // The reward track: claims it spans, and per chest the claims that open it and its diamonds.
   static constexpr int kTrackClaims = 50;

@@ -16,7 +16,7 @@
 
 namespace holdout {
 
-class TomorrowGiftView : public ViewBase {
+class TomorrowGiftView final : public ViewBase {
  public:
   engine::ObjectRef box_GiftBG;
   engine::Ref<engine::ui::Text> txt_Des;

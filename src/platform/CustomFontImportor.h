@@ -30,7 +30,7 @@ std::vector<engine::CharacterInfo> ReadGlyphDescription(const std::string& xml);
 
 // Scene component. Template settings: "font" (a font resource path) and
 // "textAsset" (the text resource holding the description).
-class CustomFontImportor : public engine::Component {
+class CustomFontImportor final : public engine::Component {
  public:
   std::shared_ptr<engine::Font> font;    // the font whose table is filled
   std::optional<std::string> textAsset;  // text of the glyph description

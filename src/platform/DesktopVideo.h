@@ -20,7 +20,7 @@
 
 namespace holdout {
 
-class DesktopVideo : public engine::Component {
+class DesktopVideo final : public engine::Component {
  public:
   static constexpr const char* kTemplate = "UI/DesktopVideo";
   static constexpr double kLength = 3.0;

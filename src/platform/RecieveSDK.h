@@ -9,7 +9,7 @@
 
 namespace holdout {
 
-class RecieveSDK : public engine::Component {
+class RecieveSDK final : public engine::Component {
  public:
   void AdsCallback(const std::string& key) { (void)key; }
   bool OnMessage(std::string_view method, std::string_view text) override {

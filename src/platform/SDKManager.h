@@ -19,7 +19,7 @@
 
 namespace holdout {
 
-class SDKManager : public engine::Component {
+class SDKManager final : public engine::Component {
  public:
   static constexpr std::string_view kSuccess = "AdsSucc";
   // The answers the game gives itself when the host cannot or does not answer.

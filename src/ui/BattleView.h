@@ -15,7 +15,7 @@
 
 namespace holdout {
 
-class BattleView : public WidgetComponent {
+class BattleView final : public WidgetComponent {
  public:
   // Seconds from a battle's start to the zombie shout.
   static constexpr double kShoutDelay = 6.0;

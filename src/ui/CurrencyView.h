@@ -8,7 +8,7 @@
 
 namespace holdout {
 
-class CurrencyView : public ViewBase, public IView {
+class CurrencyView final : public ViewBase, public IView {
  public:
   engine::Ref<engine::ui::Text> txt_Gold;
   engine::Ref<engine::ui::Text> txt_Diamond;

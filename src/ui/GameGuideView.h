@@ -26,7 +26,7 @@ struct GuideStep {
   std::string desText;
 };
 
-class GameGuideView : public WidgetComponent, public engine::IRaycastFilter {
+class GameGuideView final : public WidgetComponent, public engine::IRaycastFilter {
  public:
   engine::Ref<engine::ui::Image> img_mask;
   engine::Ref<engine::ui::Text> txt_Guide;

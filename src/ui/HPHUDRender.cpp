@@ -15,7 +15,7 @@ namespace holdout {
 
 // Hides the numbers whose time is up, on the container: every number lives the same
 // 3 s, so a look at the oldest a frame does what a timer per number would.
-class DamageNumberShelf : public engine::Component {
+class DamageNumberShelf final : public engine::Component {
  public:
   void Update() override {
     const double now = gameObject()->world().time();

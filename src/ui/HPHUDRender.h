@@ -13,7 +13,7 @@
 
 namespace holdout {
 
-class HPHUDRender : public WidgetComponent {
+class HPHUDRender final : public WidgetComponent {
  public:
   engine::Ref<engine::Animation> goAnimation;
   engine::Ref<engine::ui::Text> txt_Num;

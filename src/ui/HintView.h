@@ -9,7 +9,7 @@
 
 namespace holdout {
 
-class HintView : public ViewBase {
+class HintView final : public ViewBase {
  public:
   static constexpr double kShowSeconds = 2.0;
 

@@ -11,7 +11,7 @@
 
 namespace holdout {
 
-class HomeView : public ViewBase {
+class HomeView final : public ViewBase {
  public:
   engine::Ref<engine::ui::Image> BloodStrip_MilitaryRankTime;
   engine::Ref<engine::ui::Button> Btn_Armory;

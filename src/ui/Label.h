@@ -10,7 +10,7 @@
 
 namespace holdout {
 
-class Label : public engine::ui::Text {
+class Label final : public engine::ui::Text {
  public:
   static constexpr const char* kStyleTable = "UI/Common/TextStyles";
 

@@ -6,7 +6,7 @@
 
 namespace holdout {
 
-class LoadingView : public WidgetComponent {
+class LoadingView final : public WidgetComponent {
  public:
   static LoadingView* Instance();
   static void Init();

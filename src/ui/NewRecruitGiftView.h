@@ -8,7 +8,7 @@
 
 namespace holdout {
 
-class NewRecruitGiftView : public WidgetComponent {
+class NewRecruitGiftView final : public WidgetComponent {
  public:
   engine::ObjectRef box_XinBLi;
   engine::ObjectRef box_HuanYingLi;

@@ -7,7 +7,7 @@
 
 namespace holdout {
 
-class PushLevelView : public WidgetComponent {
+class PushLevelView final : public WidgetComponent {
  public:
   engine::Ref<engine::ui::Text> txt_MidLvl;
   engine::Ref<engine::ui::Text> txt_PreLvl;

@@ -8,7 +8,7 @@
 
 namespace holdout {
 
-class ResurrectionView : public ViewBase {
+class ResurrectionView final : public ViewBase {
  public:
   // The countdown shows 5 down to 0 at one-second steps and lapses a second later.
   static constexpr int kCountdownStart = 5;

@@ -12,7 +12,7 @@
 
 namespace holdout {
 
-class SettingView : public ViewBase {
+class SettingView final : public ViewBase {
  public:
   // The knob's anchored x when its switch is on (0 when off).
   static constexpr float kKnobOnX = 62.f;

@@ -7,7 +7,7 @@
 
 namespace holdout {
 
-class ShowRewardView : public ViewBase {
+class ShowRewardView final : public ViewBase {
  public:
   engine::Ref<engine::ui::Image> img_Reward;
   engine::Ref<engine::ui::Text> txt_Des;

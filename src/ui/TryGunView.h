@@ -12,7 +12,7 @@
 
 namespace holdout {
 
-class TryGunView : public ViewBase {
+class TryGunView final : public ViewBase {
  public:
   engine::Ref<engine::ui::Image> Img_Weapon;
   engine::Ref<engine::ui::Text> Txt_GunName;

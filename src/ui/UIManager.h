@@ -25,7 +25,7 @@ namespace holdout {
 
 class IMetaScreens;
 
-class UIManager : public WidgetComponent {
+class UIManager final : public WidgetComponent {
  public:
   engine::ObjectRef eventSystem;
   float designWidth = 640.f;

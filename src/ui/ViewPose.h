@@ -18,7 +18,7 @@
 
 namespace holdout {
 
-class ViewPose : public engine::Component {
+class ViewPose final : public engine::Component {
  public:
   struct Rows {
     std::string templatePath;

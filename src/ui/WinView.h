@@ -15,7 +15,7 @@
 
 namespace holdout {
 
-class WinView : public WidgetComponent {
+class WinView final : public WidgetComponent {
  public:
   static constexpr int kCountUpSteps = 10;
   static constexpr double kCountUpStepSeconds = 0.05;

@@ -1,12 +1,13 @@
 #pragma once
-#include <type_traits>
 // Base class of every behaviour attached to a GameObject. The object owns its
 // components; the World calls the lifecycle hooks in its fixed frame order. Keep
 // references to other components as Ref<T> handles, never raw pointers across
 // frames. Timers, invokes and routines started here end with the component.
+#include <cstdint>
 #include <functional>
 #include <string>
 #include <string_view>
+#include <type_traits>
 
 #include <nlohmann/json_fwd.hpp>
 
@@ -20,6 +21,19 @@ class GameObject;
 class Transform;
 class Collider;
 class Binder;
+class ComponentRegistry;
+
+// One address per component type in the program (an inline variable has one instance
+// per binary): lookups of a final type compare it instead of walking RTTI.
+using TypeKey = const void*;
+namespace detail {
+template <class T>
+inline char typeKeyTag = 0;  // not const, so no linker folds two types' tags into one
+}
+template <class T>
+constexpr TypeKey TypeKeyOf() {
+  return &detail::typeKeyTag<std::remove_cv_t<T>>;
+}
 
 class Component {
  public:
@@ -32,6 +46,8 @@ class Component {
   Transform& transform() const;
   Id id() const { return id_; }
   const std::string& typeName() const { return typeName_; }
+  // The key of its exact type, set when it is attached.
+  TypeKey typeKey() const { return typeKey_; }
 
   bool enabled() const { return enabled_; }
   void SetEnabled(bool enabled);
@@ -91,12 +107,63 @@ class Component {
     }
     return calls;
   }
-  void SetFrameCalls(unsigned calls) { frameCalls_ = calls; }
+
+  // What the frame's walks look for, declared by a type (and its subclasses) as
+  // `static constexpr std::uint8_t kKinds`: the scene collection's renderables and the
+  // UI walk's components. An object keeps the union of its components' kinds, and a
+  // count of scene-kind components in its subtree, so walks pass over the rest.
+  enum Kind : std::uint8_t {
+    kKindMesh = 1,
+    kKindStaticBatch = 2,
+    kKindBillboard = 4,
+    kKindParticles = 8,
+    kKindLight = 16,
+    kKindLodGroup = 32,
+    kKindUi = 64,
+  };
+  static constexpr std::uint8_t kSceneKinds =
+      kKindMesh | kKindStaticBatch | kKindBillboard | kKindParticles | kKindLight | kKindLodGroup;
+  template <class T>
+  static constexpr std::uint8_t KindsOf() {
+    if constexpr (requires { T::kKinds; })
+      return T::kKinds;
+    else
+      return 0;
+  }
+  std::uint8_t kinds() const { return kinds_; }
+
+  // Everything fixed by a component's exact type.
+  struct TypeTraits {
+    TypeKey key = nullptr;
+    unsigned frameCalls = kCallsBoth;
+    std::uint8_t kinds = 0;
+  };
+  template <class T>
+  static constexpr TypeTraits TraitsOf() {
+    return {TypeKeyOf<T>(), FrameCallsOf<T>(), KindsOf<T>()};
+  }
+
+  // `c` as a T, or nullptr: a key compare for final types, a cast for the rest.
+  template <class T>
+  static T* As(Component* c) {
+    if constexpr (std::is_final_v<T> && std::is_base_of_v<Component, T>)
+      return c->typeKey_ == TypeKeyOf<T>() ? static_cast<T*>(c) : nullptr;
+    else
+      return dynamic_cast<T*>(c);
+  }
 
  private:
   friend class GameObject;
   friend class World;
+  friend class ComponentRegistry;
+  void SetTraits(const TypeTraits& t) {
+    typeKey_ = t.key;
+    frameCalls_ = t.frameCalls;
+    kinds_ = t.kinds;
+  }
+
   GameObject* owner_ = nullptr;
+  TypeKey typeKey_ = nullptr;
   unsigned frameCalls_ = kCallsBoth;
   Id id_;
   std::string typeName_;
@@ -104,6 +171,7 @@ class Component {
   bool awoken_ = false;
   bool started_ = false;
   bool destroying_ = false;
+  std::uint8_t kinds_ = 0;
 };
 
 }  // namespace engine

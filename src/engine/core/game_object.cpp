@@ -92,8 +92,11 @@ void GameObject::SetParent(GameObject* newParent, bool worldPositionStays) {
   }
   auto& oldList = parent_ ? parent_->children_ : world_->roots_;
   oldList.erase(std::remove(oldList.begin(), oldList.end(), this), oldList.end());
+  const std::uint32_t scene = sceneInTree_;
+  if (scene && parent_) parent_->AddSceneCount(-std::int64_t(scene));
   parent_ = newParent;
   (newParent ? newParent->children_ : world_->roots_).push_back(this);
+  if (scene && parent_) parent_->AddSceneCount(scene);
   RefreshHierarchyActive();
   if (worldPositionStays) {
     transform_.SetPosition(worldPos);
@@ -153,9 +156,21 @@ GameObject* GameObject::FindInDescendants(std::string_view name, bool includeIna
 
 std::string GameObject::path() const { return parent_ ? parent_->path() + "/" + name_ : name_; }
 
+void GameObject::AddSceneCount(std::int64_t delta) {
+  for (GameObject* o = this; o; o = o->parent_) o->sceneInTree_ = std::uint32_t(std::int64_t(o->sceneInTree_) + delta);
+}
+
+void GameObject::Detached(const Component& gone) {
+  kinds_ = 0;
+  for (const auto& c : components_) kinds_ |= c->kinds_;
+  if (gone.kinds_ & Component::kSceneKinds) AddSceneCount(-1);
+}
+
 void GameObject::Attach(std::unique_ptr<Component> component, std::type_index type) {
   Component* c = component.get();
   c->owner_ = this;
+  kinds_ |= c->kinds_;
+  if (c->kinds_ & Component::kSceneKinds) AddSceneCount(1);
   if (c->typeName_.empty()) c->typeName_ = ComponentRegistry::NameOf(type);
   c->id_ = world_->RegisterComponent(c);
   components_.push_back(std::move(component));

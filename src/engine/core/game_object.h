@@ -77,20 +77,28 @@ class GameObject {
   T* AddComponent(Args&&... args) {
     auto owned = std::make_unique<T>(std::forward<Args>(args)...);
     T* raw = owned.get();
-    raw->SetFrameCalls(Component::FrameCallsOf<T>());
+    raw->SetTraits(Component::TraitsOf<T>());
     Attach(std::move(owned), std::type_index(typeid(T)));
     return raw;
   }
   // By registered type name; nullptr (and a logged error) for an unknown type.
   Component* AddComponentByName(std::string_view typeName);
 
+  // The first component, not being destroyed, that is a T. A final T is found by its
+  // type's key, any other (a base class, an interface) by dynamic_cast.
   template <class T>
   T* GetComponent() const {
     for (const auto& c : components_)
       if (!c->destroying_)
-        if (auto* t = dynamic_cast<T*>(c.get())) return t;
+        if (auto* t = Component::As<T>(c.get())) return t;
     return nullptr;
   }
+  // The union of its components' kinds (Component::Kind); a superset once one is being
+  // destroyed, exact again once it is gone.
+  std::uint8_t componentKinds() const { return kinds_; }
+  // Components of a scene kind on this object and its descendants; 0: nothing in the
+  // subtree can draw in 3D.
+  std::uint32_t sceneComponentsInTree() const { return sceneInTree_; }
   template <class T>
   T* GetComponentInParent() const {
     for (const GameObject* o = this; o; o = o->parent_)
@@ -117,6 +125,9 @@ class GameObject {
   GameObject(World* world, std::string name);
 
   void Attach(std::unique_ptr<Component> component, std::type_index type);
+  // Keeps kinds_ and the scene counts up the parent chain once `gone` has left the list.
+  void Detached(const Component& gone);
+  void AddSceneCount(std::int64_t delta);
   void PropagateActivation(bool nowActive);
   // Recomputes the cached activity of this object and its descendants.
   void RefreshHierarchyActive();
@@ -125,7 +136,7 @@ class GameObject {
     if (!includeInactive && !activeInHierarchy()) return;
     for (const auto& c : components_)
       if (!c->destroying_)
-        if (auto* t = dynamic_cast<T*>(c.get())) {
+        if (auto* t = Component::As<T>(c.get())) {
           out.push_back(t);
           if (firstOnly) return;
         }
@@ -143,6 +154,8 @@ class GameObject {
   static inline std::uint64_t layerChanges_ = 0;
   bool activeInHierarchy_ = true;  // activeSelf_ here and on every ancestor, kept current
   bool destroying_ = false;
+  std::uint8_t kinds_ = 0;
+  std::uint32_t sceneInTree_ = 0;
   Transform transform_;
   std::unique_ptr<RectTransform> rect_;
   GameObject* parent_ = nullptr;

@@ -9,6 +9,7 @@ namespace {
 
 struct Entry {
   std::type_index type;
+  Component::TypeTraits traits;
   ComponentRegistry::Factory factory;
 };
 
@@ -24,15 +25,19 @@ std::map<std::type_index, std::string>& ByType() {
 
 }  // namespace
 
-void ComponentRegistry::Add(std::string name, std::type_index type, Factory factory) {
+void ComponentRegistry::Add(std::string name, std::type_index type, const Component::TypeTraits& traits,
+                            Factory factory) {
   if (ByName().count(name)) return;
   ByType().emplace(type, name);
-  ByName().emplace(std::move(name), Entry{type, std::move(factory)});
+  ByName().emplace(std::move(name), Entry{type, traits, std::move(factory)});
 }
 
 std::unique_ptr<Component> ComponentRegistry::Create(std::string_view name) {
   auto it = ByName().find(name);
-  return it == ByName().end() ? nullptr : it->second.factory();
+  if (it == ByName().end()) return nullptr;
+  std::unique_ptr<Component> made = it->second.factory();
+  if (made) made->SetTraits(it->second.traits);
+  return made;
 }
 
 bool ComponentRegistry::Has(std::string_view name) { return ByName().find(name) != ByName().end(); }

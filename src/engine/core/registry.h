@@ -9,9 +9,9 @@
 #include <typeindex>
 #include <vector>
 
-namespace engine {
+#include "engine/core/component.h"
 
-class Component;
+namespace engine {
 
 class ComponentRegistry {
  public:
@@ -19,13 +19,11 @@ class ComponentRegistry {
 
   template <class T>
   static void Register(std::string name) {
-    Add(std::move(name), std::type_index(typeid(T)), [] {
-      T* made = new T();
-      made->SetFrameCalls(T::template FrameCallsOf<T>());
-      return std::unique_ptr<Component>(made);
-    });
+    Add(std::move(name), std::type_index(typeid(T)), Component::TraitsOf<T>(),
+        [] { return std::unique_ptr<Component>(new T()); });
   }
-  static void Add(std::string name, std::type_index type, Factory factory);
+  // `traits` are those of the type `factory` makes; Create stamps them on what it made.
+  static void Add(std::string name, std::type_index type, const Component::TypeTraits& traits, Factory factory);
   static std::unique_ptr<Component> Create(std::string_view name);
   static bool Has(std::string_view name);
   // Registered name of a type, or "" when unregistered.

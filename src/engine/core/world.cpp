@@ -363,6 +363,7 @@ void World::DestroyNow(GameObject* obj) {
   auto& list = live->parent_ ? live->parent_->children_ : roots_;
   if (auto at = std::find(list.begin(), list.end(), live); at != list.end()) list.erase(at);
   if (live->parent_ && live->parent_->rect_) live->parent_->rect_->MarkDirty();
+  if (live->parent_ && live->sceneInTree_) live->parent_->AddSceneCount(-std::int64_t(live->sceneInTree_));
   live->parent_ = nullptr;
   ReleaseTree(live);
 }
@@ -396,7 +397,9 @@ void World::DestroyComponentNow(Component* c) {
   if (it == o->components_.end()) return;
   ReleaseComponentSlot(c->id_.index - 1);
   ++releases_;
+  std::unique_ptr<Component> owned = std::move(*it);
   o->components_.erase(it);
+  o->Detached(*owned);
 }
 
 }  // namespace engine

@@ -133,7 +133,7 @@ class Collider : public Component {
   mutable int chainDepth_ = -1;
 };
 
-class BoxCollider : public Collider {
+class BoxCollider final : public Collider {
  public:
   vec3 size{1.f};
   BoxCollider() : Collider(ColliderShape::Box) {}
@@ -145,7 +145,7 @@ class BoxCollider : public Collider {
   WorldShape Placed(const Placement& p) const override;
 };
 
-class SphereCollider : public Collider {
+class SphereCollider final : public Collider {
  public:
   float radius = 0.5f;  // scaled by the largest axis of the object's scale
   SphereCollider() : Collider(ColliderShape::Sphere) {}
@@ -157,7 +157,7 @@ class SphereCollider : public Collider {
   WorldShape Placed(const Placement& p) const override;
 };
 
-class CapsuleCollider : public Collider {
+class CapsuleCollider final : public Collider {
  public:
   float radius = 0.5f;
   float height = 2.f;  // end to end, caps included

@@ -79,12 +79,27 @@ struct FrameData {
   std::vector<SpriteDraw> sprites;
   ui::DrawList ui;  // drawn over the scene, batches in order
 
+  // Empties the frame; the batches' flag storage is kept for the next collection.
   void Clear() {
     meshes.clear();
+    for (StaticBatchDraw& d : staticBatches) spareLive_.push_back(std::move(d.live));
     staticBatches.clear();
     sprites.clear();
-    ui.batches.clear();
+    ui.Clear();
   }
+  // `n` flags, all 0, in storage a cleared frame kept.
+  std::vector<std::uint8_t> TakeLiveFlags(size_t n) {
+    std::vector<std::uint8_t> flags;
+    if (!spareLive_.empty()) {
+      flags = std::move(spareLive_.back());
+      spareLive_.pop_back();
+    }
+    flags.assign(n, 0);
+    return flags;
+  }
+
+ private:
+  std::vector<std::vector<std::uint8_t>> spareLive_;
 };
 
 // A SceneView for a camera placed by `cameraToWorld` (engine convention: looks along

@@ -38,7 +38,7 @@ struct AnimationClip {
   float duration() const;
 };
 
-class Animation : public Component {
+class Animation final : public Component {
  public:
   std::vector<AnimationClip> clips;
   std::string defaultClip;

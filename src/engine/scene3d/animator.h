@@ -46,7 +46,7 @@ struct AnimatorState {
   std::vector<JointTrack> joints;
 };
 
-class Animator : public Component {
+class Animator final : public Component {
  public:
   float speed = 1.f;
   std::string defaultState;  // played when the object becomes active

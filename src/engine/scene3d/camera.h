@@ -10,7 +10,7 @@
 
 namespace engine {
 
-class Camera : public Component {
+class Camera final : public Component {
  public:
   float fieldOfView = 60.f;  // vertical, degrees
   float nearClipPlane = 0.3f;

@@ -9,8 +9,9 @@
 
 namespace engine {
 
-class LodGroup : public Component {
+class LodGroup final : public Component {
  public:
+  static constexpr std::uint8_t kKinds = kKindLodGroup;
   float height = 1.8f;  // world units before the object's scale: what is measured
   float coarseBelowPixels = 150.f;
   float hysteresis = 0.15f;  // share of coarseBelowPixels

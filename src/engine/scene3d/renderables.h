@@ -28,8 +28,9 @@ enum class MeshLod : std::uint8_t { Any, Near, Far };
 bool ParsePrimitiveKind(std::string_view name, PrimitiveKind* out);
 const char* PrimitiveKindName(PrimitiveKind kind);
 
-class MeshRenderer : public Component, public IColorTarget {
+class MeshRenderer final : public Component, public IColorTarget {
  public:
+  static constexpr std::uint8_t kKinds = kKindMesh;
   PrimitiveKind kind = PrimitiveKind::Box;
   vec4 color{1.f, 1.f, 1.f, 1.f};
   // Drawn at full colour, unaffected by light and fog (muzzle glow, markers).
@@ -48,8 +49,9 @@ class MeshRenderer : public Component, public IColorTarget {
   std::uint32_t staticIndex = 0;
 };
 
-class Light : public Component {
+class Light final : public Component {
  public:
+  static constexpr std::uint8_t kKinds = kKindLight;
   // Shines along the object's forward axis.
   vec3 color{1.f, 0.96f, 0.9f};
   float intensity = 1.f;
@@ -76,7 +78,7 @@ struct RenderSettings {
 };
 
 // Lets a map template set the scene's RenderSettings when it becomes active.
-class RenderSettingsComponent : public Component {
+class RenderSettingsComponent final : public Component {
  public:
   void Configure(const nlohmann::json& settings) override;
   void OnEnable() override;
@@ -91,8 +93,9 @@ enum class BillboardShape { Solid, Soft, Flash };
 
 bool ParseBillboardShape(std::string_view name, BillboardShape* out);
 
-class Billboard : public Component, public IColorTarget {
+class Billboard final : public Component, public IColorTarget {
  public:
+  static constexpr std::uint8_t kKinds = kKindBillboard;
   vec4 color{1.f, 1.f, 1.f, 1.f};
   std::string texture;  // resource path of an image; empty = drawn as `shape`
   vec2 size{1.f, 1.f};  // world units, before the object's scale
@@ -132,8 +135,9 @@ struct Particle {
 // else (place under gravity, size, colour) is a function of its age, worked out only
 // when particles() is read (by the renderer, once a drawn frame). A step only ages
 // the emitter, lets go of the particles whose time is up and emits.
-class ParticleEmitter : public Component {
+class ParticleEmitter final : public Component {
  public:
+  static constexpr std::uint8_t kKinds = kKindParticles;
   struct Settings {
     ParticleKind kind = ParticleKind::Sparks;
     float rate = 0.f;              // particles per second while emitting

@@ -30,8 +30,9 @@ struct StaticMeshSet {
   std::vector<StaticMeshRecord> meshes;
 };
 
-class StaticBatch : public Component {
+class StaticBatch final : public Component {
  public:
+  static constexpr std::uint8_t kKinds = kKindStaticBatch;
   // Records the active, enabled meshes under this object, skipping every subtree
   // whose object animates or emits (Animator, Animation, ParticleEmitter): those move
   // by design. Meshes that belong to another batch below keep theirs.

@@ -183,10 +183,10 @@ struct NodeParts {
 // One pass over the object's components finds everything the walk needs.
 NodeParts Scan(const GameObject& obj) {
   NodeParts p;
+  if (!(obj.componentKinds() & Component::kKindUi)) return p;
   for (const auto& c : obj.components()) {
-    if (!c->enabled()) continue;
-    auto* u = dynamic_cast<UiComponent*>(c.get());
-    if (!u) continue;
+    if (!(c->kinds() & Component::kKindUi) || !c->enabled()) continue;
+    auto* u = static_cast<UiComponent*>(c.get());
     const unsigned role = u->uiRole();
     if ((role & UiComponent::kGraphic) && !p.graphic) p.graphic = static_cast<Graphic*>(u);
     if ((role & UiComponent::kLayoutGroup) && !p.group) p.group = static_cast<LayoutGroup*>(u);

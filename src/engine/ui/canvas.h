@@ -30,6 +30,7 @@ class Graphic;
 // spares it a type test per component and kind.
 class UiComponent : public Component {
  public:
+  static constexpr std::uint8_t kKinds = kKindUi;
   enum Role : unsigned { kNone = 0, kGraphic = 1, kLayoutGroup = 2, kSizeFitter = 4, kClipMask = 8 };
   virtual unsigned uiRole() const { return kNone; }
 };
@@ -54,7 +55,7 @@ struct CanvasSpace {
 float ScaleRatio(vec2 design, glm::ivec2 screen);
 
 // While a canvas exists, the World's dump has a section "ui": DumpCanvas of the UI root.
-class Canvas : public Component {
+class Canvas final : public Component {
  public:
   vec2 referenceResolution{640.f, 1136.f};
   int sortingOrder = 0;  // among canvases: higher draws on top and takes touches first
@@ -76,7 +77,7 @@ class Canvas : public Component {
 };
 
 // A clipping rectangle for the object's descendants (scroll view ports).
-class RectMask2D : public UiComponent {
+class RectMask2D final : public UiComponent {
  public:
   unsigned uiRole() const override { return kClipMask; }
 };

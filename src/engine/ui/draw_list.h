@@ -57,6 +57,9 @@ struct DrawBatch {
   std::vector<UIVertex> vertices;
   std::vector<std::uint32_t> indices;  // triangle list into `vertices`
   std::vector<ObjectRef> sources;      // the objects drawn into this batch, in order
+
+  // Back to a default batch, keeping the storage of its lists and names.
+  void Reset();
 };
 
 struct DrawList {
@@ -68,6 +71,16 @@ struct DrawList {
     for (const auto& b : batches) n += b.indices.size() / 3;
     return n;
   }
+
+  // Empties the list; its batches' storage is kept for the next build, so a list
+  // built every frame does not allocate its vertices and indices again.
+  void Clear();
+  // A default batch made from the kept storage, and one handed back to it.
+  DrawBatch TakeSpare();
+  void KeepSpare(DrawBatch batch);
+
+ private:
+  std::vector<DrawBatch> spare_;
 };
 
 // The draw list of one canvas (the object carrying the Canvas component). Runs the
@@ -76,5 +89,7 @@ struct DrawList {
 DrawList BuildDrawList(GameObject* canvasRoot);
 // Every active canvas of the current World, lowest sortingOrder first.
 DrawList BuildDrawListAll();
+// The same into `out`, cleared first, reusing its storage.
+void BuildDrawListAll(DrawList& out);
 
 }  // namespace engine::ui

@@ -128,7 +128,7 @@ class EventSystem : public WorldSystem {
 
 // A scene object that stands for the event system in templates: makes sure the
 // World has one and applies {"dragThreshold": px}.
-class EventSystemComponent : public Component {
+class EventSystemComponent final : public Component {
  public:
   float dragThreshold = 10.f;
   void Configure(const nlohmann::json& settings) override;

@@ -30,7 +30,7 @@ namespace engine::ui {
 
 // Template: {"type": "FocusScope", "navigate": false}, {"type": "FocusScope", "back": "box_Panel/img_Close"}
 // or {"type": "FocusScope", "keepBack": true}.
-class FocusScope : public Component {
+class FocusScope final : public Component {
  public:
   bool navigate = true;
   std::string back;  // path from the scope's object of the control the back key clicks

@@ -6,11 +6,13 @@ namespace engine {
 namespace {
 
 FontLoader g_fontLoader = nullptr;
+std::uint64_t g_glyphVersions = 0;
 
 }  // namespace
 
 void Font::SetCharacterInfo(std::vector<CharacterInfo> chars) {
   chars_ = std::move(chars);
+  glyphVersion_ = ++g_glyphVersions;
   byCode_.clear();
   for (size_t i = 0; i < chars_.size(); ++i) byCode_.emplace(chars_[i].index, i);
 }

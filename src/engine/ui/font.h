@@ -3,6 +3,7 @@
 // renderer draws from, plus the glyph texture's resource path. Fonts are owned by
 // the Resources cache of the World (or by whoever created them in tests); callers
 // must not keep CharacterInfo pointers across a SetCharacterInfo call.
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -55,11 +56,15 @@ class Font {
   // Replaces the whole table; lookups see the new glyphs at once.
   void SetCharacterInfo(std::vector<CharacterInfo> chars);
   const CharacterInfo* Find(int codePoint) const;
+  // Changes with every SetCharacterInfo (unique across fonts), so what is measured from
+  // the glyphs can be kept while it stays.
+  std::uint64_t glyphVersion() const { return glyphVersion_; }
   bool HasCharacter(int codePoint) const { return Find(codePoint) != nullptr; }
 
  private:
   std::vector<CharacterInfo> chars_;
   std::unordered_map<int, size_t> byCode_;
+  std::uint64_t glyphVersion_ = 0;
 };
 
 // Fonts are built once per path by a loader the game registers (the glyph description

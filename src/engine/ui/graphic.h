@@ -101,7 +101,7 @@ class Graphic : public UiComponent, public IColorTarget {
   vec4 tint_{1.f};
 };
 
-class Image : public Graphic, public ILayoutElement {
+class Image final : public Graphic, public ILayoutElement {
  public:
   enum class Type { Simple, Sliced, Filled };
   enum class FillMethod { Horizontal, Vertical, Radial360 };
@@ -178,7 +178,25 @@ class Text : public Graphic, public ILayoutElement {
   float Advance(char32_t c);
   float FontScale();
   void Changed();
+  // The font's glyph extents above and below the pen line (font pixels).
+  vec2 AscentDescent(const Font& f);
+  // Layout(width) as last drawn, made again when anything it reads has changed.
+  const std::vector<Line>& DrawnLines(float width);
 
+  // What a drawn frame's layout and the font's extents were made from; the glyph
+  // version stands for the font's table, the text's for text_.
+  struct Laid {
+    const Font* font = nullptr;
+    std::uint64_t glyphs = 0, text = 0;
+    int lineHeight = 0, baseSize = 0, fontSize = 0;
+    bool wrap = false, made = false;
+    float width = 0.f;
+    std::vector<Line> lines;
+  } laid_;
+  const Font* extentsFont_ = nullptr;
+  std::uint64_t extentsGlyphs_ = 0;
+  vec2 extents_{0.f};
+  std::uint64_t textVersion_ = 0;
   std::string text_;
   std::string fontPath_;
   int fontSize_ = 24;

@@ -46,7 +46,7 @@ class LayoutGroup : public UiComponent, public ILayoutElement {
   int runs_ = 0;
 };
 
-class GridLayoutGroup : public LayoutGroup {
+class GridLayoutGroup final : public LayoutGroup {
  public:
   enum class Corner { UpperLeft, UpperRight, LowerLeft, LowerRight };
   enum class Axis { Horizontal, Vertical };
@@ -88,17 +88,17 @@ class LinearLayoutGroup : public LayoutGroup {
   bool horizontal_;
 };
 
-class HorizontalLayoutGroup : public LinearLayoutGroup {
+class HorizontalLayoutGroup final : public LinearLayoutGroup {
  public:
   HorizontalLayoutGroup() : LinearLayoutGroup(true) {}
 };
 
-class VerticalLayoutGroup : public LinearLayoutGroup {
+class VerticalLayoutGroup final : public LinearLayoutGroup {
  public:
   VerticalLayoutGroup() : LinearLayoutGroup(false) {}
 };
 
-class ContentSizeFitter : public UiComponent {
+class ContentSizeFitter final : public UiComponent {
  public:
   unsigned uiRole() const override { return kSizeFitter; }
   enum class Fit { Unconstrained, PreferredSize };

@@ -12,13 +12,13 @@
 
 namespace engine::ui {
 
-class PointerListener : public Component,
-                        public IPointerClickHandler,
-                        public IPointerDownHandler,
-                        public IPointerUpHandler,
-                        public IBeginDragHandler,
-                        public IDragHandler,
-                        public IEndDragHandler {
+class PointerListener final : public Component,
+                              public IPointerClickHandler,
+                              public IPointerDownHandler,
+                              public IPointerUpHandler,
+                              public IBeginDragHandler,
+                              public IDragHandler,
+                              public IEndDragHandler {
  public:
   using Handler = std::function<void(PointerEventData&)>;
   Handler onClick, onDown, onUp, onBeginDrag, onDrag, onEndDrag;

@@ -70,6 +70,7 @@ void Text::Changed() {
 void Text::SetText(std::string text) {
   if (text == text_) return;
   text_ = std::move(text);
+  ++textVersion_;
   Changed();
 }
 
@@ -128,11 +129,42 @@ float Text::lineHeight() {
     if (f->lineHeight > 0) {
       h = static_cast<float>(f->lineHeight) * FontScale();
     } else {
-      const FontMetrics m = MetricsOf(*f);
-      if (m.ascent > m.descent) h = (m.ascent - m.descent) * FontScale();
+      const vec2 m = AscentDescent(*f);
+      if (m.x > m.y) h = (m.x - m.y) * FontScale();
     }
   }
   return h * lineSpacing;
+}
+
+vec2 Text::AscentDescent(const Font& f) {
+  if (extentsFont_ != &f || extentsGlyphs_ != f.glyphVersion()) {
+    const FontMetrics m = MetricsOf(f);
+    extents_ = {m.ascent, m.descent};
+    extentsFont_ = &f;
+    extentsGlyphs_ = f.glyphVersion();
+  }
+  return extents_;
+}
+
+const std::vector<Text::Line>& Text::DrawnLines(float width) {
+  const Font* f = font();
+  Laid& l = laid_;
+  const int lineH = f ? f->lineHeight : 0, base = f ? f->baseSize : 0;
+  const std::uint64_t glyphs = f ? f->glyphVersion() : 0;
+  if (!l.made || l.font != f || l.glyphs != glyphs || l.text != textVersion_ || l.lineHeight != lineH ||
+      l.baseSize != base || l.fontSize != fontSize_ || l.wrap != wrap || l.width != width) {
+    l.lines = Layout(width);
+    l.font = f;
+    l.glyphs = glyphs;
+    l.text = textVersion_;
+    l.lineHeight = lineH;
+    l.baseSize = base;
+    l.fontSize = fontSize_;
+    l.wrap = wrap;
+    l.width = width;
+    l.made = true;
+  }
+  return l.lines;
 }
 
 std::vector<Text::Line> Text::Layout(float width) {
@@ -232,10 +264,11 @@ void Text::Emit(DrawBatch& out, const NodeFrame& frame, const CanvasSpace& space
     out.outlineWidth = outlineWidth * space.scale;
   }
   const Rect& r = frame.local;
-  const std::vector<Line> lines = Layout(r.width);
+  const std::vector<Line>& lines = DrawnLines(r.width);
   const float lh = lineHeight();
   const float scale = FontScale();
-  const FontMetrics metrics = MetricsOf(*f);
+  const vec2 extents = AscentDescent(*f);
+  const FontMetrics metrics{extents.x, extents.y};
   const vec2 frac = AnchorFraction(alignment);
   const float blockH = lh * static_cast<float>(lines.size());
   const float top = r.y + blockH + (r.height - blockH) * frac.y;

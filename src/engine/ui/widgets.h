@@ -79,7 +79,10 @@ class Selectable : public Component {
   std::string targetName_;
 };
 
-class Button : public Selectable, public IPointerDownHandler, public IPointerUpHandler, public IPointerClickHandler {
+class Button final : public Selectable,
+                     public IPointerDownHandler,
+                     public IPointerUpHandler,
+                     public IPointerClickHandler {
  public:
   Callbacks<> onClick;
 
@@ -105,10 +108,10 @@ class Button : public Selectable, public IPointerDownHandler, public IPointerUpH
   std::vector<Binding> bindings_;
 };
 
-class Slider : public Selectable,
-               public IPointerDownHandler,
-               public IInitializePotentialDragHandler,
-               public IDragHandler {
+class Slider final : public Selectable,
+                     public IPointerDownHandler,
+                     public IInitializePotentialDragHandler,
+                     public IDragHandler {
  public:
   Slider() : Selectable(false) {}
   ObjectRef fillRect;  // the rectangle whose anchorMax.x follows the value
@@ -136,11 +139,11 @@ class Slider : public Selectable,
   std::string fillName_ = "Fill";
 };
 
-class ScrollRect : public Component,
-                   public IInitializePotentialDragHandler,
-                   public IBeginDragHandler,
-                   public IDragHandler,
-                   public IEndDragHandler {
+class ScrollRect final : public Component,
+                         public IInitializePotentialDragHandler,
+                         public IBeginDragHandler,
+                         public IDragHandler,
+                         public IEndDragHandler {
  public:
   enum class MovementType { Unrestricted, Elastic, Clamped };
 

@@ -340,9 +340,12 @@ void ParticleEmitter::Simulate(float dt) {
     float now = static_cast<float>(clock_ - base_);
     if (now >= firstDeath_) {
       // Those whose time is up go, the rest keep their order.
-      size_t kept = 0;
+      // Those before the first to go stay where they are.
+      const size_t n = born_.size();
       float first = std::numeric_limits<float>::max();
-      for (size_t i = 0, n = born_.size(); i < n; ++i) {
+      size_t kept = 0;
+      while (kept < n && now < dies_[kept]) first = std::min(first, dies_[kept++]);
+      for (size_t i = kept + 1; i < n; ++i) {
         if (now >= dies_[i]) continue;
         first = std::min(first, dies_[i]);
         origin_[kept] = origin_[i];

@@ -452,6 +452,70 @@ TEST_F(PhysicsTest, InactiveDisabledAndDestroyedCollidersDropOut) {
   EXPECT_TRUE(triggers.empty());
 }
 
+// Who takes part in the trigger pass is kept between passes: each change that can let
+// a pair meet, made alone between two passes, is seen by the next one, both for a
+// trigger tested directly against a few colliders and for one swept among a crowd.
+TEST_F(PhysicsTest, KeptParticipantsFollowEachChangeBetweenPasses) {
+  const int a = engine::Layers::Define("KeptA"), b = engine::Layers::Define("KeptB"),
+            off = engine::Layers::Define("KeptOff");
+  struct Case {
+    const char* name;
+    std::function<void(GameObject*sensor, GameObject*other)> before, change;
+  };
+  auto trigger = [](GameObject* o) { return o->GetComponent<BoxCollider>(); };
+  auto body = [](GameObject* o) { return o->GetComponent<SphereCollider>(); };
+  const Case cases[] = {
+      {"isTrigger turned on", [&](GameObject* s, GameObject*) { trigger(s)->isTrigger = false; },
+       [&](GameObject* s, GameObject*) { trigger(s)->isTrigger = true; }},
+      {"moved onto a layer that meets", [&](GameObject*, GameObject* o) { o->SetLayer(off); },
+       [&](GameObject*, GameObject* o) { o->SetLayer(b); }},
+      {"the matrix opened", [&](GameObject*, GameObject*) { Physics::Get().SetLayerCollision(a, b, false); },
+       [&](GameObject*, GameObject*) { Physics::Get().SetLayerCollision(a, b, true); }},
+      {"collider enabled", [&](GameObject*, GameObject* o) { body(o)->SetEnabled(false); },
+       [&](GameObject*, GameObject* o) { body(o)->SetEnabled(true); }},
+      {"parent activated", [&](GameObject*, GameObject* o) { o->parent()->SetActive(false); },
+       [&](GameObject*, GameObject* o) { o->parent()->SetActive(true); }},
+  };
+  for (bool crowd : {false, true}) {
+    for (const auto& c : cases) {
+      SCOPED_TRACE(std::string(c.name) + (crowd ? ", swept among a crowd" : ", tested directly"));
+      Physics& physics = Physics::Get();
+      physics.SetLayerCollision(a, b, true);
+      physics.SetLayerCollision(a, off, false);
+      std::vector<GameObject*> made;
+      if (crowd)
+        for (int i = 0; i < 6; ++i) {
+          made.push_back(Make("Far", {100.f + 3.f * static_cast<float>(i), 0, 0}));
+          made.back()->SetLayer(b);
+          With<SphereCollider>(made.back());
+        }
+      GameObject* sensor = Make("Sensor", {0, 0, 0});
+      sensor->SetLayer(a);
+      With<BoxCollider>(sensor)->isTrigger = true;
+      Listen(sensor);
+      GameObject* holder = Make("Holder", {0, 0, 0});
+      GameObject* other = Make("Other", {0, 0, 0.5f}, holder);
+      other->SetLayer(b);
+      With<SphereCollider>(other);
+      made.insert(made.end(), {sensor, holder});
+      c.before(sensor, other);
+      triggers.clear();
+      Step(2);
+      EXPECT_TRUE(triggers.empty());
+      EXPECT_EQ(physics.overlappingPairCount(), 0u);
+      c.change(sensor, other);
+      Step();
+      EXPECT_EQ(triggers, std::vector<std::string>{"Sensor<-Other"});
+      EXPECT_EQ(physics.overlappingPairCount(), 1u);
+      // Undone again, the pair leaves at the next pass.
+      c.before(sensor, other);
+      Step();
+      EXPECT_EQ(physics.overlappingPairCount(), 0u);
+      for (GameObject* o : made) world().DestroyImmediate(o);
+    }
+  }
+}
+
 // Destroys its own object from inside the callback.
 class SelfDestroyer : public engine::Component {
  public:

@@ -38,8 +38,12 @@ class GameObject {
   // Its layer (engine/core/layers.h); new objects are on the default one. A value out
   // of range is ignored.
   int layer() const { return layer_; }
+  // Counts the layer changes of every object: what is sorted by layer is kept while it stays.
+  static std::uint64_t layerChanges() { return layerChanges_; }
   void SetLayer(int layer) {
-    if (layer >= 0 && layer < kLayerCount) layer_ = static_cast<std::uint8_t>(layer);
+    if (layer < 0 || layer >= kLayerCount || layer == layer_) return;
+    layer_ = static_cast<std::uint8_t>(layer);
+    ++layerChanges_;
   }
 
   Transform& transform() { return transform_; }
@@ -147,6 +151,7 @@ class GameObject {
   std::string name_;
   bool activeSelf_ = true;
   std::uint8_t layer_ = kDefaultLayer;
+  static inline std::uint64_t layerChanges_ = 0;
   bool activeInHierarchy_ = true;  // activeSelf_ here and on every ancestor, kept current
   bool destroying_ = false;
   std::uint8_t kinds_ = 0;

@@ -255,6 +255,14 @@ void Collider::Awake() {
   if (!system_) Physics::Get(gameObject()->world()).Add(this);
 }
 
+void Collider::OnEnable() {
+  if (system_) ++system_->enablingVersion_;
+}
+
+void Collider::OnDisable() {
+  if (system_) ++system_->enablingVersion_;
+}
+
 void Collider::OnDestroy() {
   if (system_) system_->Remove(this);
 }
@@ -320,14 +328,18 @@ const WorldShape* Collider::keptShape(const GameObject** rootOut) const {
   const GameObject* o = KeptRoot();
   if (!o) return nullptr;
   if (rootOut) *rootOut = o;
-  const vec3& at = o->transform().localPosition;
+  return &CarriedTo(o);
+}
+
+const WorldShape& Collider::CarriedTo(const GameObject* root) const {
+  const vec3& at = root->transform().localPosition;
   if (!SameBytes(at, relativeRoot_)) {
     placed_ = relative_;
     Shift(placed_, at);
     relativeRoot_ = at;
     placedVersion_ = 0;  // no longer the one the world matrix made
   }
-  return &placed_;
+  return placed_;
 }
 
 bool Collider::keptBounds(vec3* lo, vec3* hi, const GameObject** rootOut) const {
@@ -474,6 +486,7 @@ void Physics::SetLayerCollision(int a, int b, bool collide) {
   std::copy(std::begin(meets_), std::end(meets_), m.meets);
   m.Set(a, b, collide);
   std::copy(std::begin(m.meets), std::end(m.meets), meets_);
+  ++matrixVersion_;
 }
 
 bool Physics::LayersCollide(int a, int b) const {
@@ -921,22 +934,22 @@ bool Physics::RaycastNearest(const Ray& ray, float maxDistance, RaycastHit* hit,
   return found;
 }
 
-void Physics::DetectTriggers() {
-  entries_.clear();
-  live_.clear();
-  few_.clear();
-  enters_.clear();
-  bool anyTrigger = false;
-  std::vector<std::pair<std::uint64_t, std::uint64_t>>& current = currentPairs_;
-  current.clear();
-  // No user code runs until the events, so chains are checked once for the pass.
-  std::optional<Transform::ReadOnlyScope> placing(std::in_place);
+void Physics::Gather() {
+  Gathered& g = gathered_;
+  g.triggerFlags.clear();
+  g.few.clear();
+  g.swept.clear();
+  g.direct.clear();
+  g.anyTrigger = false;
+  std::vector<Live> live;
+  live.reserve(colliders_.size());
   int onLayer[kLayerCount] = {};
   LayerMask triggerLayers = 0;
   for (Collider* c : colliders_) {
     if (!c->participates()) continue;
     const int layer = c->gameObject()->layer();
-    live_.push_back({c, layer});
+    live.push_back({c, layer});
+    g.triggerFlags.emplace_back(c, c->isTrigger);
     ++onLayer[layer];
     if (c->isTrigger) triggerLayers |= LayerBit(layer);
   }
@@ -953,26 +966,57 @@ void Physics::DetectTriggers() {
     fewLayers |= meets_[a];
   }
   const LayerMask swept = triggerLayers & ~direct;
+  for (const Live& l : live) {
+    const LayerMask bit = LayerBit(l.layer), meets = meets_[l.layer];
+    const bool trigger = l.collider->isTrigger;
+    if (fewLayers & bit) g.few.push_back(l);
+    if (trigger && (direct & bit)) g.direct.push_back(l);
+    if (trigger ? (direct & bit) != 0 || !meets : !(meets & swept)) continue;
+    g.swept.push_back(l);
+    g.anyTrigger |= trigger;
+  }
+  g.directLayers = direct;
+  g.list = listVersion_;
+  g.enabling = enablingVersion_;
+  g.layers = GameObject::layerChanges();
+  g.matrix = matrixVersion_;
+}
+
+void Physics::DetectTriggers() {
+  entries_.clear();
+  few_.clear();
+  enters_.clear();
+  std::vector<std::pair<std::uint64_t, std::uint64_t>>& current = currentPairs_;
+  current.clear();
+  bool regather = gathered_.list != listVersion_ || gathered_.enabling != enablingVersion_ ||
+                  gathered_.layers != GameObject::layerChanges() || gathered_.matrix != matrixVersion_;
+  if (!regather)
+    for (const auto& [c, trigger] : gathered_.triggerFlags) regather |= c->isTrigger != trigger;
+  if (regather) Gather();
+  // No user code runs until the events, so chains are checked once for the pass.
+  std::optional<Transform::ReadOnlyScope> placing(std::in_place);
+  const LayerMask direct = gathered_.directLayers;
+  const bool anyTrigger = gathered_.anyTrigger;
   auto rootOf = [](const GameObject* o) {
     while (o->parent()) o = o->parent();
     return o;
   };
   auto key = [](const Collider* a, const Collider* b) { return std::make_pair(PairKey(a->id()), PairKey(b->id())); };
-  for (const Live& l : live_) {
+  for (const Live& l : gathered_.few) {
     Collider* c = l.collider;
-    const LayerMask bit = LayerBit(l.layer);
-    if (fewLayers & bit) {
-      Few f{c, nullptr, nullptr, bit};
-      f.shape = c->keptShape(&f.root);
-      if (!f.shape) {
-        f.shape = &c->PlaceAfresh();
-        f.root = rootOf(c->gameObject());
-      }
-      few_.push_back(f);
+    Few f{c, nullptr, nullptr, LayerBit(l.layer)};
+    f.shape = c->keptShape(&f.root);
+    if (!f.shape) {
+      f.shape = &c->PlaceAfresh();
+      f.root = rootOf(c->gameObject());
     }
-    const LayerMask meets = meets_[l.layer];
-    if (c->isTrigger ? (direct & bit) != 0 || !meets : !(meets & swept)) continue;
-    Entry e{Ref<Collider>(c), c, nullptr, c->gameObject(), PairKey(c->id()), {}, {}, {}, c->isTrigger, bit, meets};
+    few_.push_back(f);
+  }
+  for (const Live& l : gathered_.swept) {
+    Collider* c = l.collider;
+    Entry e{
+        Ref<Collider>(c), c, nullptr, c->gameObject(), PairKey(c->id()), {}, {}, {}, c->isTrigger, LayerBit(l.layer),
+        meets_[l.layer]};
     e.shape = c->keptShape(&e.root);
     if (!e.shape && c->isTrigger) {
       // Triggers meet nearly everything near them (a zombie's meets the floor), so they
@@ -991,12 +1035,10 @@ void Physics::DetectTriggers() {
       e.hi = vec3(std::numeric_limits<float>::infinity());
     }
     entries_.push_back(e);
-    anyTrigger |= c->isTrigger;
   }
   if (direct) {
-    for (const Live& l : live_) {
+    for (const Live& l : gathered_.direct) {
       Collider* t = l.collider;
-      if (!t->isTrigger || !(direct & LayerBit(l.layer))) continue;
       const LayerMask meets = meets_[l.layer];
       vec3 lo, hi;
       const GameObject* root = nullptr;
@@ -1011,7 +1053,7 @@ void Physics::DetectTriggers() {
         if (x.collider == t || !(meets & x.bit) || x.root == root) continue;
         const vec3 &xlo = x.shape->boundsMin, &xhi = x.shape->boundsMax;
         if (hi.x < xlo.x || xhi.x < lo.x || hi.y < xlo.y || xhi.y < lo.y || hi.z < xlo.z || xhi.z < lo.z) continue;
-        if (!shape) shape = t->keptShape();
+        if (!shape) shape = &t->CarriedTo(root);  // kept, as keptBounds found
         if (!Overlap(*shape, *x.shape)) continue;
         Collider *first = t, *second = x.collider;
         if (second->creationIndex() < first->creationIndex()) std::swap(first, second);

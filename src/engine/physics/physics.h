@@ -83,6 +83,9 @@ class Collider : public Component {
   // {"isTrigger": false, "center": [x, y, z]} plus the shape's own keys.
   void Configure(const nlohmann::json& settings) override;
   void Awake() override;
+  // Taking part or not from then on: the trigger pass sorts its participants again.
+  void OnEnable() override;
+  void OnDisable() override;
   void OnDestroy() override;
 
   // The object's world placement from one walk up its transform chain.
@@ -113,6 +116,8 @@ class Collider : public Component {
   const WorldShape& PlaceAfresh() const;
   // The topmost ancestor when the kept shape still holds but for the root's position.
   const GameObject* KeptRoot() const;
+  // The kept shape carried to where `root` (KeptRoot()'s answer) is now.
+  const WorldShape& CarriedTo(const GameObject* root) const;
   Params ParamsNow() const;
   // Whether ParamsNow() would give p, bit for bit.
   bool KeepsParams(const Params& p) const;
@@ -252,8 +257,18 @@ class Physics : public WorldSystem {
     const GameObject* root;
     LayerMask bit;
   };
-  std::vector<Live> live_;
   std::vector<Few> few_;
+  // Who takes part in the pass and how, kept while the collider list, the layer matrix,
+  // every object's layer and every collider's enabling stay and no isTrigger changed.
+  struct Gathered {
+    std::uint64_t list = ~0ull, enabling = ~0ull, layers = ~0ull, matrix = ~0ull;
+    std::vector<std::pair<const Collider*, bool>> triggerFlags;  // every participant's
+    std::vector<Live> few, swept, direct;  // on a few-collider layer, to sweep, triggers tested directly
+    LayerMask directLayers = 0;
+    bool anyTrigger = false;  // among the swept
+  } gathered_;
+  std::uint64_t matrixVersion_ = 0, enablingVersion_ = 0;
+  void Gather();
   struct Enter {
     Collider *first, *second;  // first created first
   };

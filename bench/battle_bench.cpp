@@ -9,13 +9,6 @@
 #include <chrono>
 #include <vector>
 
-#if __has_include(<valgrind/callgrind.h>)
-#include <valgrind/callgrind.h>
-#define HOLDOUT_COLLECT() CALLGRIND_TOGGLE_COLLECT
-#else
-#define HOLDOUT_COLLECT()
-#endif
-
 #include "battle/CombatItemBase.h"
 #include "bench/battle_stage.h"
 

@@ -9,6 +9,15 @@
 #include <memory>
 #include <string>
 
+// Counting under callgrind (--collect-atstart=no) toggled around the measured frames;
+// nothing without valgrind's header.
+#if __has_include(<valgrind/callgrind.h>)
+#include <valgrind/callgrind.h>
+#define HOLDOUT_COLLECT() CALLGRIND_TOGGLE_COLLECT
+#else
+#define HOLDOUT_COLLECT()
+#endif
+
 #include "app/register_game.h"
 #include "battle/GameManager.h"
 #include "battle/GunRuntime.h"

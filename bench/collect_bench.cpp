@@ -13,13 +13,6 @@
 #include <utility>
 #include <vector>
 
-#if __has_include(<valgrind/callgrind.h>)
-#include <valgrind/callgrind.h>
-#define HOLDOUT_COLLECT() CALLGRIND_TOGGLE_COLLECT
-#else
-#define HOLDOUT_COLLECT()
-#endif
-
 #include "bench/battle_stage.h"
 #include "engine/render/frame_data.h"
 #include "engine/ui/draw_list.h"

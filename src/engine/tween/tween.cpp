@@ -667,16 +667,9 @@ void TweenSystem::AfterTimers() {
   if (!w) return;
   const std::int64_t frame = w->frameCount();
   const double dt = w->deltaTime();
-  // Dead entries out and the live ones taken for the pass in one sweep, into a list
-  // kept between frames; tweens made by callbacks wait for the next frame.
-  pass_.clear();
-  size_t kept = 0;
-  for (TweenId id : order_)
-    if (Resolve(id)) {
-      order_[kept++] = id;
-      pass_.push_back(id);
-    }
-  order_.resize(kept);
+  order_.erase(std::remove_if(order_.begin(), order_.end(), [this](TweenId id) { return !Resolve(id); }), order_.end());
+  // Tweens made by callbacks wait for the next frame; the list is kept between frames.
+  pass_.assign(order_.begin(), order_.end());
   for (TweenId id : pass_) {
     Node* n = Resolve(id);
     if (!n || n->nested) continue;

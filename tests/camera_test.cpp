@@ -206,6 +206,36 @@ TEST_F(CameraTest, ParticleStreamDoesNotDisturbTheEngineRandomSource) {
   EXPECT_EQ(engine::Random::NextU32(), expected);
 }
 
+// A burst that emits no more lets its particles go as their time comes: whatever is
+// read in between shows exactly the survivors, oldest first, as thrown.
+TEST_F(CameraTest, ABurstShowsExactlyItsSurvivorsAsTheyGo) {
+  auto* fx = world().CreateObject("Sparks")->AddComponent<engine::ParticleEmitter>();
+  fx->Configure(nlohmann::json{{"kind", "Sparks"}, {"burst", 24}, {"lifetime", 0.5}, {"lifetimeJitter", 0.9}});
+  Step();
+  const std::vector<engine::Particle> thrown = fx->particles();
+  ASSERT_EQ(thrown.size(), 24u);
+  for (int frame = 1; frame <= 60; ++frame) {
+    Step();
+    std::vector<const engine::Particle*> left;
+    bool close = false;  // a death this near the step is the clock's rounding to call
+    for (const engine::Particle& p : thrown) {
+      const float remains = p.lifetime - p.age - static_cast<float>(frame) / 60.f;
+      close = close || std::abs(remains) < 1e-3f;
+      if (remains > 0.f) left.push_back(&p);
+    }
+    if (close) continue;
+    const auto& now = fx->particles();
+    ASSERT_EQ(now.size(), left.size()) << "frame " << frame;
+    EXPECT_EQ(fx->count(), left.size());
+    for (size_t i = 0; i < now.size(); ++i) {
+      EXPECT_EQ(now[i].lifetime, left[i]->lifetime) << "frame " << frame << ", particle " << i;
+      EXPECT_EQ(now[i].velocity.x, left[i]->velocity.x);
+    }
+  }
+  EXPECT_EQ(fx->count(), 0u);
+  EXPECT_FALSE(fx->isAlive());
+}
+
 TEST_F(CameraTest, LoopingEmitterKeepsARateWithinItsCap) {
   auto* obj = world().CreateObject("Fire");
   auto* fx = obj->AddComponent<engine::ParticleEmitter>();

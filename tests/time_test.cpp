@@ -2,6 +2,10 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
+#include <cctype>
+#include <memory>
+#include <string>
 #include <functional>
 #include <random>
 #include <vector>
@@ -86,6 +90,79 @@ TEST(Timers, ManyTimersFireInDueOrderAndCancelledOnesNever) {
     EXPECT_TRUE(seen[i] || cancelled[i]) << "timer " << i << " due at " << dueOf[i] << " never fired";
   EXPECT_EQ(timers.activeCount(), 0u);
 }
+
+// A callback is held by the timer until it fires for good or is cancelled, then let
+// go of exactly once, whether its captures sit in place or not.
+struct CallbackCase {
+  const char* what;
+  engine::TimerHandle (*make)(engine::Timers&, std::shared_ptr<int> counter, engine::TimerHandle* self);
+  int calls;  // over three seconds
+};
+
+class TimerCallbacks : public ::testing::TestWithParam<CallbackCase> {};
+
+TEST_P(TimerCallbacks, FireAsOftenAsDueAndReleaseTheirCaptures) {
+  engine::Timers timers;
+  auto counter = std::make_shared<int>(0);
+  engine::TimerHandle self;
+  self = GetParam().make(timers, counter, &self);
+  for (int frame = 1; frame <= 180; ++frame) timers.Advance(frame / 60.0);
+  EXPECT_EQ(*counter, GetParam().calls);
+  timers.Cancel(self);
+  timers.Clear();
+  EXPECT_EQ(counter.use_count(), 1) << "the timer still holds its captures";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Time, TimerCallbacks,
+    ::testing::Values(CallbackCase{"small once",
+                                   [](engine::Timers& t, std::shared_ptr<int> n, engine::TimerHandle*) {
+                                     return t.Once(0.5, [n] { ++*n; });
+                                   },
+                                   1},
+                      CallbackCase{"large once",
+                                   [](engine::Timers& t, std::shared_ptr<int> n, engine::TimerHandle*) {
+                                     std::array<double, 16> pad{};
+                                     pad[3] = 1;
+                                     return t.Once(0.5, [n, pad] { *n += static_cast<int>(pad[3]); });
+                                   },
+                                   1},
+                      CallbackCase{"std::function",
+                                   [](engine::Timers& t, std::shared_ptr<int> n, engine::TimerHandle*) {
+                                     const std::function<void()> fn = [n] { ++*n; };
+                                     return t.Repeat(1.0, fn);
+                                   },
+                                   3},
+                      CallbackCase{"large repeating",
+                                   [](engine::Timers& t, std::shared_ptr<int> n, engine::TimerHandle*) {
+                                     std::array<double, 16> pad{};
+                                     pad[0] = 1;
+                                     return t.Repeat(0.5, [n, pad] { *n += static_cast<int>(pad[0]); });
+                                   },
+                                   6},
+                      CallbackCase{"repeating, cancels itself on its second call",
+                                   [](engine::Timers& t, std::shared_ptr<int> n, engine::TimerHandle* self) {
+                                     return t.Repeat(0.5, [&t, n, self] {
+                                       if (++*n == 2) t.Cancel(*self);
+                                     });
+                                   },
+                                   2},
+                      // The new timer takes the slot the cancelled one left: it keeps its own callback.
+                      CallbackCase{"repeating, replaced from its own callback",
+                                   [](engine::Timers& t, std::shared_ptr<int> n, engine::TimerHandle* self) {
+                                     return t.Repeat(0.5, [&t, n, self] {
+                                       *n += 1;
+                                       t.Cancel(*self);
+                                       *self = t.Repeat(1.0, [n] { *n += 100; });
+                                     });
+                                   },
+                                   1 + 2 * 100}),
+    [](const ::testing::TestParamInfo<CallbackCase>& i) {
+      std::string n = i.param.what;
+      for (char& ch : n)
+        if (!std::isalnum(static_cast<unsigned char>(ch))) ch = '_';
+      return n;
+    });
 
 TEST_F(TimeTest, OwnedTimersNeverReachADestroyedOwner) {
   auto* obj = world().CreateObject("owner");

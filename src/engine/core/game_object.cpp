@@ -32,6 +32,8 @@ void GameObject::SetActive(bool active) {
 void GameObject::PropagateActivation(bool nowActive) {
   if (destroying_) return;
   const Id self = id_;
+  // Held apart from `this`: a hook may destroy this object at once.
+  World* const world = world_;
   if (nowActive) {
     for (size_t i = 0; i < components_.size(); ++i) {
       Component* c = components_[i].get();
@@ -40,27 +42,43 @@ void GameObject::PropagateActivation(bool nowActive) {
         c->awoken_ = true;
         c->Awake();
       }
-      if (!world_->Resolve(self) || !activeInHierarchy()) return;  // a hook changed the world under us
+      if (!world->Resolve(self) || !activeInHierarchy()) return;  // a hook changed the world under us
       if (c->enabled_) {
-        world_->ListForStart(c);
+        world->ListForStart(c);
         c->OnEnable();
       }
-      if (!world_->Resolve(self) || !activeInHierarchy()) return;
+      if (!world->Resolve(self) || !activeInHierarchy()) return;
     }
   } else {
     for (size_t i = 0; i < components_.size(); ++i) {
       Component* c = components_[i].get();
       if (c->destroying_ || !c->awoken_) continue;
       if (c->enabled_) c->OnDisable();
-      if (!world_->Resolve(self)) return;
+      if (!world->Resolve(self) || activeInHierarchy()) return;  // a hook destroyed or re-activated us
     }
-    world_->routines().StopOwnedByObject(id_);
-    for (const auto& c : components_) world_->routines().StopOwnedBy(c->id_);
+    Routines& routines = world->routines();
+    if (!routines.empty()) {
+      routines.StopOwnedByObject(id_);
+      for (const auto& c : components_) routines.StopOwnedBy(c->id_);
+    }
   }
-  // Children whose own flag is off were and stay inactive.
-  std::vector<ObjectRef> kids(children_.begin(), children_.end());
-  for (ObjectRef& k : kids)
-    if (GameObject* child = k.get(); child && child->parent_ == this && child->activeSelf_)
+  // The children as they were, by handle: hooks below may re-parent or destroy them.
+  // Most objects have a handful, kept on the stack (each level of the recursion its own).
+  constexpr size_t kInlineKids = 8;
+  ObjectRef inlineKids[kInlineKids];
+  std::vector<ObjectRef> moreKids;
+  const size_t n = children_.size();
+  ObjectRef* kids = inlineKids;
+  if (n > kInlineKids) {
+    moreKids.assign(children_.begin(), children_.end());
+    kids = moreKids.data();
+  } else {
+    std::copy(children_.begin(), children_.end(), inlineKids);
+  }
+  for (size_t i = 0; i < n; ++i)
+    // Skipped when a hook already moved it elsewhere, or switched the tree back.
+    if (GameObject* child = kids[i].get();
+        child && child->parent_ == this && child->activeSelf_ && child->activeInHierarchy() == nowActive)
       child->PropagateActivation(nowActive);
 }
 

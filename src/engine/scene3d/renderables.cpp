@@ -285,6 +285,7 @@ void ParticleEmitter::Forget() {
   born_.clear();
   dies_.clear();
   rate_.clear();
+  dead_ = 0;
   viewMade_ = false;
 }
 
@@ -339,25 +340,41 @@ void ParticleEmitter::Simulate(float dt) {
     viewMade_ = false;
     float now = static_cast<float>(clock_ - base_);
     if (now >= firstDeath_) {
-      // Those whose time is up go, the rest keep their order.
-      size_t kept = 0;
+      const size_t n = born_.size();
       float first = std::numeric_limits<float>::max();
-      for (size_t i = 0, n = born_.size(); i < n; ++i) {
-        if (now >= dies_[i]) continue;
-        first = std::min(first, dies_[i]);
-        origin_[kept] = origin_[i];
-        velocity_[kept] = velocity_[i];
-        born_[kept] = born_[i];
-        dies_[kept] = dies_[i];
-        rate_[kept] = rate_[i];
-        ++kept;
+      size_t dead = 0;
+      for (size_t i = 0; i < n; ++i) {
+        if (now >= dies_[i])
+          ++dead;
+        else
+          first = std::min(first, dies_[i]);
       }
-      origin_.resize(kept);
-      velocity_.resize(kept);
-      born_.resize(kept);
-      dies_.resize(kept);
-      rate_.resize(kept);
       firstDeath_ = first;
+      if (dead == n) {
+        Forget();
+      } else if (dead > 0 && (emitting_ || burstPending_ || 2 * dead > n)) {
+        // Those whose time is up go, the rest keep their order. A burst that emits no
+        // more keeps its dead in place until most are gone: they are only skipped.
+        size_t kept = 0;
+        while (kept < n && now < dies_[kept]) ++kept;
+        for (size_t i = kept + 1; i < n; ++i) {
+          if (now >= dies_[i]) continue;
+          origin_[kept] = origin_[i];
+          velocity_[kept] = velocity_[i];
+          born_[kept] = born_[i];
+          dies_[kept] = dies_[i];
+          rate_[kept] = rate_[i];
+          ++kept;
+        }
+        origin_.resize(kept);
+        velocity_.resize(kept);
+        born_.resize(kept);
+        dies_.resize(kept);
+        rate_.resize(kept);
+        dead_ = 0;
+      } else {
+        dead_ = dead;
+      }
     }
     // A long-looping emitter counts from a later base now and then, so float times
     // keep their precision.
@@ -391,7 +408,7 @@ void ParticleEmitter::Simulate(float dt) {
 void ParticleEmitter::MakeView() const {
   viewMade_ = true;
   const size_t n = born_.size();
-  view_.resize(n);
+  view_.resize(n - dead_);
   const float now = static_cast<float>(clock_ - base_);
   const Settings& s = settings;
   const vec4 c0 = s.startColor, dc = s.endColor - s.startColor;
@@ -401,11 +418,12 @@ void ParticleEmitter::MakeView() const {
   const vec3* v = velocity_.data();
   const float *born = born_.data(), *dies = dies_.data(), *rate = rate_.data();
   Particle* out = view_.data();
-  for (size_t i = 0; i < n; ++i) {
+  for (size_t i = 0, j = 0; i < n; ++i) {
+    if (dead_ && now >= dies[i]) continue;  // gone, not yet let go of
     const float age = now - born[i];
     // Below one: the step before let go of every particle whose time was up.
     const float k = std::min(age * rate[i], 1.f);
-    Particle& p = out[i];
+    Particle& p = out[j++];
     p.age = age;
     p.lifetime = dies[i] - born[i];
     p.velocity = vec3(v[i].x, v[i].y + g * age, v[i].z);

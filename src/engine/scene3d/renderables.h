@@ -167,7 +167,7 @@ class ParticleEmitter final : public Component {
   void Clear();
   bool isEmitting() const { return emitting_; }
   bool isAlive() const { return emitting_ || burstPending_ || count() != 0; }
-  size_t count() const { return born_.size(); }
+  size_t count() const { return born_.size() - dead_; }
   // The live particles as they stand now, oldest first.
   const std::vector<Particle>& particles() const {
     if (!viewMade_) MakeView();
@@ -192,7 +192,8 @@ class ParticleEmitter final : public Component {
   // one over its lifetime.
   std::vector<vec3> origin_, velocity_;
   std::vector<float> born_, dies_, rate_;
-  float firstDeath_ = 0.f;  // the earliest of dies_
+  float firstDeath_ = 0.f;  // the earliest of dies_ still to come
+  size_t dead_ = 0;         // of those kept, how many have gone (at the end of the last step)
   double clock_ = 0.0;      // seconds since play
   double base_ = 0.0;       // what born_ and dies_ count from, moved on now and then
   mutable std::vector<Particle> view_;

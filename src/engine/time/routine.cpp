@@ -42,6 +42,7 @@ RoutineHandle Routines::Start(Routine routine, Id ownerComponent, Id ownerObject
   const std::uint32_t slot = AcquireSlot(entries_, free_);
   Entry& e = entries_[slot];
   e.handle = h;
+  ++held_;
   e.component = ownerComponent;
   e.object = ownerObject;
   e.running = false;
@@ -66,6 +67,7 @@ void Routines::Free(std::uint32_t slot) {
   if (!e.handle) return;
   auto h = e.handle;
   e.handle = {};
+  --held_;
   ++e.generation;
   e.stopRequested = false;
   free_.push_back(slot);
@@ -146,6 +148,7 @@ void Routines::Clear() {
   }
   entries_.clear();
   free_.clear();
+  held_ = 0;
 }
 
 }  // namespace engine

@@ -75,6 +75,8 @@ class Routines {
   void StopOwnedByObject(Id object);
   bool IsRunning(RoutineHandle h) const;
   size_t runningCount() const;
+  // No routine held at all (not even one stopping): owner scans can be skipped.
+  bool empty() const { return held_ == 0; }
 
   // Resumes every routine whose wait is over, at game time `now` and frame `frame`.
   void Advance(double now, std::int64_t frame);
@@ -94,6 +96,7 @@ class Routines {
 
   std::vector<Entry> entries_;
   std::vector<std::uint32_t> free_;
+  size_t held_ = 0;  // entries with a handle
 };
 
 }  // namespace engine

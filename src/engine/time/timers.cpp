@@ -13,7 +13,7 @@ Timers* Timers::Current() {
   return w ? &w->timers() : nullptr;
 }
 
-TimerHandle Timers::Add(double firstDelay, double interval, std::function<void()> fn, TimerOwner owner) {
+TimerHandle Timers::Add(double firstDelay, double interval, SmallFn fn, TimerOwner owner) {
   const std::uint32_t slot = AcquireSlot(entries_, free_);
   Entry& e = entries_[slot];
   e.live = true;
@@ -35,11 +35,11 @@ void Timers::Queue(std::uint32_t slot) {
   std::push_heap(queue_.begin(), queue_.end(), std::greater<>{});
 }
 
-TimerHandle Timers::Once(double delay, std::function<void()> fn, TimerOwner owner) {
+TimerHandle Timers::Once(double delay, SmallFn fn, TimerOwner owner) {
   return Add(delay, 0, std::move(fn), std::move(owner));
 }
 
-TimerHandle Timers::Repeat(double firstDelay, double interval, std::function<void()> fn, TimerOwner owner) {
+TimerHandle Timers::Repeat(double firstDelay, double interval, SmallFn fn, TimerOwner owner) {
   assert(interval > 0 && "a repeating timer needs a positive interval");
   if (interval <= 0) interval = 1e-3;
   return Add(firstDelay, interval, std::move(fn), std::move(owner));
@@ -110,14 +110,22 @@ void Timers::Advance(double now) {
       Cancel(h);
       continue;
     }
-    std::function<void()> fn = e.fn;  // copy: the callback may cancel its own timer
-    if (e.interval > 0) {
+    // Held here while it runs: the callback may cancel its own timer.
+    SmallFn fn = std::move(e.fn);
+    const bool repeats = e.interval > 0;
+    if (repeats) {
       ++e.fired;
       Queue(d.slot);
     } else {
       Cancel(h);
     }
-    if (fn) fn();
+    if (!fn) continue;
+    fn();
+    // A repeating timer still standing gets its callback back (entries_ may have grown).
+    if (repeats) {
+      Entry& after = entries_[d.slot];
+      if (after.live && after.generation == h.generation) after.fn = std::move(fn);
+    }
   }
 }
 

@@ -5,11 +5,11 @@
 // and its callback never runs. Handles are generation-counted; cancelling a handle
 // that already fired or was cancelled is a no-op.
 #include <cstdint>
-#include <functional>
 #include <string>
 #include <vector>
 
 #include "engine/core/handle.h"
+#include "engine/time/small_fn.h"
 
 namespace engine {
 
@@ -30,13 +30,13 @@ class Timers {
  public:
   static Timers* Current();
 
-  TimerHandle Once(double delay, std::function<void()> fn, TimerOwner owner = {});
+  TimerHandle Once(double delay, SmallFn fn, TimerOwner owner = {});
   // First call after `firstDelay`, then every `interval` seconds. interval must be > 0.
-  TimerHandle Repeat(double firstDelay, double interval, std::function<void()> fn, TimerOwner owner = {});
-  TimerHandle Repeat(double interval, std::function<void()> fn, ObjectRef owner = {}) {
+  TimerHandle Repeat(double firstDelay, double interval, SmallFn fn, TimerOwner owner = {});
+  TimerHandle Repeat(double interval, SmallFn fn, ObjectRef owner = {}) {
     return Repeat(interval, interval, std::move(fn), TimerOwner{owner.id(), {}, {}});
   }
-  TimerHandle Once(double delay, std::function<void()> fn, ObjectRef owner) {
+  TimerHandle Once(double delay, SmallFn fn, ObjectRef owner) {
     return Once(delay, std::move(fn), TimerOwner{owner.id(), {}, {}});
   }
   bool Cancel(TimerHandle h);
@@ -61,7 +61,7 @@ class Timers {
     double interval = 0;  // 0 = one-shot
     std::uint64_t fired = 0;
     std::uint64_t order = 0;
-    std::function<void()> fn;
+    SmallFn fn;
     TimerOwner owner;
     double NextDue() const { return start + firstDelay + interval * static_cast<double>(fired); }
   };
@@ -74,7 +74,7 @@ class Timers {
     std::uint32_t generation;
     bool operator>(const Due& o) const { return due != o.due ? due > o.due : order > o.order; }
   };
-  TimerHandle Add(double firstDelay, double interval, std::function<void()> fn, TimerOwner owner);
+  TimerHandle Add(double firstDelay, double interval, SmallFn fn, TimerOwner owner);
   bool OwnerAlive(const Entry& e) const;
   void Queue(std::uint32_t slot);
 

@@ -302,6 +302,25 @@ TEST_F(CoreTest, SiblingOrderAndPaths) {
   EXPECT_EQ(root->FindChild("Leaf"), nullptr) << "FindChild looks at direct children only";
 }
 
+// Every move of one child among five, indices past either end included, against the
+// plain model: take it out, clamp the index to what is left, put it back there.
+TEST_F(CoreTest, SiblingIndexMovesOneChildAndKeepsTheOthersInOrder) {
+  const int kCount = 5;
+  for (int from = 0; from < kCount; ++from)
+    for (int index : {-3, 0, 1, 2, 3, 4, 5, 99}) {
+      auto* root = world().CreateObject("Root");
+      std::vector<engine::GameObject*> model;
+      for (int i = 0; i < kCount; ++i) model.push_back(world().CreateObject("c", root));
+      engine::GameObject* moved = model[from];
+      model.erase(model.begin() + from);
+      model.insert(model.begin() + std::clamp(index, 0, kCount - 1), moved);
+      moved->SetSiblingIndex(index);
+      for (int i = 0; i < kCount; ++i)
+        EXPECT_EQ(root->GetChild(i), model[i]) << "from " << from << " to " << index << ", place " << i;
+      world().DestroyImmediate(root);
+    }
+}
+
 TEST_F(CoreTest, ReparentKeepsWorldOrLocalPlacement) {
   auto* pivot = world().CreateObject("pivot");
   pivot->transform().localPosition = {10, 0, 0};

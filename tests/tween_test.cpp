@@ -337,6 +337,40 @@ TEST_F(TweenTest, NewTweensStartOnTheNextFrameLikeTimers) {
   EXPECT_EQ(v, 1.f);
 }
 
+// A tween that has been through frame steps on its own before joining a sequence is
+// then driven by the sequence alone, and counted, found and killed only through it.
+TEST_F(TweenTest, ATweenJoinedAfterSomeFramesPlaysOnlyInItsSequence) {
+  GameObject* a = world().CreateObject("A");
+  Tween waiting = Tween::Scale(a, 2.f, 1).SetEase(Ease::Linear);
+  waiting.Pause();
+  StepSeconds(0.5);
+  EXPECT_EQ(a->transform().localScale, vec3(1.f));
+  Sequence seq = Sequence::Create().AppendInterval(0.5f).Append(waiting);
+  EXPECT_EQ(TweenSystem::Get().activeCount(), 1u);
+  StepSeconds(0.25);
+  EXPECT_EQ(a->transform().localScale, vec3(1.f)) << "held by the sequence's interval";
+  StepSeconds(0.75);
+  EXPECT_NEAR(a->transform().localScale.x, 1.5f, 0.05f);
+  EXPECT_EQ(TweenSystem::Get().activeCount(), 1u);
+  StepSeconds(1);
+  EXPECT_EQ(a->transform().localScale, vec3(2.f));
+  EXPECT_FALSE(seq.valid());
+  EXPECT_EQ(TweenSystem::Get().activeCount(), 0u);
+
+  GameObject* b = world().CreateObject("B");
+  Tween held = Tween::Scale(b, 3.f, 1);
+  held.Pause();
+  StepSeconds(0.2);
+  Sequence other = Sequence::Create().Append(held);
+  StepSeconds(0.2);
+  EXPECT_EQ(TweenSystem::Get().KillTweensOf(b), 1);
+  EXPECT_FALSE(other.valid());
+  EXPECT_FALSE(held.valid());
+  const vec3 left = b->transform().localScale;
+  StepSeconds(1);
+  EXPECT_EQ(b->transform().localScale, left);
+}
+
 TEST_F(TweenTest, CallbacksMayKillAndCreateTweens) {
   GameObject* o = world().CreateObject("O");
   Tween chained;

@@ -137,9 +137,19 @@ int GameObject::GetSiblingIndex() const {
 
 void GameObject::SetSiblingIndex(int index) {
   auto& list = parent_ ? parent_->children_ : world_->roots_;
-  list.erase(std::remove(list.begin(), list.end(), this), list.end());
-  const int clamped = std::clamp(index, 0, static_cast<int>(list.size()));
-  list.insert(list.begin() + clamped, this);
+  // One pass over the siblings between the old place and the new: a pooled object
+  // brought to the front of hundreds of siblings moves every frame.
+  const auto at = std::find(list.begin(), list.end(), this);
+  if (at != list.end()) {
+    const auto to = list.begin() + std::clamp(index, 0, static_cast<int>(list.size()) - 1);
+    if (at < to) {
+      std::rotate(at, at + 1, to + 1);
+    } else if (to < at) {
+      std::rotate(to, at, at + 1);
+    }
+  } else {
+    list.insert(list.begin() + std::clamp(index, 0, static_cast<int>(list.size())), this);
+  }
   if (parent_ && parent_->rect_) parent_->rect_->MarkDirty();
 }
 

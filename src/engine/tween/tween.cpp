@@ -667,9 +667,17 @@ void TweenSystem::AfterTimers() {
   if (!w) return;
   const std::int64_t frame = w->frameCount();
   const double dt = w->deltaTime();
-  order_.erase(std::remove_if(order_.begin(), order_.end(), [this](TweenId id) { return !Resolve(id); }), order_.end());
-  const std::vector<TweenId> snapshot = order_;
-  for (TweenId id : snapshot) {
+  // A tween in a sequence stays there and is driven by it: like a dead one, it leaves
+  // the list for good, as every walk of the list passes over both.
+  order_.erase(std::remove_if(order_.begin(), order_.end(),
+                              [this](TweenId id) {
+                                const Node* n = Resolve(id);
+                                return !n || n->nested;
+                              }),
+               order_.end());
+  // Tweens made by callbacks wait for the next frame; the list is kept between frames.
+  pass_.assign(order_.begin(), order_.end());
+  for (TweenId id : pass_) {
     Node* n = Resolve(id);
     if (!n || n->nested) continue;
     if (!TargetsAlive(n)) {

@@ -161,7 +161,8 @@ class TweenSystem : public WorldSystem {
 
   std::vector<Slot> slots_;
   std::vector<std::uint32_t> free_;
-  std::vector<TweenId> order_;  // top-level, creation order
+  std::vector<TweenId> order_;  // top-level, creation order (a joined one leaves at the next step)
+  std::vector<TweenId> pass_;   // the ones the running frame step walks
   std::vector<std::unique_ptr<Node>> graveyard_;
 };
 

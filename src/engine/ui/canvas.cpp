@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 #include <nlohmann/json.hpp>
 
@@ -104,6 +105,8 @@ std::vector<Ref<Canvas>>& Registered() {
 }  // namespace
 
 void Canvas::ResetList() { Registered().clear(); }
+
+std::uint64_t Canvas::epoch_ = 0;
 
 CanvasSpace Canvas::space() const { return CanvasSpace::For(referenceResolution, CurrentScreen()); }
 
@@ -295,8 +298,166 @@ void WalkCanvas(GameObject* root, bool includeInactive, const NodeVisitor& visit
   w.Visit(*root, RootFrame(*root, space, runLayout, parts), parts);
 }
 
+// Frames asked for outside the draw walk (a damage number placed under its container,
+// the sight's centre for the aim) come many times a frame from chains that hardly
+// change. A kept chain holds, level by level, the values its frame was made from and
+// the frame; the levels from the first whose values differ are made again. Chains
+// with a layout group or a size fitter are not kept: those depend on more than the
+// chain holds.
+namespace {
+
+constexpr int kMemoDepth = 12;
+constexpr int kMemoCount = 4;
+
+struct MemoLevel {
+  GameObject* obj = nullptr;
+  Id id;
+  vec2 rect[5];    // anchorMin, anchorMax, pivot, anchoredPosition, sizeDelta
+  vec3 placed[3];  // local position, Euler angles, scale
+  NodeParts parts;
+  NodeFrame frame;
+};
+
+struct FrameMemo {
+  GameObject* obj = nullptr;
+  Id id;
+  Canvas* canvas = nullptr;
+  std::uint64_t canvasEpoch = 0;  // no canvas made or gone since: the same one is outermost
+  CanvasSpace space;
+  int depth = 0;  // levels below the root; 0 = nothing kept
+  MemoLevel levels[kMemoDepth];
+  int aboveCount = 0;  // the root's ancestors, which decide that it is the layout root
+  GameObject* above[kMemoDepth];
+  Id aboveId[kMemoDepth];
+};
+
+struct FrameMemos {
+  FrameMemo memo[kMemoCount];
+  int next = 0;
+};
+
+FrameMemos& Memos() {
+  static FrameMemos memos;
+  return memos;
+}
+
+void Snapshot(const GameObject& o, vec2 (&rect)[5], vec3 (&placed)[3]) {
+  const RectTransform& rt = *o.rectTransform();
+  rect[0] = rt.anchorMin;
+  rect[1] = rt.anchorMax;
+  rect[2] = rt.pivot;
+  rect[3] = rt.anchoredPosition;
+  rect[4] = rt.sizeDelta;
+  const Transform& tr = o.transform();
+  placed[0] = tr.localPosition;
+  placed[1] = tr.localEulerAngles;
+  placed[2] = tr.localScale;
+}
+
+// Bitwise, so that a value written back unchanged keeps the level and any other does not.
+bool SameLevel(const GameObject& o, const MemoLevel& l) {
+  if (!o.rectTransform()) return false;
+  vec2 rect[5];
+  vec3 placed[3];
+  Snapshot(o, rect, placed);
+  if (std::memcmp(rect, l.rect, sizeof rect) != 0 || std::memcmp(placed, l.placed, sizeof placed) != 0) return false;
+  const NodeParts p = Scan(o);
+  return p.graphic == l.parts.graphic && p.mask == l.parts.mask && !p.group && !p.fitter;
+}
+
+bool SameSpace(const CanvasSpace& a, const CanvasSpace& b) {
+  return a.design == b.design && a.screen == b.screen && std::memcmp(&a.scale, &b.scale, sizeof a.scale) == 0 &&
+         std::memcmp(&a.offset, &b.offset, sizeof a.offset) == 0;
+}
+
+FrameMemo* FindMemo(const GameObject* obj) {
+  for (FrameMemo& m : Memos().memo)
+    if (m.depth > 0 && m.obj == obj && m.id == obj->id()) return &m;
+  return nullptr;
+}
+
+// Fills the chain from the live objects up from obj and gives the root's canvas;
+// nullptr when one of them moved to another parent, is another object at a reused
+// address, or a canvas was made or destroyed since.
+Canvas* SameChain(GameObject* obj, const FrameMemo& m, GameObject* (&chain)[kMemoDepth], GameObject*& root) {
+  if (m.canvasEpoch != Canvas::Epoch()) return nullptr;
+  GameObject* o = obj;
+  for (int i = m.depth - 1; i >= 0; --i) {
+    if (!o || o != m.levels[i].obj || o->id() != m.levels[i].id) return nullptr;
+    chain[i] = o;
+    o = o->parent();
+  }
+  if (!o || o != m.canvas->gameObject()) return nullptr;
+  root = o;
+  for (int i = 0; i < m.aboveCount; ++i) {
+    o = o->parent();
+    if (!o || o != m.above[i] || o->id() != m.aboveId[i]) return nullptr;
+  }
+  if (o->parent()) return nullptr;
+  return m.canvas;
+}
+
+// The levels from `from` down, made as the plain walk makes them, from the frame of
+// the level above. False when the chain may not be kept.
+bool MakeLevels(FrameMemo& m, GameObject* const* chain, int from, NodeFrame f, NodeFrame* out) {
+  bool keep = true;
+  for (int i = from; i < m.depth; ++i) {
+    GameObject& o = *chain[i];
+    const NodeParts parts = Scan(o);
+    f = ChildFrame(o, f, m.space, true, parts);
+    RunGroup(o, f, parts);
+    MemoLevel& l = m.levels[i];
+    l.obj = &o;
+    l.id = o.id();
+    Snapshot(o, l.rect, l.placed);
+    l.parts = parts;
+    l.frame = f;
+    if (parts.group || parts.fitter) keep = false;
+  }
+  *out = f;
+  return keep;
+}
+
+bool FrameFromMemo(GameObject* obj, FrameMemo& m, NodeFrame* out) {
+  GameObject* chain[kMemoDepth];
+  GameObject* root = nullptr;
+  const Canvas* canvas = SameChain(obj, m, chain, root);
+  if (!canvas) return false;
+  const CanvasSpace space = canvas->space();
+  const NodeParts rootParts = Scan(*root);
+  if (rootParts.group || !root->rectTransform()) return false;
+  int from = 0;
+  if (SameSpace(space, m.space)) {
+    while (from < m.depth && SameLevel(*chain[from], m.levels[from])) ++from;
+  } else {
+    m.space = space;
+  }
+  // What the plain walk leaves on the levels it passes: no layout pending.
+  root->rectTransform()->dirty = false;
+  for (int i = 0; i < from; ++i) chain[i]->rectTransform()->dirty = false;
+  if (from == m.depth) {
+    *out = m.levels[from - 1].frame;
+    return true;
+  }
+  NodeFrame f;
+  if (from > 0) {
+    f = m.levels[from - 1].frame;
+  } else {
+    f = RootFrame(*root, space, true, rootParts);
+    RunGroup(*root, f, rootParts);
+  }
+  if (!MakeLevels(m, chain, from, f, out)) m.depth = 0;
+  return true;
+}
+
+}  // namespace
+
+void ForgetFrames() { Memos() = FrameMemos{}; }
+
 bool FrameOf(GameObject* obj, NodeFrame* out) {
   if (!obj) return false;
+  FrameMemo* memo = FindMemo(obj);
+  if (memo && FrameFromMemo(obj, *memo, out)) return true;
   GameObject* root = LayoutRootOf(obj);
   std::vector<GameObject*> chain;
   for (GameObject* o = obj; o != root; o = o->parent()) chain.push_back(o);
@@ -305,6 +466,31 @@ bool FrameOf(GameObject* obj, NodeFrame* out) {
   NodeParts parts = Scan(*root);
   NodeFrame f = RootFrame(*root, space, true, parts);
   RunGroup(*root, f, parts);
+  Canvas* canvas = CanvasOf(root);
+  int aboveCount = 0;
+  for (GameObject* o = root->parent(); o; o = o->parent()) ++aboveCount;
+  if (!parts.group && canvas && !chain.empty() && chain.size() <= kMemoDepth && aboveCount <= kMemoDepth) {
+    if (!memo) {
+      FrameMemos& all = Memos();
+      memo = &all.memo[all.next];
+      all.next = (all.next + 1) % kMemoCount;
+    }
+    memo->obj = obj;
+    memo->id = obj->id();
+    memo->canvas = canvas;
+    memo->canvasEpoch = Canvas::Epoch();
+    memo->aboveCount = aboveCount;
+    int i = 0;
+    for (GameObject* o = root->parent(); o; o = o->parent(), ++i) {
+      memo->above[i] = o;
+      memo->aboveId[i] = o->id();
+    }
+    memo->space = space;
+    memo->depth = static_cast<int>(chain.size());
+    if (!MakeLevels(*memo, chain.data(), 0, f, out)) memo->depth = 0;
+    return true;
+  }
+  if (memo) memo->depth = 0;
   for (GameObject* o : chain) {
     parts = Scan(*o);
     f = ChildFrame(*o, f, space, true, parts);

@@ -7,6 +7,7 @@
 // zero) about its pivot. Layout groups and size fitters re-run only when something
 // they depend on changed. Callers must use RectTransform setters (or MarkDirty)
 // when they change rect fields they want layout groups to notice.
+#include <cstdint>
 #include <functional>
 #include <vector>
 
@@ -60,6 +61,9 @@ class Canvas final : public Component {
   vec2 referenceResolution{640.f, 1136.f};
   int sortingOrder = 0;  // among canvases: higher draws on top and takes touches first
 
+  Canvas() { ++epoch_; }
+  ~Canvas() override { ++epoch_; }
+
   float scaleRatio() const { return space().scale; }
   CanvasSpace space() const;
 
@@ -74,6 +78,11 @@ class Canvas final : public Component {
   static Canvas* Main();
   // Forgets every canvas; run at World teardown (RegisterUiModule).
   static void ResetList();
+  // Changes whenever a canvas is made or destroyed.
+  static std::uint64_t Epoch() { return epoch_; }
+
+ private:
+  static std::uint64_t epoch_;
 };
 
 // A clipping rectangle for the object's descendants (scroll view ports).
@@ -109,7 +118,10 @@ GameObject* LayoutRootOf(GameObject* obj);
 CanvasSpace SpaceOf(GameObject* obj);
 
 // Frame of one object (runs pending layout on its ancestors). false when obj is null.
+// The last few chains asked for are kept and checked against their values.
 bool FrameOf(GameObject* obj, NodeFrame* out);
+// Drops the kept chains; run at World teardown (RegisterUiModule).
+void ForgetFrames();
 // Bounds in canvas layout units (origin at the design area's bottom-left, y up).
 Rect LayoutRect(GameObject* obj);
 // Bounds in screen pixels (origin bottom-left, y up).

@@ -23,6 +23,7 @@ void RegisterUiModule() {
   ComponentRegistry::Register<PointerListener>("PointerListener");
   ComponentRegistry::Register<EventSystemComponent>("EventSystem");
   ResetAtTeardown("engine.ui.canvas", &Canvas::ResetList);
+  ResetAtTeardown("engine.ui.frames", &ForgetFrames);
   ResetAtTeardown("engine.ui.focus_scopes", &FocusScope::ResetList);
   ResetAtTeardown("engine.ui.sprites", &ResetSpriteCache);
 }

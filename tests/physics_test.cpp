@@ -316,16 +316,16 @@ TEST_F(PhysicsTest, HitsKeptAcrossADestroyReadAsNone) {
 // destroyed: the ray must find the part where it now hangs, touching nothing gone.
 TEST_F(PhysicsTest, APartHandedToAnotherRootIsFoundThereAfterItsOldRootIsGone) {
   GameObject* oldRoot = Make("OldRoot", {0, 0, 10});
-  GameObject* part = Make("Part", {0, 1, 0}, oldRoot);
+  GameObject* part = Make("Limb", {0, 1, 0}, oldRoot);
   With<SphereCollider>(part)->radius = 0.5f;
   const Ray ahead{{0, 1, 0}, {0, 0, 1}}, aside{{3, 1, 0}, {0, 0, 1}};
-  EXPECT_EQ(Names(Physics::Get().RaycastAll(ahead, 100)), (std::vector<std::string>{"Part"}));
+  EXPECT_EQ(Names(Physics::Get().RaycastAll(ahead, 100)), (std::vector<std::string>{"Limb"}));
   GameObject* newRoot = Make("NewRoot", {3, 0, 20});
   part->SetParent(newRoot, false);
   world().DestroyImmediate(oldRoot);
   EXPECT_TRUE(Physics::Get().RaycastAll(ahead, 100).empty());
   const auto hits = Physics::Get().RaycastAll(aside, 100);
-  ASSERT_EQ(Names(hits), (std::vector<std::string>{"Part"}));
+  ASSERT_EQ(Names(hits), (std::vector<std::string>{"Limb"}));
   EXPECT_NEAR(hits[0].distance, 19.5f, 1e-4f);
 }
 
@@ -925,7 +925,7 @@ TEST_F(PhysicsTest, ShippedFiguresInEveryPoseAndWithPartsMovedAnswerAsEveryColli
     brute.ExpectEntries();
     if (frame % 4 == 0) fan("posed onward");
   }
-  // Parts moved after the last query, each kind on another figure.
+  // Limbs moved after the last query, each kind on another figure.
   GameObject* head0 = figures[0]->FindInDescendants("Head");
   head0->transform().localPosition += vec3(0.f, 0.f, 0.8f);
   figures[1]->FindInDescendants("Hips_jnt")->transform().localEulerAngles.x += 70.f;

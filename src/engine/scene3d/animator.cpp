@@ -151,14 +151,10 @@ const AnimatorState* Animator::StateAt(int index) const {
 
 void Animator::SeeStates() const {
   statesSeen_ = states.data();
-  statesCount_ = states.size();
-  currentIndex_ = IndexOf(current_);
-  previousIndex_ = IndexOf(previous_);
+  statesEnd_ = std::to_address(states.cend());
+  cur_ = current_.empty() ? nullptr : StateAt(IndexOf(current_));
+  prev_ = previous_.empty() ? nullptr : StateAt(IndexOf(previous_));
 }
-
-const AnimatorState* Animator::Current() const { return StateNamed(current_, currentIndex_); }
-
-const AnimatorState* Animator::Previous() const { return StateNamed(previous_, previousIndex_); }
 
 void Animator::Play(std::string_view name, float normalizedTime) {
   const AnimatorState* s = FindState(name);
@@ -168,6 +164,7 @@ void Animator::Play(std::string_view name, float normalizedTime) {
   }
   const bool same = current_ == name;
   previous_.clear();
+  prev_ = nullptr;
   fadeElapsed_ = fadeDuration_ = 0.f;
   if (normalizedTime >= 0.f) {
     time_ = normalizedTime * s->length;
@@ -175,7 +172,7 @@ void Animator::Play(std::string_view name, float normalizedTime) {
     time_ = 0.f;
   }
   current_ = s->name;
-  currentIndex_ = static_cast<int>(s - states.data());
+  cur_ = s;
   ApplyPose();
 }
 
@@ -194,10 +191,10 @@ void Animator::CrossFade(std::string_view name, float transition, float normaliz
     return;
   }
   previous_ = current_;
-  previousIndex_ = currentIndex_;
+  prev_ = Current();
   previousTime_ = time_;
   current_ = s->name;
-  currentIndex_ = static_cast<int>(s - states.data());
+  cur_ = s;
   time_ = std::max(0.f, normalizedTime) * s->length;
   fadeElapsed_ = 0.f;
   fadeDuration_ = duration;
@@ -222,12 +219,7 @@ float Animator::LocalTime(const AnimatorState& s, float time) const {
   return t < 0.f ? 0.f : t < s.length ? t : 0.f;
 }
 
-void Animator::Advance(float dt) {
-  Step(dt);
-  ApplyPose();
-}
-
-void Animator::Step(float dt) {
+[[gnu::always_inline]] inline void Animator::Step(float dt) {
   const AnimatorState* s = Current();
   if (!s) return;
   const float step = std::max(0.f, dt * speed);
@@ -236,13 +228,13 @@ void Animator::Step(float dt) {
   if (!previous_.empty()) {
     previousTime_ += step;
     fadeElapsed_ += step;
-    if (fadeElapsed_ >= fadeDuration_) previous_.clear();
+    if (fadeElapsed_ >= fadeDuration_) previous_.clear(), prev_ = nullptr;
   }
   if (!s->loop && time_ >= s->length && !s->next.empty() && previous_.empty() && s->next != current_)
     CrossFade(s->next, s->nextTransition);
 }
 
-bool Animator::PoseDue() const {
+[[gnu::always_inline]] inline bool Animator::PoseDue() const {
   if (farPoseDistance <= 0.f || farPoseInterval <= 1) return true;
   const GameObject* o = gameObject();
   const std::int64_t frame = o->world().frameCount();
@@ -359,7 +351,8 @@ vec3* Field(Transform& t, int channel) {
 }
 }  // namespace
 
-void Animator::ApplyPose() {
+// ApplyPose's work, in line in the per-frame step.
+[[gnu::always_inline]] inline void Animator::Pose() {
   const AnimatorState* cur = Current();
   if (!cur) return;
   const AnimatorState* prev = Previous();
@@ -408,6 +401,13 @@ void Animator::ApplyPose() {
   WriteJoints(pose_.data());
 }
 
+void Animator::ApplyPose() { Pose(); }
+
+void Animator::Advance(float dt) {
+  Step(dt);
+  Pose();
+}
+
 void Animator::WriteJoints(const vec3* pose) {
   for (const Joint& j : joints_) {
     if (Transform* t = j.transform) {
@@ -422,13 +422,14 @@ void Animator::WriteJoints(const vec3* pose) {
 void Animator::OnEnable() {
   if (!defaultState.empty() && HasState(defaultState)) {
     current_.clear();
+    cur_ = nullptr;
     Play(defaultState, 0.f);
   }
 }
 
 void Animator::LateUpdate() {
   Step(gameObject()->world().deltaTime());
-  if (PoseDue()) ApplyPose();
+  if (PoseDue()) Pose();
 }
 
 void Animator::Configure(const nlohmann::json& s) {

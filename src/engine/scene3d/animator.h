@@ -125,17 +125,17 @@ class Animator final : public Component {
   void CaptureRest(Joint& j, GameObject* o);
   const AnimatorState* StateAt(int index) const;
   int IndexOf(std::string_view name) const;
-  // The state called `name`, found at its kept place in states or looked up again
-  // (and the place kept) when the list changed.
-  const AnimatorState* StateNamed(const std::string& name, int& place) const {
-    if (name.empty()) return nullptr;
-    if (statesSeen_ != states.data() || statesCount_ != states.size()) SeeStates();
-    return place >= 0 && static_cast<size_t>(place) < states.size() ? &states[static_cast<size_t>(place)] : nullptr;
-  }
-  // Another list: both kept places are looked up again by name.
+  // Another list: both kept states are looked up again by name.
   void SeeStates() const;
-  const AnimatorState* Current() const;
-  const AnimatorState* Previous() const;
+  bool StatesMoved() const { return statesSeen_ != states.data() || statesEnd_ != std::to_address(states.cend()); }
+  const AnimatorState* Current() const {
+    if (StatesMoved()) SeeStates();
+    return cur_;
+  }
+  const AnimatorState* Previous() const {
+    if (StatesMoved()) SeeStates();
+    return prev_;
+  }
   // The state's program, made again when the states, joints or rests changed.
   const Program* ProgramFor(const AnimatorState& s) {
     const auto k = static_cast<size_t>(&s - states.data());
@@ -156,17 +156,19 @@ class Animator final : public Component {
   void RefreshJoints();
   void Step(float dt);
   bool PoseDue() const;
+  void Pose();
 
   std::uint32_t turn_;  // which frames the level of detail poses on
   std::string current_;
-  // current_'s and previous_'s places in states, kept with every change of name and
-  // looked up again when the list is another (its storage or length changed).
+  // The states called current_ and previous_ (null while a name is empty), kept with
+  // every change of name and looked up again when the list is another (its storage or
+  // length changed).
   mutable const AnimatorState* statesSeen_ = nullptr;
-  mutable size_t statesCount_ = 0;
-  mutable int currentIndex_ = -1;
+  mutable const AnimatorState* statesEnd_ = nullptr;
+  mutable const AnimatorState* cur_ = nullptr;
+  mutable const AnimatorState* prev_ = nullptr;
   float time_ = 0.f;  // seconds into the current state
   std::string previous_;
-  mutable int previousIndex_ = -1;
   float previousTime_ = 0.f;
   float fadeElapsed_ = 0.f, fadeDuration_ = 0.f;
   std::vector<Joint> joints_;

@@ -139,17 +139,16 @@ bool Animation::Play(std::string_view name) {
 
 void Animation::Stop() { playing_ = false; }
 
-const AnimationClip* Animation::Current() {
-  if (clipsSeen_ != clips.data() || clipsEnd_ != std::to_address(clips.cend())) {
-    clipsSeen_ = clips.data();
-    clipsEnd_ = std::to_address(clips.cend());
-    clip_ = FindClip(current_);
-  }
-  return clip_;
+void Animation::SeeClips() {
+  clipsSeen_ = clips.data();
+  clipsEnd_ = std::to_address(clips.cend());
+  clip_ = FindClip(current_);
 }
 
 void Animation::BindClip(const AnimationClip& clip) {
   boundClip_ = &clip;
+  boundTracks_ = clip.tracks.data();
+  boundEnd_ = std::to_address(clip.tracks.cend());
   if (!baked_ || !SameClip(baked_->source, clip)) baked_ = Shared(clip);
   boundReleases_ = gameObject()->world().releaseCount();
   bound_.assign(clip.tracks.size(), {});
@@ -226,7 +225,8 @@ void Animation::WriteTrack(const ClipTrack& track, const Bound& b, const float* 
 [[gnu::always_inline]] inline void Animation::Pose(const AnimationClip& clip, float t) {
   // Bound again for another clip, or when a target went (a child replaced); the
   // kept pointers are looked at again only after something was released.
-  bool stale = boundClip_ != &clip || bound_.size() != clip.tracks.size();
+  bool stale =
+      boundClip_ != &clip || boundTracks_ != clip.tracks.data() || boundEnd_ != std::to_address(clip.tracks.cend());
   const std::uint64_t released = gameObject()->world().releaseCount();
   if (!stale && released != boundReleases_) {
     boundReleases_ = released;

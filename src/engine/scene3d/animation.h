@@ -99,8 +99,12 @@ class Animation final : public Component {
   void Pose(const AnimationClip& clip, float t);
   void MakeWrites(const AnimationClip& clip);
   void WriteTrack(const ClipTrack& track, const Bound& b, const float* ra, const float* rb, int column, float k);
-  // The current clip, its place in clips checked on each use.
-  const AnimationClip* Current();
+  // The current clip, the list it is in checked on each use.
+  const AnimationClip* Current() {
+    if (clipsSeen_ != clips.data() || clipsEnd_ != std::to_address(clips.cend())) SeeClips();
+    return clip_;
+  }
+  void SeeClips();
 
   std::string current_;
   // The clip called current_, kept when it is played and looked up again by name
@@ -113,6 +117,9 @@ class Animation final : public Component {
   float time_ = 0.f;
   bool playing_ = false;
   const AnimationClip* boundClip_ = nullptr;
+  // boundClip_'s tracks as they were bound
+  const ClipTrack* boundTracks_ = nullptr;
+  const ClipTrack* boundEnd_ = nullptr;
   std::vector<Bound> bound_;
   std::vector<Write> writes_;               // bound_'s, in track order
   std::shared_ptr<const BakedClip> baked_;  // boundClip_'s table

@@ -154,6 +154,7 @@ void Animator::SeeStates() const {
   statesEnd_ = std::to_address(states.cend());
   cur_ = current_.empty() ? nullptr : StateAt(IndexOf(current_));
   prev_ = previous_.empty() ? nullptr : StateAt(IndexOf(previous_));
+  curProgram_ = prevProgram_ = nullptr;
 }
 
 void Animator::Play(std::string_view name, float normalizedTime) {
@@ -271,6 +272,7 @@ Animator::Joint* Animator::FindJoint(const std::string& name) {
   j.name = name;
   CaptureRest(j, gameObject()->FindInDescendants(name));
   joints_.push_back(j);
+  ++rests_;  // programs made before do not know the new joint
   return joints_.back().found ? &joints_.back() : nullptr;
 }
 
@@ -295,9 +297,12 @@ void Animator::RefreshJoints() {
 const Animator::Program* Animator::ProgramSlow(const AnimatorState& s) {
   const auto k = static_cast<size_t>(&s - states.data());
   if (&s < states.data() || k >= states.size()) return nullptr;
-  if (programs_.size() != states.size()) programs_.assign(states.size(), {});
+  if (programs_.size() != states.size()) {
+    programs_.assign(states.size(), {});
+    curProgram_ = prevProgram_ = nullptr;
+  }
   Program& p = programs_[k];
-  if (p.state == &s && p.tracks == s.joints.size() && p.joints == joints_.size() && p.rests == rests_) return &p;
+  if (p.Fits(s, rests_)) return &p;
   return MakeProgram(s, p);
 }
 
@@ -312,8 +317,8 @@ const Animator::Program* Animator::MakeProgram(const AnimatorState& s, Program& 
   if (!p.baked || !SameState(p.baked->source, s)) p.baked = Shared(s);
   ++stamp_;
   p.state = &s;
-  p.tracks = s.joints.size();
-  p.joints = joints_.size();
+  p.tracks = s.joints.data();
+  p.tracksEnd = std::to_address(s.joints.cend());
   p.rests = rests_;
   p.fixed.resize(joints_.size() * 3);
   for (size_t i = 0; i < joints_.size(); ++i) {
@@ -358,9 +363,9 @@ vec3* Field(Transform& t, int channel) {
   const AnimatorState* prev = Previous();
   RefreshJoints();
   // Both states' programs first: either may bind joints the other does not name.
-  const Program* pc = ProgramFor(*cur);
-  const Program* pp = prev ? ProgramFor(*prev) : nullptr;
-  if (pp) pc = ProgramFor(*cur);  // again, had the previous state added joints
+  const Program* pc = ProgramFor(*cur, curProgram_);
+  const Program* pp = prev ? ProgramFor(*prev, prevProgram_) : nullptr;
+  if (pp) pc = ProgramFor(*cur, curProgram_);  // again, had the previous state added joints
   if (!pc) return;
   const size_t n = joints_.size();
   if (!pp) {

@@ -112,10 +112,13 @@ class Animator final : public Component {
   // rotation, scale), each either a table column or a fixed value (the joint's rest,
   // or a track that never changes).
   struct Program {
-    const AnimatorState* state = nullptr;  // what it was made from, checked on each use
-    size_t tracks = 0;
-    size_t joints = 0;
-    std::uint64_t rests = 0;
+    const AnimatorState* state = nullptr;                      // what it was made from, checked on each use
+    const JointTrack *tracks = nullptr, *tracksEnd = nullptr;  // its tracks then
+    std::uint64_t rests = 0;                                   // rests_ then: no joint added or captured again since
+    bool Fits(const AnimatorState& s, std::uint64_t nowRests) const {
+      return state == &s && rests == nowRests && tracks == s.joints.data() &&
+             tracksEnd == std::to_address(s.joints.cend());
+    }
     std::shared_ptr<const BakedState> baked;
     std::vector<vec3> fixed;       // per slot
     std::vector<int> columnSlots;  // per three-float column of the table: the slot it fills (-1: none)
@@ -136,14 +139,11 @@ class Animator final : public Component {
     if (StatesMoved()) SeeStates();
     return prev_;
   }
-  // The state's program, made again when the states, joints or rests changed.
-  const Program* ProgramFor(const AnimatorState& s) {
-    const auto k = static_cast<size_t>(&s - states.data());
-    if (k < programs_.size() && programs_.size() == states.size()) {
-      const Program& p = programs_[k];
-      if (p.state == &s && p.tracks == s.joints.size() && p.joints == joints_.size() && p.rests == rests_) return &p;
-    }
-    return ProgramSlow(s);
+  // The state's program, made again when the states, joints or rests changed; `hint`
+  // is where it was found last.
+  const Program* ProgramFor(const AnimatorState& s, const Program*& hint) {
+    if (hint && hint->Fits(s, rests_)) return hint;
+    return hint = ProgramSlow(s);
   }
   const Program* ProgramSlow(const AnimatorState& s);
   const Program* MakeProgram(const AnimatorState& s, Program& p);
@@ -173,8 +173,12 @@ class Animator final : public Component {
   float fadeElapsed_ = 0.f, fadeDuration_ = 0.f;
   std::vector<Joint> joints_;
   std::uint64_t jointsSeen_ = ~0ull;  // the release count the transforms were resolved at
-  std::uint64_t rests_ = 0;           // moves on whenever a rest placement is captured
+  std::uint64_t rests_ = 0;           // moves on whenever a joint is added or its rest captured
   std::vector<Program> programs_;     // per state index
+  // The current and previous states' programs as last found; let go whenever programs_
+  // is made again or the states list is another.
+  mutable const Program* curProgram_ = nullptr;
+  mutable const Program* prevProgram_ = nullptr;
   // Bumped whenever a program is made or the joints' transforms are resolved again;
   // the last pose's program and stamp tell whether its fixed values are still there.
   std::uint64_t stamp_ = 1;

@@ -357,10 +357,8 @@ vec3* Field(Transform& t, int channel) {
 }  // namespace
 
 // ApplyPose's work, in line in the per-frame step.
-[[gnu::always_inline]] inline void Animator::Pose() {
-  const AnimatorState* cur = Current();
+[[gnu::always_inline]] inline void Animator::Pose(const AnimatorState* cur, const AnimatorState* prev) {
   if (!cur) return;
-  const AnimatorState* prev = Previous();
   RefreshJoints();
   // Both states' programs first: either may bind joints the other does not name.
   const Program* pc = ProgramFor(*cur, curProgram_);
@@ -406,11 +404,11 @@ vec3* Field(Transform& t, int channel) {
   WriteJoints(pose_.data());
 }
 
-void Animator::ApplyPose() { Pose(); }
+void Animator::ApplyPose() { Pose(Current(), Previous()); }
 
 void Animator::Advance(float dt) {
   Step(dt);
-  Pose();
+  ApplyPose();
 }
 
 void Animator::WriteJoints(const vec3* pose) {
@@ -434,7 +432,8 @@ void Animator::OnEnable() {
 
 void Animator::LateUpdate() {
   Step(gameObject()->world().deltaTime());
-  if (PoseDue()) Pose();
+  // Step looked at the states list: cur_ and prev_ are those of this list.
+  if (PoseDue()) Pose(cur_, prev_);
 }
 
 void Animator::Configure(const nlohmann::json& s) {

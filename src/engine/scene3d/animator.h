@@ -156,7 +156,7 @@ class Animator final : public Component {
   void RefreshJoints();
   void Step(float dt);
   bool PoseDue() const;
-  void Pose();
+  void Pose(const AnimatorState* cur, const AnimatorState* prev);
 
   std::uint32_t turn_;  // which frames the level of detail poses on
   std::string current_;

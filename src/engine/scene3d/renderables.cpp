@@ -335,6 +335,24 @@ void ParticleEmitter::Expire(float now) {
   const size_t n = throws_.size();
   Throw* p = throws_.data();
   float first = std::numeric_limits<float>::max();
+  if (emitting_ || burstPending_) {
+    // Still emitting: the dead go at once, so one pass both finds and drops them.
+    size_t kept = 0;
+    for (size_t i = 0; i < n; ++i)
+      if (now < p[i].dies) {
+        first = std::min(first, p[i].dies);
+        if (kept != i) p[kept] = p[i];
+        ++kept;
+      }
+    firstDeath_ = first;
+    if (kept == 0) {
+      Forget();
+    } else {
+      throws_.resize(kept);
+      dead_ = 0;
+    }
+    return;
+  }
   size_t dead = 0;
   for (size_t i = 0; i < n; ++i) {
     if (now >= p[i].dies)
@@ -345,7 +363,7 @@ void ParticleEmitter::Expire(float now) {
   firstDeath_ = first;
   if (dead == n) {
     Forget();
-  } else if (dead > 0 && (emitting_ || burstPending_ || 2 * dead > n)) {
+  } else if (2 * dead > n) {
     // Those whose time is up go, the rest keep their order. A burst that emits no
     // more keeps its dead in place until most are gone: they are only skipped.
     size_t kept = 0;

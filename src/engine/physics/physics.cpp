@@ -797,12 +797,15 @@ void Physics::GroupFigures() {
     // Child first, so that checking a chain in order only ever looks at objects known
     // to be alive (the parent of a live object).
     m.firstLink = static_cast<std::uint32_t>(figureLinks_.size());
+    if (f.memberCount == 1) f.firstLink = m.firstLink;
     for (const GameObject* o = c->gameObject(); o != f.root; o = o->parent()) {
       FigureLink l{};
       l.object = o;
       l.parent = o->parent();
+      l.memberBit = 1ull << std::min(f.memberCount - 1, 63u);
       figureLinks_.push_back(l);
     }
+    f.linkCount = static_cast<std::uint32_t>(figureLinks_.size()) - f.firstLink;
     m.linkCount = static_cast<std::uint32_t>(figureLinks_.size()) - m.firstLink;
     f.rootHeld |= m.linkCount == 0;
   }
@@ -843,6 +846,9 @@ void Physics::PlaceMember(Figure& f, FigureMember& m) {
     r = glm::length(k.kept.position) + s * r;
     k.stillMove = k.perMove * glm::length(k.kept.position - k.kept.position);
     k.stillTurn = k.perTurn * TurnBound(k.kept.euler, k.kept.euler);
+    k.seen = k.kept;
+    k.seenMove = 0.f;
+    k.seenScaled = false;
   }
   m.rootPerTurn = Largest(rt.localScale) * r;
   std::memcpy(m.kept, &m.collider->center, 12);
@@ -854,6 +860,7 @@ void Physics::PlaceMember(Figure& f, FigureMember& m) {
   m.solid = rigid && m.finite;
   m.moved = 0.f;
   m.stale = false;
+  m.seenValid = false;
 }
 
 void Physics::BoundFigure(Figure& f) {
@@ -876,6 +883,73 @@ void Physics::PlaceFigure(Figure& f) {
   for (std::uint32_t k = 0; k < f.memberCount; ++k) PlaceMember(f, figureMembers_[f.firstMember + k]);
   BoundFigure(f);
   f.placed = true;
+}
+
+[[gnu::noinline]] void Physics::SeeLink(FigureLink& link, const Transform& t) {
+  const char* now = reinterpret_cast<const char*>(&t.localPosition);
+  const char* was = reinterpret_cast<const char*>(&link.kept);
+  const std::uint64_t x0 = Load8(now) ^ Load8(was), x1 = Load8(now + 8) ^ Load8(was + 8),
+                      x2 = Load8(now + 16) ^ Load8(was + 16), x3 = Load8(now + 24) ^ Load8(was + 24),
+                      x4 = Load4(now + 32) ^ Load4(was + 32);
+  link.seen = {t.localPosition, t.localEulerAngles, t.localScale};
+  link.seenScaled = (x3 | x4) != 0;
+  // The second word holds the position's z and the angles' x. A level as placed adds
+  // nothing; a changed one the terms of its changed fields and the kept ones of the rest.
+  const bool slid = (x0 | (x1 & kFirstHalf)) != 0, turned = ((x1 & ~kFirstHalf) | x2) != 0;
+  if (!slid && !turned && !link.seenScaled) {
+    link.seenMove = 0.f;
+    return;
+  }
+  const float slide = slid ? link.perMove * glm::length(t.localPosition - link.kept.position) : link.stillMove;
+  const float turn = turned ? link.perTurn * TurnBound(t.localEulerAngles, link.kept.euler) : link.stillTurn;
+  link.seenMove = slide + turn;
+}
+
+bool Physics::CheckFigure(Figure& f, float rootTurn, float* mostOut, bool* anyStaleOut) {
+  // The figure's links in one run (each chain child first, so every object read is the
+  // parent of one found unchanged), noting whose members changed since the last query.
+  FigureLink* const allLinks = figureLinks_.data();
+  std::uint64_t changed = 0;
+  for (FigureLink *l = allLinks + f.firstLink, *last = l + f.linkCount; l != last; ++l) {
+    const GameObject* o = l->object;
+    const char* now = reinterpret_cast<const char*>(&o->transform().localPosition);
+    const char* seen = reinterpret_cast<const char*>(&l->seen);
+    if (((Bits(o->parent()) ^ Bits(l->parent)) | (Load8(now) ^ Load8(seen)) | (Load8(now + 8) ^ Load8(seen + 8)) |
+         (Load8(now + 16) ^ Load8(seen + 16)) | (Load8(now + 24) ^ Load8(seen + 24)) |
+         (Load4(now + 32) ^ Load4(seen + 32))) == 0)
+      continue;
+    if (o->parent() != l->parent) return false;
+    SeeLink(*l, o->transform());
+    changed |= l->memberBit;
+  }
+  float most = 0.f;
+  bool anyStale = false;
+  FigureMember* m = figureMembers_.data() + f.firstMember;
+  for (std::uint32_t k = 0; k < f.memberCount; ++k, ++m) {
+    if ((changed >> std::min(k, 63u)) & 1 || !m->seenValid || !SameBytes(rootTurn, m->seenRootTurn)) {
+      float moved = m->rootPerTurn * rootTurn;
+      bool scaled = false;
+      for (const FigureLink *l = allLinks + m->firstLink, *last = l + m->linkCount; l != last; ++l) {
+        moved += l->seenMove;
+        scaled |= l->seenScaled;
+      }
+      m->seenValid = true;
+      m->seenRootTurn = rootTurn;
+      m->seenMoved = moved;
+      m->seenScaled = scaled;
+    }
+    const float moved = m->seenMoved;
+    // Only solids keep their size as they turn; a bound that is not a number proves nothing.
+    const bool stale = m->seenScaled || !KeepsValues(*m) ||
+                       (moved != 0.f && !(m->solid && moved <= std::numeric_limits<float>::max()));
+    m->stale = stale;
+    m->moved = moved;
+    anyStale |= stale;
+    most = std::max(most, moved);
+  }
+  *mostOut = most;
+  *anyStaleOut = anyStale;
+  return true;
 }
 
 // False when an object on a figure's chains has another parent than when grouped.
@@ -913,38 +987,7 @@ bool Physics::RaycastFigures(const Ray& ray, float maxDistance, LayerMask mask, 
     FigureMember* members = figureMembers_.data() + f.firstMember;
     float most = 0.f;
     bool anyStale = false;
-    for (std::uint32_t k = 0; k < f.memberCount; ++k) {
-      FigureMember& m = members[k];
-      float moved = m.rootPerTurn * rootTurn;
-      bool stale = !KeepsValues(m);
-      const FigureLink* links = figureLinks_.data() + m.firstLink;
-      for (std::uint32_t l = 0; l < m.linkCount; ++l) {
-        const FigureLink& link = links[l];
-        const GameObject* o = link.object;
-        const Transform& t = o->transform();
-        // Parent and values in one test, since most levels have changed in nothing.
-        const char* now = reinterpret_cast<const char*>(&t.localPosition);
-        const char* was = reinterpret_cast<const char*>(&link.kept);
-        const std::uint64_t x0 = Load8(now) ^ Load8(was), x1 = Load8(now + 8) ^ Load8(was + 8),
-                            x2 = Load8(now + 16) ^ Load8(was + 16), x3 = Load8(now + 24) ^ Load8(was + 24),
-                            x4 = Load4(now + 32) ^ Load4(was + 32), reparented = Bits(o->parent()) ^ Bits(link.parent);
-        if ((reparented | x0 | x1 | x2 | x3 | x4) == 0) continue;
-        if (reparented) return false;
-        stale |= (x3 | x4) != 0;
-        // The second word holds the position's z and the angles' x.
-        const bool slid = (x0 | (x1 & kFirstHalf)) != 0, turned = ((x1 & ~kFirstHalf) | x2) != 0;
-        // As the sum over the whole level would give: the kept term where a field is unchanged.
-        const float slide = slid ? link.perMove * glm::length(t.localPosition - link.kept.position) : link.stillMove;
-        const float turn = turned ? link.perTurn * TurnBound(t.localEulerAngles, link.kept.euler) : link.stillTurn;
-        moved += slide + turn;
-      }
-      // Only solids keep their size as they turn; a bound that is not a number proves nothing.
-      stale |= moved != 0.f && !(m.solid && moved <= std::numeric_limits<float>::max());
-      m.stale = stale;
-      m.moved = moved;
-      anyStale |= stale;
-      most = std::max(most, moved);
-    }
+    if (!CheckFigure(f, rootTurn, &most, &anyStale)) return false;
     if (anyStale) {
       if (rootTurn != 0.f) {
         PlaceFigure(f);

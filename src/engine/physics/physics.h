@@ -290,8 +290,14 @@ class Physics : public WorldSystem {
   struct FigureLink {
     const GameObject* object;
     const GameObject* parent;  // any other means the chains changed
-    LocalValues kept;          // as placed
-    float perMove, perTurn;    // bound on the member's move per unit slid, per radian turned
+    std::uint64_t memberBit;   // its member's among the figure's (the 64th and later share one)
+    // As the last query read them, with what they added to the member's bound then: a
+    // level found as it was last time adds the same again without working it out.
+    LocalValues seen;
+    float seenMove;
+    bool seenScaled;         // seen differs from kept in scale
+    LocalValues kept;        // as placed
+    float perMove, perTurn;  // bound on the member's move per unit slid, per radian turned
     // The bound's two terms for a level whose position (or angles) are the kept ones:
     // 0, or not a number where the kept values are not finite.
     float stillMove, stillTurn;
@@ -309,6 +315,12 @@ class Physics : public WorldSystem {
     float rootPerTurn;
     float moved;  // this query's bound
     bool stale;   // this query: to be placed again before any bound holds
+    // The bound as the last query made it from its links' seen terms and the root's turn
+    // then, and whether a link's scale differs from the kept one: kept while no link
+    // changed since and the root turned alike.
+    bool seenValid;
+    bool seenScaled;
+    float seenRootTurn, seenMoved;
     // Every level scales alike on its axes (the part moves as a solid) and the placed
     // values and bounds are all finite: only then does a bound prove anything.
     bool solid;
@@ -317,6 +329,7 @@ class Physics : public WorldSystem {
   struct Figure {
     const GameObject* root;
     std::uint32_t firstMember, memberCount;
+    std::uint32_t firstLink, linkCount;   // its members' links, one member's after another
     vec3 rootEuler{0.f}, rootScale{1.f};  // as its members were placed
     vec3 lo{0.f}, hi{0.f};                // the members' bounds less the root's position
     float extent = 0.f;                   // largest value of lo and hi, for the rounding margin
@@ -334,6 +347,11 @@ class Physics : public WorldSystem {
   void PlaceFigure(Figure& f);
   void PlaceMember(Figure& f, FigureMember& m);
   void BoundFigure(Figure& f);
+  // This query's bound of every member of a placed figure (moved, stale); false when a
+  // level on its chains has another parent than when grouped.
+  bool CheckFigure(Figure& f, float rootTurn, float* most, bool* anyStale);
+  // Takes a level's values as seen now, with what they add to its member's bound.
+  static void SeeLink(FigureLink& link, const Transform& t);
   // Whether the member's collider values are still the placed ones, bit for bit.
   static bool KeepsValues(const FigureMember& m);
   // Raycast for a ray whose direction Raycast has made unit already.

@@ -861,6 +861,7 @@ void Physics::PlaceMember(Figure& f, FigureMember& m) {
   m.moved = 0.f;
   m.stale = false;
   m.seenValid = false;
+  f.seenValid = false;
 }
 
 void Physics::BoundFigure(Figure& f) {
@@ -922,9 +923,19 @@ bool Physics::CheckFigure(Figure& f, float rootTurn, float* mostOut, bool* anySt
     SeeLink(*l, o->transform());
     changed |= l->memberBit;
   }
+  FigureMember* m = figureMembers_.data() + f.firstMember;
+  if (changed == 0 && f.seenValid && SameBytes(rootTurn, f.seenRootTurn)) {
+    // Every bound is the last query's: only the colliders' own values are left to check.
+    bool keeps = true;
+    for (std::uint32_t k = 0; k < f.memberCount; ++k) keeps &= KeepsValues(m[k]);
+    if (keeps) {
+      *mostOut = f.seenMost;
+      *anyStaleOut = false;
+      return true;
+    }
+  }
   float most = 0.f;
   bool anyStale = false;
-  FigureMember* m = figureMembers_.data() + f.firstMember;
   for (std::uint32_t k = 0; k < f.memberCount; ++k, ++m) {
     if ((changed >> std::min(k, 63u)) & 1 || !m->seenValid || !SameBytes(rootTurn, m->seenRootTurn)) {
       float moved = m->rootPerTurn * rootTurn;
@@ -947,6 +958,9 @@ bool Physics::CheckFigure(Figure& f, float rootTurn, float* mostOut, bool* anySt
     anyStale |= stale;
     most = std::max(most, moved);
   }
+  f.seenValid = !anyStale;
+  f.seenRootTurn = rootTurn;
+  f.seenMost = most;
   *mostOut = most;
   *anyStaleOut = anyStale;
   return true;
@@ -961,11 +975,11 @@ bool Physics::RaycastFigures(const Ray& ray, float maxDistance, LayerMask mask, 
   const Ray unit{ray.origin, dir};  // as the exact tests make it
   const float reach = std::min(maxDistance, std::numeric_limits<float>::max());
   const RaySlabs slabs(ray.origin, dir, reach);
-  auto meetsBox = [&](const vec3& lo, const vec3& hi) {
+  auto meetsBox = [&](const vec3& lo, const vec3& hi) __attribute__((always_inline)) {
     return slabs.Meets([&](int i) { return lo[i]; }, [&](int i) { return hi[i]; });
   };
   // The same for base + at widened by pad on every side, made as (base + at) - pad.
-  auto meetsAround = [&](const vec3& lo, const vec3& hi, const vec3& at, float pad) {
+  auto meetsAround = [&](const vec3& lo, const vec3& hi, const vec3& at, float pad) __attribute__((always_inline)) {
     return slabs.Meets([&](int i) { return lo[i] + at[i] - pad; }, [&](int i) { return hi[i] + at[i] + pad; });
   };
   for (Figure& f : figures_) {

@@ -336,6 +336,10 @@ class Physics : public WorldSystem {
     bool placed = false;                  // false until placed after grouping
     bool finite = false;
     bool rootHeld = false;  // a member is on the root itself, so the root lives while it does
+    // Its members' largest bound as the last query found it, kept while no link changed,
+    // the root turned alike and no member was placed since (none was stale then).
+    bool seenValid = false;
+    float seenRootTurn = 0.f, seenMost = 0.f;
   };
   std::vector<Figure> figures_;
   std::vector<FigureLink> figureLinks_;

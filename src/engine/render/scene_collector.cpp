@@ -92,9 +92,9 @@ struct Collector {
       if (auto* l = obj->GetComponent<Light>(); l && l->enabled()) light = l;
   }
 
-  // A figure's subtree from its kept list of parts, in the walk's order: what the walk
-  // would reach is what is active in the hierarchy, since the figure's object was
-  // reached. False when the figure holds what the list does not cover (then walked).
+  // A figure's or batch's subtree from its kept list of parts, in the walk's order: what
+  // the walk would reach is what is active in the hierarchy, since `root` was reached.
+  // False when the subtree holds what the list does not cover (then walked).
   bool VisitParts(const GameObject& root, SceneParts& parts, bool coarseFigure) {
     if (!parts.made || parts.version != root.sceneTreeVersion()) MakeParts(root, parts);
     if (parts.walked) return false;

@@ -171,6 +171,7 @@ class Component {
   bool awoken_ = false;
   bool started_ = false;
   bool destroying_ = false;
+  bool frameAsleep_ = false;  // took itself off the frame's calls (World::SetFrameCallsAwake)
   std::uint8_t kinds_ = 0;
 };
 

@@ -17,6 +17,7 @@ void GameObject::RefreshHierarchyActive() {
   const bool now = activeSelf_ && (!parent_ || parent_->activeInHierarchy_);
   if (now == activeInHierarchy_) return;
   activeInHierarchy_ = now;
+  for (const auto& c : components_) world_->RefreshFrameBits(*c);
   for (GameObject* c : children_) c->RefreshHierarchyActive();
 }
 

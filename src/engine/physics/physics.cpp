@@ -936,7 +936,8 @@ bool Physics::RaycastNearest(const Ray& ray, float maxDistance, RaycastHit* hit,
 
 void Physics::Gather() {
   Gathered& g = gathered_;
-  g.triggerFlags.clear();
+  g.wereTriggers.clear();
+  g.wereNot.clear();
   g.few.clear();
   g.swept.clear();
   g.direct.clear();
@@ -949,7 +950,7 @@ void Physics::Gather() {
     if (!c->participates()) continue;
     const int layer = c->gameObject()->layer();
     live.push_back({c, layer});
-    g.triggerFlags.emplace_back(c, c->isTrigger);
+    (c->isTrigger ? g.wereTriggers : g.wereNot).push_back(&c->isTrigger);
     ++onLayer[layer];
     if (c->isTrigger) triggerLayers |= LayerBit(layer);
   }
@@ -990,8 +991,12 @@ void Physics::DetectTriggers() {
   current.clear();
   bool regather = gathered_.list != listVersion_ || gathered_.enabling != enablingVersion_ ||
                   gathered_.layers != GameObject::layerChanges() || gathered_.matrix != matrixVersion_;
-  if (!regather)
-    for (const auto& [c, trigger] : gathered_.triggerFlags) regather |= c->isTrigger != trigger;
+  if (!regather) {
+    bool flipped = false;
+    for (const bool* f : gathered_.wereNot) flipped |= *f;
+    for (const bool* f : gathered_.wereTriggers) flipped |= !*f;
+    regather = flipped;
+  }
   if (regather) Gather();
   // No user code runs until the events, so chains are checked once for the pass.
   std::optional<Transform::ReadOnlyScope> placing(std::in_place);

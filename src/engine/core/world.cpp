@@ -130,23 +130,23 @@ void World::FrameList::Compact() {
 template <bool kLate>
 void World::RunFrameList(FrameList& list) {
   // Entries made during the pass wait for the next frame. Calls may switch, release or
-  // add entries: the bits are read afresh after each one, and a set bit is a call.
-  // Only the place, the count and the list live across a call, so nothing spills.
+  // add entries: after each one its word is read afresh from the next entry on, and a
+  // set bit is a call. Only the place, the count and the list live across a call.
   const size_t count = list.at.size();
-  for (size_t i = 0; i < count;) {
-    const std::uint64_t bits = list.awake[i / 64] >> (i % 64);
-    if (!bits) {
-      i = (i / 64 + 1) * 64;
-      continue;
+  for (size_t w = 0; w * 64 < count; ++w) {
+    std::uint64_t bits = list.awake[w];
+    while (bits) {
+      const size_t bit = static_cast<size_t>(std::countr_zero(bits));
+      const size_t i = w * 64 + bit;
+      if (i >= count) return;
+      Component* c = list.at[i];
+      assert(Calls(*c));
+      if constexpr (kLate)
+        c->LateUpdate();
+      else
+        c->Update();
+      bits = list.awake[w] & (~1ull << bit);
     }
-    i += static_cast<size_t>(std::countr_zero(bits));
-    if (i >= count) break;
-    Component* c = list.at[i++];
-    assert(Calls(*c));
-    if constexpr (kLate)
-      c->LateUpdate();
-    else
-      c->Update();
   }
 }
 

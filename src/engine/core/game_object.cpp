@@ -38,6 +38,7 @@ void GameObject::PropagateActivation(bool nowActive) {
   World* const world = world_;
   const std::uint64_t releases = world->releaseCount();
   auto gone = [&] { return world->releaseCount() != releases && !world->Resolve(self); };
+  // The world is looked at again only after a hook has run.
   if (nowActive) {
     for (size_t i = 0; i < components_.size(); ++i) {
       Component* c = components_[i].get();
@@ -45,19 +46,19 @@ void GameObject::PropagateActivation(bool nowActive) {
       if (!c->awoken_) {
         c->awoken_ = true;
         c->Awake();
+        if (gone() || !activeInHierarchy()) return;  // a hook changed the world under us
       }
-      if (gone() || !activeInHierarchy()) return;  // a hook changed the world under us
-      if (c->enabled_) {
-        world->ListForStart(c);
-        c->OnEnable();
-      }
+      if (!c->enabled_) continue;
+      world->ListForStart(c);
+      if (!(c->switchHooks_ & Component::kHooksEnable)) continue;
+      c->OnEnable();
       if (gone() || !activeInHierarchy()) return;
     }
   } else {
     for (size_t i = 0; i < components_.size(); ++i) {
       Component* c = components_[i].get();
-      if (c->destroying_ || !c->awoken_) continue;
-      if (c->enabled_) c->OnDisable();
+      if (c->destroying_ || !c->awoken_ || !c->enabled_ || !(c->switchHooks_ & Component::kHooksDisable)) continue;
+      c->OnDisable();
       if (gone() || activeInHierarchy()) return;  // a hook destroyed or re-activated us
     }
     Routines& routines = world->routines();

@@ -165,10 +165,6 @@ void World::ReleaseComponentSlot(std::uint32_t slot) {
   lateList_.Release(slot);
 }
 
-void World::ListForStart(Component* c) {
-  if (!c->started_) pendingStart_.push_back(c->id_);
-}
-
 void World::EndCreationBatch(GameObject* root) {
   assert(batchDepth_ > 0);
   if (--batchDepth_ == 0 && root && root->activeInHierarchy()) AwakeAndEnable(root);

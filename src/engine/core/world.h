@@ -208,7 +208,9 @@ class World {
   void ReleaseTree(GameObject* obj);
   void MarkDestroying(GameObject* obj);
   // A component that has not started yet waits for its Start again (it was inactive).
-  void ListForStart(Component* c);
+  void ListForStart(Component* c) {
+    if (!c->started_) pendingStart_.push_back(c->id_);
+  }
   static bool LaterDestroy(const PendingDestroy& a, const PendingDestroy& b);
 
   // Objects and components released by any World; only ever compared for equality.

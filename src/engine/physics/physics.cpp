@@ -1042,9 +1042,18 @@ void Physics::DetectTriggers() {
     entries_.push_back(e);
   }
   if (direct) {
+    // The few a trigger's layer meets, with their bounds at hand, made again only when
+    // the next trigger is on another layer.
+    int metLayer = -1;
     for (const Live& l : gathered_.direct) {
       Collider* t = l.collider;
-      const LayerMask meets = meets_[l.layer];
+      if (l.layer != metLayer) {
+        metLayer = l.layer;
+        met_.clear();
+        for (const Few& x : few_)
+          if (meets_[l.layer] & x.bit)
+            met_.push_back({x.collider, x.root, x.shape, x.shape->boundsMin, x.shape->boundsMax});
+      }
       vec3 lo, hi;
       const GameObject* root = nullptr;
       const WorldShape* shape = nullptr;
@@ -1054,9 +1063,9 @@ void Physics::DetectTriggers() {
         lo = shape->boundsMin;
         hi = shape->boundsMax;
       }
-      for (const Few& x : few_) {
-        if (x.collider == t || !(meets & x.bit) || x.root == root) continue;
-        const vec3 &xlo = x.shape->boundsMin, &xhi = x.shape->boundsMax;
+      for (const Met& x : met_) {
+        if (x.collider == t || x.root == root) continue;
+        const vec3 &xlo = x.lo, &xhi = x.hi;
         if (hi.x < xlo.x || xhi.x < lo.x || hi.y < xlo.y || xhi.y < lo.y || hi.z < xlo.z || xhi.z < lo.z) continue;
         if (!shape) shape = &t->CarriedTo(root);  // kept, as keptBounds found
         if (!Overlap(*shape, *x.shape)) continue;

@@ -258,6 +258,13 @@ class Physics : public WorldSystem {
     LayerMask bit;
   };
   std::vector<Few> few_;
+  struct Met {
+    Collider* collider;
+    const GameObject* root;
+    const WorldShape* shape;
+    vec3 lo, hi;
+  };
+  std::vector<Met> met_;
   // Who takes part in the pass and how, kept while the collider list, the layer matrix,
   // every object's layer and every collider's enabling stay and no isTrigger changed.
   struct Gathered {

@@ -454,6 +454,46 @@ TEST_F(AnimationTest, TheShippedHitClipFollowsItsKeys) {
   EXPECT_EQ(color->GetColor().w, 0.f);  // faded out, held there
 }
 
+// A graphic whose colour the clip may write in place.
+class StoredTint : public Tint {
+ public:
+  vec4* ColorStorage() override { return &color; }
+};
+
+// Colour and layout tracks reach their targets whichever way those take them: colour
+// in place or through SetColor, and a position in the layout marking it for layout
+// again, also when the target was given its layout only after the clip first played.
+TEST_F(AnimationTest, ColourAndLayoutTracksReachTargetsOfEveryKind) {
+  GameObject* o = world().CreateObject("Badge");
+  GameObject* stored = world().CreateObject("stored", o);
+  GameObject* called = world().CreateObject("called", o);
+  GameObject* late = world().CreateObject("late", o);
+  auto* inPlace = stored->AddComponent<StoredTint>();
+  auto* viaCall = called->AddComponent<Tint>();
+  auto* a = o->AddComponent<Animation>();
+  a->Configure(nlohmann::json::parse(R"({"playAutomatically": false, "clips": [{"name": "show", "tracks": [
+      {"path": "stored", "property": "color", "keys": [[0, [0, 0, 0, 0]], [1, [1, 0.5, 0.25, 1]]]},
+      {"path": "called", "property": "color", "keys": [[0, [0, 0, 0, 0]], [1, [1, 0.5, 0.25, 1]]]},
+      {"path": "stored", "property": "alpha", "keys": [[0, 1], [1, 0.5]]},
+      {"path": "late", "property": "anchoredPosition", "keys": [[0, [0, 0]], [1, [40, 80]]]}]}]})"));
+  ASSERT_TRUE(a->Play("show"));
+  StepSeconds(0.25);
+  EXPECT_EQ(late->rectTransform(), nullptr);
+  late->AddRectTransform();
+  const engine::RectTransform* rect = late->rectTransform();
+  StepSeconds(0.25);  // half way
+  const vec4 half(0.5f, 0.25f, 0.125f, 0.5f);
+  for (const vec4& got : {inPlace->color, viaCall->color})
+    for (int i = 0; i < 3; ++i) EXPECT_NEAR(got[i], half[i], 1e-4f) << i;
+  EXPECT_NEAR(viaCall->color.w, 0.5f, 1e-4f);
+  EXPECT_NEAR(inPlace->color.w, 0.75f, 1e-4f);  // the alpha track, after the colour's
+  EXPECT_NEAR(rect->anchoredPosition.x, 20.f, 1e-3f);
+  EXPECT_NEAR(rect->anchoredPosition.y, 40.f, 1e-3f);
+  const unsigned version = rect->version;
+  Step();
+  EXPECT_GT(rect->version, version);
+}
+
 TEST_F(AnimationTest, LoopingClipWrapsAndUnknownClipsAreReported) {
   ASSERT_TRUE(player->Play("spin"));
   StepSeconds(2.5);

@@ -288,4 +288,38 @@ TEST_F(CameraTest, ParticlesFlyAsThrownAndLongFiresStaySteady) {
   }
 }
 
+// The cone follows the spread it has at each emission, also when the spread is changed
+// between two.
+TEST_F(CameraTest, EachEmissionTakesTheConeItHasThen) {
+  auto* obj = world().CreateObject("Muzzle");
+  obj->SetActive(false);
+  auto* fx = obj->AddComponent<engine::ParticleEmitter>();
+  fx->Configure(nlohmann::json{{"kind", "Sparks"},
+                               {"burst", 0},
+                               {"rate", 600},
+                               {"loop", true},
+                               {"worldUp", true},
+                               {"gravity", 0},
+                               {"lifetime", 5},
+                               {"lifetimeJitter", 0}});
+  obj->SetActive(true);
+  Step();  // the play's burst, none
+  size_t had = 0;
+  for (const float spread : {0.f, 90.f, 10.f}) {
+    SCOPED_TRACE(spread);
+    fx->settings.spread = spread;
+    Step();  // about ten particles at 600 a second
+    const auto& ps = fx->particles();
+    ASSERT_GT(ps.size(), had);
+    float least = 1.f;
+    for (size_t i = had; i < ps.size(); ++i) least = std::min(least, glm::normalize(ps[i].velocity).y);
+    const float edge = std::cos(glm::radians(spread)), middle = std::cos(glm::radians(spread / 2));
+    EXPECT_GE(least, edge - 1e-4f) << "inside the cone";
+    if (spread > 0.f) {
+      EXPECT_LT(least, middle) << "and across it, not a narrower one";
+    }
+    had = ps.size();
+  }
+}
+
 }  // namespace

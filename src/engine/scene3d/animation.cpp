@@ -129,7 +129,7 @@ bool Animation::Play(std::string_view name) {
     return false;
   }
   current_ = clip->name;
-  currentIndex_ = static_cast<int>(clip - clips.data());
+  clip_ = clip;
   time_ = 0.f;
   if (!playing_) gameObject()->world().SetFrameCallsAwake(*this, true);
   playing_ = true;
@@ -139,39 +139,16 @@ bool Animation::Play(std::string_view name) {
 
 void Animation::Stop() { playing_ = false; }
 
-const AnimationClip* Animation::Current() {
-  if (clipsSeen_ != clips.data() || clipsCount_ != clips.size()) {
-    clipsSeen_ = clips.data();
-    clipsCount_ = clips.size();
-    const AnimationClip* clip = FindClip(current_);
-    currentIndex_ = clip ? static_cast<int>(clip - clips.data()) : -1;
-  }
-  return currentIndex_ >= 0 && static_cast<size_t>(currentIndex_) < clips.size()
-             ? &clips[static_cast<size_t>(currentIndex_)]
-             : nullptr;
-}
-
-void Animation::Advance(float dt) {
-  if (!playing_) return;
-  const AnimationClip* clip = Current();
-  if (!clip) {
-    playing_ = false;
-    return;
-  }
-  time_ += std::max(0.f, dt * speed);
-  const float d = clip->duration();
-  float t = time_;
-  if (clip->loop && d > 0.f) {
-    t = std::fmod(time_, d);
-  } else if (time_ >= d) {
-    t = d;
-    playing_ = false;
-  }
-  Sample(*clip, t);
+void Animation::SeeClips() {
+  clipsSeen_ = clips.data();
+  clipsEnd_ = std::to_address(clips.cend());
+  clip_ = FindClip(current_);
 }
 
 void Animation::BindClip(const AnimationClip& clip) {
   boundClip_ = &clip;
+  boundTracks_ = clip.tracks.data();
+  boundEnd_ = std::to_address(clip.tracks.cend());
   if (!baked_ || !SameClip(baked_->source, clip)) baked_ = Shared(clip);
   boundReleases_ = gameObject()->world().releaseCount();
   bound_.assign(clip.tracks.size(), {});
@@ -192,12 +169,64 @@ void Animation::BindClip(const AnimationClip& clip) {
         break;
       }
   }
+  MakeWrites(clip);
 }
 
-void Animation::Sample(const AnimationClip& clip, float t) {
+void Animation::MakeWrites(const AnimationClip& clip) {
+  writes_.clear();
+  for (size_t i = 0; i < clip.tracks.size(); ++i) {
+    const Bound& b = bound_[i];
+    const int c = baked_->columns[i];
+    if (!b.object || c < 0) continue;
+    Transform& tr = b.object->transform();
+    Write w{Write::ByTrack, c, nullptr, nullptr, static_cast<std::uint32_t>(i)};
+    switch (clip.tracks[i].property) {
+      case ClipProperty::Position: w.kind = Write::Float3, w.field = &tr.localPosition.x; break;
+      case ClipProperty::Rotation: w.kind = Write::Float3, w.field = &tr.localEulerAngles.x; break;
+      case ClipProperty::Scale: w.kind = Write::Float3, w.field = &tr.localScale.x; break;
+      case ClipProperty::AnchoredPosition:
+        // A layout can be given to the object later: then the track looks for it each time.
+        if ((w.rect = b.object->rectTransform())) w.kind = Write::Anchored;
+        break;
+      case ClipProperty::Color:
+        if (b.colorField) w.kind = Write::Float4, w.field = &b.colorField->x;
+        break;
+      case ClipProperty::Alpha:
+        if (b.colorField) w.kind = Write::Float1, w.field = &b.colorField->w;
+        break;
+    }
+    // A colour target without storage of its own, or none at all: as the track says.
+    if (w.kind == Write::ByTrack && clip.tracks[i].property != ClipProperty::AnchoredPosition && !b.color) continue;
+    writes_.push_back(w);
+  }
+}
+
+void Animation::WriteTrack(const ClipTrack& track, const Bound& b, const float* ra, const float* rb, int c, float k) {
+  auto at = [&](int i) { return ra[c + i] + (rb[c + i] - ra[c + i]) * k; };
+  switch (track.property) {
+    case ClipProperty::AnchoredPosition:
+      if (RectTransform* rt = b.object->rectTransform()) rt->SetAnchoredPosition(vec2(at(0), at(1)));
+      break;
+    case ClipProperty::Color:
+      if (IColorTarget* g = b.color) g->SetColor(vec4(at(0), at(1), at(2), at(3)));
+      break;
+    case ClipProperty::Alpha:
+      if (IColorTarget* g = b.color) {
+        vec4 col = g->GetColor();
+        col.w = at(0);
+        g->SetColor(col);
+      }
+      break;
+    default: break;  // written as floats
+  }
+}
+
+// Sample's work, in line in the per-frame step.
+[[gnu::always_inline]] inline void Animation::Pose(const AnimationClip& clip, float t) {
   // Bound again for another clip, or when a target went (a child replaced); the
   // kept pointers are looked at again only after something was released.
-  bool stale = boundClip_ != &clip || bound_.size() != clip.tracks.size();
+  bool stale =
+      boundClip_ != &clip || boundTracks_ != clip.tracks.data() || boundEnd_ != std::to_address(clip.tracks.cend());
   const std::uint64_t released = gameObject()->world().releaseCount();
   if (!stale && released != boundReleases_) {
     boundReleases_ = released;
@@ -206,53 +235,62 @@ void Animation::Sample(const AnimationClip& clip, float t) {
       if (!b.colorOwner.get()) b.color = nullptr, b.colorField = nullptr;
       stale = stale || (b.found && !b.object) || (b.colored && !b.color);
     }
+    if (!stale) MakeWrites(clip);
   }
   if (stale) BindClip(clip);
   const float *ra, *rb;
   const float k = baked_->table.Rows(t, &ra, &rb);
   if (!ra) return;
   // Each track lerps just its own floats of the two rows.
-  auto at = [&](int column, int i) { return ra[column + i] + (rb[column + i] - ra[column + i]) * k; };
-  const ClipTrack* track = clip.tracks.data();
-  const Bound* b = bound_.data();
-  const int* column = baked_->columns.data();
-  for (size_t i = 0, n = clip.tracks.size(); i < n; ++i, ++track, ++b, ++column) {
-    GameObject* target = b->object;
-    const int c = *column;
-    if (!target || c < 0) continue;
-    Transform& tr = target->transform();
-    switch (track->property) {
-      case ClipProperty::Position: tr.localPosition = vec3(at(c, 0), at(c, 1), at(c, 2)); break;
-      case ClipProperty::AnchoredPosition:
-        if (RectTransform* rt = target->rectTransform()) rt->SetAnchoredPosition(vec2(at(c, 0), at(c, 1)));
+  for (const Write& w : writes_) {
+    const float* a = ra + w.column;
+    const float* b = rb + w.column;
+    float* f = w.field;
+    switch (w.kind) {
+      case Write::Float4: f[3] = a[3] + (b[3] - a[3]) * k; [[fallthrough]];
+      case Write::Float3:
+        f[0] = a[0] + (b[0] - a[0]) * k;
+        f[1] = a[1] + (b[1] - a[1]) * k;
+        f[2] = a[2] + (b[2] - a[2]) * k;
         break;
-      case ClipProperty::Rotation: tr.localEulerAngles = vec3(at(c, 0), at(c, 1), at(c, 2)); break;
-      case ClipProperty::Scale: tr.localScale = vec3(at(c, 0), at(c, 1), at(c, 2)); break;
-      case ClipProperty::Color:
-        if (vec4* field = b->colorField)
-          *field = vec4(at(c, 0), at(c, 1), at(c, 2), at(c, 3));
-        else if (IColorTarget* g = b->color)
-          g->SetColor(vec4(at(c, 0), at(c, 1), at(c, 2), at(c, 3)));
+      case Write::Float1: f[0] = a[0] + (b[0] - a[0]) * k; break;
+      case Write::Anchored:
+        w.rect->SetAnchoredPosition(vec2(a[0] + (b[0] - a[0]) * k, a[1] + (b[1] - a[1]) * k));
         break;
-      case ClipProperty::Alpha:
-        if (vec4* field = b->colorField) {
-          field->w = at(c, 0);
-        } else if (IColorTarget* g = b->color) {
-          vec4 col = g->GetColor();
-          col.w = at(c, 0);
-          g->SetColor(col);
-        }
-        break;
+      case Write::ByTrack: WriteTrack(clip.tracks[w.track], bound_[w.track], ra, rb, w.column, k); break;
     }
   }
 }
+
+void Animation::Sample(const AnimationClip& clip, float t) { Pose(clip, t); }
+
+[[gnu::always_inline]] inline void Animation::Step(float dt) {
+  if (!playing_) return;
+  const AnimationClip* clip = Current();
+  if (!clip) {
+    playing_ = false;
+    return;
+  }
+  time_ += std::max(0.f, dt * speed);
+  const float d = clip->duration();
+  float t = time_;
+  if (clip->loop && d > 0.f) {
+    t = std::fmod(time_, d);
+  } else if (time_ >= d) {
+    t = d;
+    playing_ = false;
+  }
+  Pose(*clip, t);
+}
+
+void Animation::Advance(float dt) { Step(dt); }
 
 void Animation::OnEnable() {
   if (playAutomatically && !defaultClip.empty() && FindClip(defaultClip)) Play(defaultClip);
 }
 
 void Animation::LateUpdate() {
-  Advance(gameObject()->world().deltaTime());
+  Step(gameObject()->world().deltaTime());
   // Nothing to do until the next Play, which wakes it.
   if (!playing_) gameObject()->world().SetFrameCallsAwake(*this, false);
 }

@@ -2,8 +2,8 @@
 // Clip player: named clips of keyframed tracks, each on the player's object or a
 // child by path ("a/b"), for position, anchored position, rotation, scale, colour
 // and alpha (colour through the target's IColorTarget). Advances on the game clock
-// in LateUpdate. Targets are resolved by path on every frame, so a missing child
-// simply leaves its track idle.
+// in LateUpdate. Targets are found by path when a clip starts and again after
+// anything in the world was released; a missing child simply leaves its track idle.
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -12,6 +12,7 @@
 
 #include "engine/core/component.h"
 #include "engine/core/handle.h"
+#include "engine/core/rect_transform.h"
 #include "engine/scene3d/color_target.h"
 #include "engine/scene3d/keyframes.h"
 
@@ -82,22 +83,45 @@ class Animation final : public Component {
     bool found = false;
     bool colored = false;
   };
+  // One track's write, made at binding: most go straight to floats of their target,
+  // the rest (a colour set through its component, a layout made after binding) take
+  // the track's own way each time.
+  struct Write {
+    enum Kind : std::uint8_t { Float1, Float3, Float4, Anchored, ByTrack };
+    Kind kind;
+    int column;           // its first float in a row
+    float* field;         // Float*: the floats written
+    RectTransform* rect;  // Anchored
+    std::uint32_t track;  // ByTrack
+  };
   void BindClip(const AnimationClip& clip);
-  // The current clip, its place in clips checked on each use.
-  const AnimationClip* Current();
+  void Step(float dt);
+  void Pose(const AnimationClip& clip, float t);
+  void MakeWrites(const AnimationClip& clip);
+  void WriteTrack(const ClipTrack& track, const Bound& b, const float* ra, const float* rb, int column, float k);
+  // The current clip, the list it is in checked on each use.
+  const AnimationClip* Current() {
+    if (clipsSeen_ != clips.data() || clipsEnd_ != std::to_address(clips.cend())) SeeClips();
+    return clip_;
+  }
+  void SeeClips();
 
   std::string current_;
-  // current_'s place in clips, kept when it is played and looked up again by name
+  // The clip called current_, kept when it is played and looked up again by name
   // when the list is another (its storage or length changed); a clip renamed in place
   // is not noticed.
   const AnimationClip* clipsSeen_ = nullptr;
-  size_t clipsCount_ = 0;
-  int currentIndex_ = -1;
+  const AnimationClip* clipsEnd_ = nullptr;
+  const AnimationClip* clip_ = nullptr;
   std::uint64_t boundReleases_ = 0;
   float time_ = 0.f;
   bool playing_ = false;
   const AnimationClip* boundClip_ = nullptr;
+  // boundClip_'s tracks as they were bound
+  const ClipTrack* boundTracks_ = nullptr;
+  const ClipTrack* boundEnd_ = nullptr;
   std::vector<Bound> bound_;
+  std::vector<Write> writes_;               // bound_'s, in track order
   std::shared_ptr<const BakedClip> baked_;  // boundClip_'s table
 };
 

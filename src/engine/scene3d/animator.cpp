@@ -151,14 +151,11 @@ const AnimatorState* Animator::StateAt(int index) const {
 
 void Animator::SeeStates() const {
   statesSeen_ = states.data();
-  statesCount_ = states.size();
-  currentIndex_ = IndexOf(current_);
-  previousIndex_ = IndexOf(previous_);
+  statesEnd_ = std::to_address(states.cend());
+  cur_ = current_.empty() ? nullptr : StateAt(IndexOf(current_));
+  prev_ = previous_.empty() ? nullptr : StateAt(IndexOf(previous_));
+  curProgram_ = prevProgram_ = nullptr;
 }
-
-const AnimatorState* Animator::Current() const { return StateNamed(current_, currentIndex_); }
-
-const AnimatorState* Animator::Previous() const { return StateNamed(previous_, previousIndex_); }
 
 void Animator::Play(std::string_view name, float normalizedTime) {
   const AnimatorState* s = FindState(name);
@@ -168,6 +165,7 @@ void Animator::Play(std::string_view name, float normalizedTime) {
   }
   const bool same = current_ == name;
   previous_.clear();
+  prev_ = nullptr;
   fadeElapsed_ = fadeDuration_ = 0.f;
   if (normalizedTime >= 0.f) {
     time_ = normalizedTime * s->length;
@@ -175,7 +173,7 @@ void Animator::Play(std::string_view name, float normalizedTime) {
     time_ = 0.f;
   }
   current_ = s->name;
-  currentIndex_ = static_cast<int>(s - states.data());
+  cur_ = s;
   ApplyPose();
 }
 
@@ -194,10 +192,10 @@ void Animator::CrossFade(std::string_view name, float transition, float normaliz
     return;
   }
   previous_ = current_;
-  previousIndex_ = currentIndex_;
+  prev_ = Current();
   previousTime_ = time_;
   current_ = s->name;
-  currentIndex_ = static_cast<int>(s - states.data());
+  cur_ = s;
   time_ = std::max(0.f, normalizedTime) * s->length;
   fadeElapsed_ = 0.f;
   fadeDuration_ = duration;
@@ -222,12 +220,7 @@ float Animator::LocalTime(const AnimatorState& s, float time) const {
   return t < 0.f ? 0.f : t < s.length ? t : 0.f;
 }
 
-void Animator::Advance(float dt) {
-  Step(dt);
-  ApplyPose();
-}
-
-void Animator::Step(float dt) {
+[[gnu::always_inline]] inline void Animator::Step(float dt) {
   const AnimatorState* s = Current();
   if (!s) return;
   const float step = std::max(0.f, dt * speed);
@@ -236,13 +229,13 @@ void Animator::Step(float dt) {
   if (!previous_.empty()) {
     previousTime_ += step;
     fadeElapsed_ += step;
-    if (fadeElapsed_ >= fadeDuration_) previous_.clear();
+    if (fadeElapsed_ >= fadeDuration_) previous_.clear(), prev_ = nullptr;
   }
   if (!s->loop && time_ >= s->length && !s->next.empty() && previous_.empty() && s->next != current_)
     CrossFade(s->next, s->nextTransition);
 }
 
-bool Animator::PoseDue() const {
+[[gnu::always_inline]] inline bool Animator::PoseDue() const {
   if (farPoseDistance <= 0.f || farPoseInterval <= 1) return true;
   const GameObject* o = gameObject();
   const std::int64_t frame = o->world().frameCount();
@@ -279,6 +272,7 @@ Animator::Joint* Animator::FindJoint(const std::string& name) {
   j.name = name;
   CaptureRest(j, gameObject()->FindInDescendants(name));
   joints_.push_back(j);
+  ++rests_;  // programs made before do not know the new joint
   return joints_.back().found ? &joints_.back() : nullptr;
 }
 
@@ -303,9 +297,12 @@ void Animator::RefreshJoints() {
 const Animator::Program* Animator::ProgramSlow(const AnimatorState& s) {
   const auto k = static_cast<size_t>(&s - states.data());
   if (&s < states.data() || k >= states.size()) return nullptr;
-  if (programs_.size() != states.size()) programs_.assign(states.size(), {});
+  if (programs_.size() != states.size()) {
+    programs_.assign(states.size(), {});
+    curProgram_ = prevProgram_ = nullptr;
+  }
   Program& p = programs_[k];
-  if (p.state == &s && p.tracks == s.joints.size() && p.joints == joints_.size() && p.rests == rests_) return &p;
+  if (p.Fits(s, rests_)) return &p;
   return MakeProgram(s, p);
 }
 
@@ -320,8 +317,8 @@ const Animator::Program* Animator::MakeProgram(const AnimatorState& s, Program& 
   if (!p.baked || !SameState(p.baked->source, s)) p.baked = Shared(s);
   ++stamp_;
   p.state = &s;
-  p.tracks = s.joints.size();
-  p.joints = joints_.size();
+  p.tracks = s.joints.data();
+  p.tracksEnd = std::to_address(s.joints.cend());
   p.rests = rests_;
   p.fixed.resize(joints_.size() * 3);
   for (size_t i = 0; i < joints_.size(); ++i) {
@@ -359,15 +356,14 @@ vec3* Field(Transform& t, int channel) {
 }
 }  // namespace
 
-void Animator::ApplyPose() {
-  const AnimatorState* cur = Current();
+// ApplyPose's work, in line in the per-frame step.
+[[gnu::always_inline]] inline void Animator::Pose(const AnimatorState* cur, const AnimatorState* prev) {
   if (!cur) return;
-  const AnimatorState* prev = Previous();
   RefreshJoints();
   // Both states' programs first: either may bind joints the other does not name.
-  const Program* pc = ProgramFor(*cur);
-  const Program* pp = prev ? ProgramFor(*prev) : nullptr;
-  if (pp) pc = ProgramFor(*cur);  // again, had the previous state added joints
+  const Program* pc = ProgramFor(*cur, curProgram_);
+  const Program* pp = prev ? ProgramFor(*prev, prevProgram_) : nullptr;
+  if (pp) pc = ProgramFor(*cur, curProgram_);  // again, had the previous state added joints
   if (!pc) return;
   const size_t n = joints_.size();
   if (!pp) {
@@ -408,6 +404,13 @@ void Animator::ApplyPose() {
   WriteJoints(pose_.data());
 }
 
+void Animator::ApplyPose() { Pose(Current(), Previous()); }
+
+void Animator::Advance(float dt) {
+  Step(dt);
+  ApplyPose();
+}
+
 void Animator::WriteJoints(const vec3* pose) {
   for (const Joint& j : joints_) {
     if (Transform* t = j.transform) {
@@ -422,13 +425,15 @@ void Animator::WriteJoints(const vec3* pose) {
 void Animator::OnEnable() {
   if (!defaultState.empty() && HasState(defaultState)) {
     current_.clear();
+    cur_ = nullptr;
     Play(defaultState, 0.f);
   }
 }
 
 void Animator::LateUpdate() {
   Step(gameObject()->world().deltaTime());
-  if (PoseDue()) ApplyPose();
+  // Step looked at the states list: cur_ and prev_ are those of this list.
+  if (PoseDue()) Pose(cur_, prev_);
 }
 
 void Animator::Configure(const nlohmann::json& s) {

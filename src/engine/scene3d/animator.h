@@ -112,10 +112,13 @@ class Animator final : public Component {
   // rotation, scale), each either a table column or a fixed value (the joint's rest,
   // or a track that never changes).
   struct Program {
-    const AnimatorState* state = nullptr;  // what it was made from, checked on each use
-    size_t tracks = 0;
-    size_t joints = 0;
-    std::uint64_t rests = 0;
+    const AnimatorState* state = nullptr;                      // what it was made from, checked on each use
+    const JointTrack *tracks = nullptr, *tracksEnd = nullptr;  // its tracks then
+    std::uint64_t rests = 0;                                   // rests_ then: no joint added or captured again since
+    bool Fits(const AnimatorState& s, std::uint64_t nowRests) const {
+      return state == &s && rests == nowRests && tracks == s.joints.data() &&
+             tracksEnd == std::to_address(s.joints.cend());
+    }
     std::shared_ptr<const BakedState> baked;
     std::vector<vec3> fixed;       // per slot
     std::vector<int> columnSlots;  // per three-float column of the table: the slot it fills (-1: none)
@@ -125,25 +128,22 @@ class Animator final : public Component {
   void CaptureRest(Joint& j, GameObject* o);
   const AnimatorState* StateAt(int index) const;
   int IndexOf(std::string_view name) const;
-  // The state called `name`, found at its kept place in states or looked up again
-  // (and the place kept) when the list changed.
-  const AnimatorState* StateNamed(const std::string& name, int& place) const {
-    if (name.empty()) return nullptr;
-    if (statesSeen_ != states.data() || statesCount_ != states.size()) SeeStates();
-    return place >= 0 && static_cast<size_t>(place) < states.size() ? &states[static_cast<size_t>(place)] : nullptr;
-  }
-  // Another list: both kept places are looked up again by name.
+  // Another list: both kept states are looked up again by name.
   void SeeStates() const;
-  const AnimatorState* Current() const;
-  const AnimatorState* Previous() const;
-  // The state's program, made again when the states, joints or rests changed.
-  const Program* ProgramFor(const AnimatorState& s) {
-    const auto k = static_cast<size_t>(&s - states.data());
-    if (k < programs_.size() && programs_.size() == states.size()) {
-      const Program& p = programs_[k];
-      if (p.state == &s && p.tracks == s.joints.size() && p.joints == joints_.size() && p.rests == rests_) return &p;
-    }
-    return ProgramSlow(s);
+  bool StatesMoved() const { return statesSeen_ != states.data() || statesEnd_ != std::to_address(states.cend()); }
+  const AnimatorState* Current() const {
+    if (StatesMoved()) SeeStates();
+    return cur_;
+  }
+  const AnimatorState* Previous() const {
+    if (StatesMoved()) SeeStates();
+    return prev_;
+  }
+  // The state's program, made again when the states, joints or rests changed; `hint`
+  // is where it was found last.
+  const Program* ProgramFor(const AnimatorState& s, const Program*& hint) {
+    if (hint && hint->Fits(s, rests_)) return hint;
+    return hint = ProgramSlow(s);
   }
   const Program* ProgramSlow(const AnimatorState& s);
   const Program* MakeProgram(const AnimatorState& s, Program& p);
@@ -156,23 +156,29 @@ class Animator final : public Component {
   void RefreshJoints();
   void Step(float dt);
   bool PoseDue() const;
+  void Pose(const AnimatorState* cur, const AnimatorState* prev);
 
   std::uint32_t turn_;  // which frames the level of detail poses on
   std::string current_;
-  // current_'s and previous_'s places in states, kept with every change of name and
-  // looked up again when the list is another (its storage or length changed).
+  // The states called current_ and previous_ (null while a name is empty), kept with
+  // every change of name and looked up again when the list is another (its storage or
+  // length changed).
   mutable const AnimatorState* statesSeen_ = nullptr;
-  mutable size_t statesCount_ = 0;
-  mutable int currentIndex_ = -1;
+  mutable const AnimatorState* statesEnd_ = nullptr;
+  mutable const AnimatorState* cur_ = nullptr;
+  mutable const AnimatorState* prev_ = nullptr;
   float time_ = 0.f;  // seconds into the current state
   std::string previous_;
-  mutable int previousIndex_ = -1;
   float previousTime_ = 0.f;
   float fadeElapsed_ = 0.f, fadeDuration_ = 0.f;
   std::vector<Joint> joints_;
   std::uint64_t jointsSeen_ = ~0ull;  // the release count the transforms were resolved at
-  std::uint64_t rests_ = 0;           // moves on whenever a rest placement is captured
+  std::uint64_t rests_ = 0;           // moves on whenever a joint is added or its rest captured
   std::vector<Program> programs_;     // per state index
+  // The current and previous states' programs as last found; let go whenever programs_
+  // is made again or the states list is another.
+  mutable const Program* curProgram_ = nullptr;
+  mutable const Program* prevProgram_ = nullptr;
   // Bumped whenever a program is made or the joints' transforms are resolved again;
   // the last pose's program and stamp tell whether its fixed values are still there.
   std::uint64_t stamp_ = 1;

@@ -246,7 +246,7 @@ void ParticleEmitter::Configure(const nlohmann::json& j) {
 void ParticleEmitter::OnEnable() { Play(); }
 
 void ParticleEmitter::Update() {
-  if (isAlive()) Simulate(gameObject()->world().deltaTime());
+  if (isAlive()) Step(gameObject()->world().deltaTime());
   // Most emitters wait for their next play (a crowd's birth dust, pooled sparks),
   // which wakes them.
   if (!isAlive()) gameObject()->world().SetFrameCallsAwake(*this, false);
@@ -280,21 +280,9 @@ void ParticleEmitter::Clear() {
 }
 
 void ParticleEmitter::Forget() {
-  origin_.clear();
-  velocity_.clear();
-  born_.clear();
-  dies_.clear();
-  rate_.clear();
+  throws_.clear();
   dead_ = 0;
   viewMade_ = false;
-}
-
-float ParticleEmitter::Rand01() {
-  // xorshift32: small, fast and independent of the engine random source.
-  rng_ ^= rng_ << 13;
-  rng_ ^= rng_ >> 17;
-  rng_ ^= rng_ << 5;
-  return static_cast<float>(rng_ >> 8) * (1.f / 16777216.f);
 }
 
 void ParticleEmitter::Emit(int count) {
@@ -306,85 +294,109 @@ void ParticleEmitter::Emit(int count) {
   const vec3 helper = std::abs(axis.y) < 0.9f ? vec3(0, 1, 0) : vec3(1, 0, 0);
   const vec3 u = glm::normalize(glm::cross(helper, axis));
   const vec3 v = glm::cross(axis, u);
-  const float cosSpread = std::cos(glm::radians(std::clamp(settings.spread, 0.f, 180.f)));
+  if (settings.spread != spreadSeen_) {
+    spreadSeen_ = settings.spread;
+    cosSpread_ = std::cos(glm::radians(std::clamp(settings.spread, 0.f, 180.f)));
+  }
+  const float cosSpread = cosSpread_;
   const float now = static_cast<float>(clock_ - base_);
-  if (born_.empty()) firstDeath_ = std::numeric_limits<float>::max();
-  const size_t want = std::min(born_.size() + static_cast<size_t>(count), static_cast<size_t>(settings.maxParticles));
-  if (born_.capacity() < want) {
-    origin_.reserve(want);
-    velocity_.reserve(want);
-    born_.reserve(want);
-    dies_.reserve(want);
-    rate_.reserve(want);
-  }
-  for (int i = 0; i < count && static_cast<int>(born_.size()) < settings.maxParticles; ++i) {
-    const float cosTheta = 1.f - Rand01() * (1.f - cosSpread);
+  const size_t had = throws_.size();
+  if (had == 0) firstDeath_ = std::numeric_limits<float>::max();
+  const size_t most = static_cast<size_t>(std::max(settings.maxParticles, 0));
+  const size_t total = had < most ? std::min(had + static_cast<size_t>(count), most) : had;
+  if (total == had) return;
+  // xorshift32, small, fast and independent of the engine random source; kept in a
+  // register for the burst.
+  std::uint32_t r = rng_;
+  auto rand01 = [&r] {
+    r ^= r << 13;
+    r ^= r >> 17;
+    r ^= r << 5;
+    return static_cast<float>(r >> 8) * (1.f / 16777216.f);
+  };
+  const float speed = settings.speed, lifetime = settings.lifetime, jitter = settings.lifetimeJitter;
+  float first = firstDeath_;
+  for (size_t i = had; i < total; ++i) {
+    const float cosTheta = 1.f - rand01() * (1.f - cosSpread);
     const float sinTheta = std::sqrt(std::max(0.f, 1.f - cosTheta * cosTheta));
-    const float phi = Rand01() * glm::two_pi<float>();
+    const float phi = rand01() * glm::two_pi<float>();
     const vec3 dir = axis * cosTheta + (u * std::cos(phi) + v * std::sin(phi)) * sinTheta;
-    origin_.push_back(origin);
-    velocity_.push_back(dir * settings.speed * (0.6f + 0.4f * Rand01()));
-    const float life = std::max(settings.lifetime * (1.f + settings.lifetimeJitter * (Rand01() * 2.f - 1.f)), 1e-3f);
-    born_.push_back(now);
-    dies_.push_back(now + life);
-    rate_.push_back(1.f / life);
-    firstDeath_ = std::min(firstDeath_, now + life);
+    const vec3 velocity = dir * speed * (0.6f + 0.4f * rand01());
+    const float life = std::max(lifetime * (1.f + jitter * (rand01() * 2.f - 1.f)), 1e-3f);
+    throws_.push_back({origin, velocity, now, now + life, 1.f / life});
+    first = std::min(first, now + life);
   }
+  rng_ = r;
+  firstDeath_ = first;
   viewMade_ = false;
 }
 
-void ParticleEmitter::Simulate(float dt) {
+void ParticleEmitter::Expire(float now) {
+  const size_t n = throws_.size();
+  Throw* p = throws_.data();
+  float first = std::numeric_limits<float>::max();
+  if (emitting_ || burstPending_) {
+    // Still emitting: the dead go at once, so one pass both finds and drops them.
+    size_t kept = 0;
+    for (size_t i = 0; i < n; ++i)
+      if (now < p[i].dies) {
+        first = std::min(first, p[i].dies);
+        if (kept != i) p[kept] = p[i];
+        ++kept;
+      }
+    firstDeath_ = first;
+    if (kept == 0) {
+      Forget();
+    } else {
+      throws_.resize(kept);
+      dead_ = 0;
+    }
+    return;
+  }
+  size_t dead = 0;
+  for (size_t i = 0; i < n; ++i) {
+    if (now >= p[i].dies)
+      ++dead;
+    else
+      first = std::min(first, p[i].dies);
+  }
+  firstDeath_ = first;
+  if (dead == n) {
+    Forget();
+  } else if (2 * dead > n) {
+    // Those whose time is up go, the rest keep their order. A burst that emits no
+    // more keeps its dead in place until most are gone: they are only skipped.
+    size_t kept = 0;
+    while (kept < n && now < p[kept].dies) ++kept;
+    for (size_t i = kept + 1; i < n; ++i)
+      if (now < p[i].dies) p[kept++] = p[i];
+    throws_.resize(kept);
+    dead_ = 0;
+  } else {
+    dead_ = dead;
+  }
+}
+
+void ParticleEmitter::Rebase(float shift) {
+  for (Throw& p : throws_) {
+    p.born -= shift;
+    p.dies -= shift;
+  }
+  firstDeath_ -= shift;
+  base_ += shift;
+}
+
+// Simulate's work, in line in Update; what a step rarely needs stays out of line.
+[[gnu::always_inline]] inline void ParticleEmitter::Step(float dt) {
   if (dt <= 0.f) return;
   clock_ += dt;
-  if (!born_.empty()) {
+  if (!throws_.empty()) {
     viewMade_ = false;
-    float now = static_cast<float>(clock_ - base_);
-    if (now >= firstDeath_) {
-      const size_t n = born_.size();
-      float first = std::numeric_limits<float>::max();
-      size_t dead = 0;
-      for (size_t i = 0; i < n; ++i) {
-        if (now >= dies_[i])
-          ++dead;
-        else
-          first = std::min(first, dies_[i]);
-      }
-      firstDeath_ = first;
-      if (dead == n) {
-        Forget();
-      } else if (dead > 0 && (emitting_ || burstPending_ || 2 * dead > n)) {
-        // Those whose time is up go, the rest keep their order. A burst that emits no
-        // more keeps its dead in place until most are gone: they are only skipped.
-        size_t kept = 0;
-        while (kept < n && now < dies_[kept]) ++kept;
-        for (size_t i = kept + 1; i < n; ++i) {
-          if (now >= dies_[i]) continue;
-          origin_[kept] = origin_[i];
-          velocity_[kept] = velocity_[i];
-          born_[kept] = born_[i];
-          dies_[kept] = dies_[i];
-          rate_[kept] = rate_[i];
-          ++kept;
-        }
-        origin_.resize(kept);
-        velocity_.resize(kept);
-        born_.resize(kept);
-        dies_.resize(kept);
-        rate_.resize(kept);
-        dead_ = 0;
-      } else {
-        dead_ = dead;
-      }
-    }
+    const float now = static_cast<float>(clock_ - base_);
+    if (now >= firstDeath_) Expire(now);
     // A long-looping emitter counts from a later base now and then, so float times
     // keep their precision.
-    if (now > 600.f) {
-      const float shift = now;
-      for (float& b : born_) b -= shift;
-      for (float& d : dies_) d -= shift;
-      firstDeath_ -= shift;
-      base_ += shift;
-    }
+    if (now > 600.f) Rebase(now);
   } else {
     base_ = clock_;
   }
@@ -400,34 +412,36 @@ void ParticleEmitter::Simulate(float dt) {
     emitCarry_ += settings.rate * dt;
     const int n = static_cast<int>(emitCarry_);
     emitCarry_ -= static_cast<float>(n);
-    Emit(n);
+    if (n > 0) Emit(n);
   }
   if (!settings.loop && emitTime_ >= settings.duration) emitting_ = false;
 }
 
+void ParticleEmitter::Simulate(float dt) { Step(dt); }
+
 void ParticleEmitter::MakeView() const {
   viewMade_ = true;
-  const size_t n = born_.size();
+  const size_t n = throws_.size();
   view_.resize(n - dead_);
   const float now = static_cast<float>(clock_ - base_);
   const Settings& s = settings;
   const vec4 c0 = s.startColor, dc = s.endColor - s.startColor;
   const float s0 = s.startSize, ds = s.endSize - s.startSize;
   const float g = s.gravity, halfG = 0.5f * s.gravity;
-  const vec3* o = origin_.data();
-  const vec3* v = velocity_.data();
-  const float *born = born_.data(), *dies = dies_.data(), *rate = rate_.data();
+  const Throw* th = throws_.data();
   Particle* out = view_.data();
   for (size_t i = 0, j = 0; i < n; ++i) {
-    if (dead_ && now >= dies[i]) continue;  // gone, not yet let go of
-    const float age = now - born[i];
+    const Throw& t = th[i];
+    if (dead_ && now >= t.dies) continue;  // gone, not yet let go of
+    const float age = now - t.born;
     // Below one: the step before let go of every particle whose time was up.
-    const float k = std::min(age * rate[i], 1.f);
+    const float k = std::min(age * t.rate, 1.f);
     Particle& p = out[j++];
+    const vec3 &o = t.origin, &v = t.velocity;
     p.age = age;
-    p.lifetime = dies[i] - born[i];
-    p.velocity = vec3(v[i].x, v[i].y + g * age, v[i].z);
-    p.position = vec3(o[i].x + v[i].x * age, o[i].y + (v[i].y + halfG * age) * age, o[i].z + v[i].z * age);
+    p.lifetime = t.dies - t.born;
+    p.velocity = vec3(v.x, v.y + g * age, v.z);
+    p.position = vec3(o.x + v.x * age, o.y + (v.y + halfG * age) * age, o.z + v.z * age);
     p.size = s0 + ds * k;
     p.color = c0 + dc * k;
   }

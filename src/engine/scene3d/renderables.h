@@ -167,7 +167,7 @@ class ParticleEmitter final : public Component {
   void Clear();
   bool isEmitting() const { return emitting_; }
   bool isAlive() const { return emitting_ || burstPending_ || count() != 0; }
-  size_t count() const { return born_.size() - dead_; }
+  size_t count() const { return throws_.size() - dead_; }
   // The live particles as they stand now, oldest first.
   const std::vector<Particle>& particles() const {
     if (!viewMade_) MakeView();
@@ -183,19 +183,24 @@ class ParticleEmitter final : public Component {
 
  private:
   void Emit(int count);
-  float Rand01();
+  void Step(float dt);
+  // Lets go of the particles whose time is up at `now`.
+  void Expire(float now);
+  void Rebase(float shift);
   void Forget();  // every particle
   void MakeView() const;
 
-  // Per particle, side by side: where it left (world), its first velocity, when it
-  // left and when its time is up (seconds on the emitter's clock since `base_`), and
-  // one over its lifetime.
-  std::vector<vec3> origin_, velocity_;
-  std::vector<float> born_, dies_, rate_;
-  float firstDeath_ = 0.f;  // the earliest of dies_ still to come
+  // Per particle: where it left (world), its first velocity, when it left and when its
+  // time is up (seconds on the emitter's clock since `base_`), and one over its lifetime.
+  struct Throw {
+    vec3 origin, velocity;
+    float born, dies, rate;
+  };
+  std::vector<Throw> throws_;
+  float firstDeath_ = 0.f;  // the earliest death still to come
   size_t dead_ = 0;         // of those kept, how many have gone (at the end of the last step)
   double clock_ = 0.0;      // seconds since play
-  double base_ = 0.0;       // what born_ and dies_ count from, moved on now and then
+  double base_ = 0.0;       // what births and deaths count from, moved on now and then
   mutable std::vector<Particle> view_;
   mutable bool viewMade_ = false;
   bool emitting_ = false;
@@ -203,6 +208,7 @@ class ParticleEmitter final : public Component {
   float emitTime_ = 0.f;
   float emitCarry_ = 0.f;
   std::uint32_t rng_ = 1;
+  float spreadSeen_ = -1.f, cosSpread_ = 1.f;  // the cone's cosine, made again when spread changes
   std::uint32_t plays_ = 0;
 };
 

@@ -127,6 +127,8 @@ void BM_BattleRenderOverFillFloor(benchmark::State& state) {
   state.counters["instances"] = renderer->stats().meshInstances;
   state.counters["merged"] = renderer->stats().staticMeshes;
   state.counters["ui_tris"] = renderer->stats().uiTriangles;
+  state.counters["ui_draws"] = renderer->stats().uiDraws;
+  state.counters["ui_atlas_pages"] = renderer->uiAtlasPages();
   state.counters["chunk_rebuilds"] = rebuilds;
   // Frames whose map came from the kept image, and those that made it again.
   state.counters["kept_share"] = kept / static_cast<double>(state.iterations());

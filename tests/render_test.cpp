@@ -844,6 +844,87 @@ TEST_F(RenderUiTest, CircleHoleMaskIsClearInsideTheHole) {
     EXPECT_EQ(line.find("unknown"), std::string::npos) << "the mask's own shader name is known: " << line;
 }
 
+// Small images are packed into shared atlas pages so a HUD of many icons draws in
+// few draws; what shows must be what each image's own clamped texture shows.
+TEST_F(RenderUiTest, SmallImagesShareAnAtlasAndShowAsTheirOwnTexturesDo) {
+  // 4 x 4 images, each a different colour with a red left column, magnified 40 times:
+  // at the image's edge, filtering reads the image's own border, never a neighbour.
+  FrameData f;
+  const vec3 fills[] = {{0, 1, 0}, {0, 0, 1}, {1, 1, 0}, {0, 1, 1}};
+  for (int i = 0; i < 4; ++i) {
+    std::vector<unsigned char> rgba(4 * 4 * 4, 255);
+    for (int p = 0; p < 16; ++p)
+      for (int c = 0; c < 3; ++c)
+        rgba[size_t(p * 4 + c)] = p % 4 == 0 ? (c == 0 ? 255 : 0) : (unsigned char)(fills[i][c] * 255);
+    const std::string path = "test/icon" + std::to_string(i);
+    renderer_->SetTexture(path, 4, 4, rgba.data(), false);
+    f.ui.batches.push_back(Quad({20.f + 160.f * i, 100}, {180.f + 160.f * i, 260}, vec4(1.f), path));
+  }
+  auto rows = DrawAndRead(f);
+  EXPECT_EQ(renderer_->stats().uiDraws, 1) << "four images, one draw";
+  EXPECT_EQ(renderer_->uiAtlasPages(), 1);
+  for (int i = 0; i < 4; ++i) {
+    const float x0 = 20.f + 160.f * i;
+    EXPECT_LT(Distance(At(rows, kSize, {x0 + 0.5f, 180}), {1, 0, 0}), 0.02f) << "left edge of image " << i;
+    EXPECT_LT(Distance(At(rows, kSize, {x0 + 100, 180}), fills[i]), 0.02f) << "inside image " << i;
+    EXPECT_LT(Distance(At(rows, kSize, {x0 + 159.5f, 180}), fills[i]), 0.02f) << "right edge of image " << i;
+    EXPECT_LT(Distance(At(rows, kSize, {x0 + 100, 100.5f}), fills[i]), 0.02f) << "bottom edge of image " << i;
+    EXPECT_LT(Distance(At(rows, kSize, {x0 + 100, 259.5f}), fills[i]), 0.02f) << "top edge of image " << i;
+  }
+
+  // Coordinates past the image (here a quarter of it each side) clamp to its edge:
+  // such a batch draws from the image's own texture.
+  engine::ui::DrawBatch past = Quad({20, 400}, {180, 560}, vec4(1.f), "test/icon0");
+  for (engine::ui::UIVertex& v : past.vertices) v.uv = v.uv * 1.5f - 0.25f;
+  f.ui.batches.push_back(past);
+  rows = DrawAndRead(f);
+  EXPECT_LT(Distance(At(rows, kSize, {25, 480}), {1, 0, 0}), 0.02f) << "clamped to the left column";
+  EXPECT_LT(Distance(At(rows, kSize, {175, 480}), fills[0]), 0.02f) << "clamped to the right column";
+
+  // An image replaced at the same size changes in place; at another size it is packed
+  // again. Either way the new pixels show.
+  f.ui.batches.pop_back();
+  const std::vector<unsigned char> white(4 * 4 * 4, 255);
+  std::vector<unsigned char> grey(8 * 2 * 4, 128);
+  for (size_t a = 3; a < grey.size(); a += 4) grey[a] = 255;
+  renderer_->SetTexture("test/icon1", 4, 4, white.data(), false);
+  renderer_->SetTexture("test/icon2", 8, 2, grey.data(), false);
+  rows = DrawAndRead(f);
+  EXPECT_LT(Distance(At(rows, kSize, {20 + 160 + 100, 180}), {1, 1, 1}), 0.02f) << "replaced in place";
+  EXPECT_LT(Distance(At(rows, kSize, {20 + 320 + 100, 180}), vec3(128 / 255.f)), 0.02f) << "replaced, other size";
+  EXPECT_LT(Distance(At(rows, kSize, {20 + 480 + 100, 180}), fills[3]), 0.02f) << "its neighbour untouched";
+  EXPECT_EQ(renderer_->stats().uiDraws, 1);
+}
+
+// Pages are made as images fill them, up to a limit; past it, and for images too
+// large to pack, images draw from their own textures, in the same places.
+TEST_F(RenderUiTest, AtlasPagesFillAndImagesBeyondThemStillShow) {
+  constexpr int kSide = 256;  // 9 to a page with their borders
+  constexpr int kImages = 9 * GlesRenderer::kUiAtlasPages + 4;
+  FrameData f;
+  auto colour = [](int i) { return vec3(float(20 + 5 * i), float(250 - 5 * i), float((i % 2) * 255)) / 255.f; };
+  auto place = [](int i) { return glm::vec2(20.f + 75.f * float(i % 8), 20.f + 75.f * float(i / 8)); };
+  for (int i = 0; i < kImages; ++i) {
+    const vec3 c = colour(i);
+    std::vector<unsigned char> rgba(size_t(kSide) * kSide * 4, 255);
+    for (size_t p = 0; p < rgba.size(); p += 4)
+      for (int k = 0; k < 3; ++k) rgba[p + size_t(k)] = (unsigned char)std::lround(c[k] * 255.f);
+    const std::string path = "test/page" + std::to_string(i);
+    renderer_->SetTexture(path, kSide, kSide, rgba.data(), false);
+    f.ui.batches.push_back(Quad(place(i), place(i) + glm::vec2(60.f), vec4(1.f), path));
+  }
+  std::vector<unsigned char> large(size_t(kSide + 1) * kSide * 4, 255);
+  renderer_->SetTexture("test/large", kSide + 1, kSide, large.data(), false);
+  f.ui.batches.push_back(Quad({20, 800}, {200, 900}, vec4(1.f), "test/large"));
+  const auto rows = DrawAndRead(f);
+  EXPECT_EQ(renderer_->uiAtlasPages(), GlesRenderer::kUiAtlasPages);
+  for (int i = 0; i < kImages; ++i)
+    EXPECT_LT(Distance(At(rows, kSize, place(i) + glm::vec2(30.f)), colour(i)), 0.02f) << "image " << i;
+  EXPECT_LT(Distance(At(rows, kSize, {100, 850}), {1, 1, 1}), 0.02f) << "the large image";
+  // One draw per page, one per image left over and one for the large image.
+  EXPECT_EQ(renderer_->stats().uiDraws, GlesRenderer::kUiAtlasPages + 4 + 1);
+}
+
 // Images come from the resource root, top row first in the file, and show upright.
 TEST_F(RenderUiTest, PngTexturesLoadUprightFromTheResourceRoot) {
   const std::filesystem::path root = dir_ / "assets";

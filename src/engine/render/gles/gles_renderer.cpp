@@ -167,6 +167,11 @@ bool InFrustum(const std::array<glm::vec4, 6>& planes, const MeshDraw& m) {
   return SphereInFrustum(planes, glm::vec3(m.world[3]), BoundingRadius(m.kind, m.world));
 }
 
+bool FitsUiAtlas(int width, int height) {
+  return width > 0 && height > 0 && width * height <= GlesRenderer::kUiAtlasMaxArea &&
+         width + 2 <= GlesRenderer::kUiAtlasSize && height + 2 <= GlesRenderer::kUiAtlasSize;
+}
+
 bool TwoSided(PrimitiveKind kind) { return kind == PrimitiveKind::Plane || kind == PrimitiveKind::Quad; }
 
 // One record's triangles in world space, lit as the instanced program lights them:
@@ -432,8 +437,19 @@ void GlesRenderer::SetTexture(const std::string& path, int width, int height, co
   glGetIntegerv(GL_TEXTURE_BINDING_2D, &previous);
   auto it = textures_.find(path);
   if (it != textures_.end() && it->second.id != white_.id) glDeleteTextures(1, &it->second.id);
-  const std::vector<unsigned char> flipped = FlipRows(rgba, width, height);
-  textures_[path] = {UploadTexture(width, height, flipped.data()), width, height, distanceInAlpha};
+  std::vector<unsigned char> flipped = FlipRows(rgba, width, height);
+  Texture& tex = textures_[path];
+  tex = {UploadTexture(width, height, flipped.data()), width, height, distanceInAlpha, {}};
+  // A packed image of the same size is replaced in place; otherwise it is packed
+  // again on its next use (its old place is left unused).
+  auto packed = uiAtlasEntries_.find(path);
+  if (packed != uiAtlasEntries_.end() && packed->second.page >= 0 && packed->second.width == width &&
+      packed->second.height == height) {
+    UploadAtlasEntry(packed->second, flipped.data());
+  } else {
+    if (packed != uiAtlasEntries_.end()) uiAtlasEntries_.erase(packed);
+    if (FitsUiAtlas(width, height)) tex.pixels = std::move(flipped);
+  }
   glBindTexture(GL_TEXTURE_2D, GLuint(previous));
 }
 
@@ -446,14 +462,63 @@ const GlesRenderer::Texture& GlesRenderer::TextureFor(const std::string& path) {
   if (auto file = world_.resources().ResolveImage(path)) {
     int w = 0, h = 0, comp = 0;
     if (unsigned char* pixels = stbi_load(file->string().c_str(), &w, &h, &comp, 4)) {
-      const std::vector<unsigned char> flipped = FlipRows(pixels, w, h);
+      std::vector<unsigned char> flipped = FlipRows(pixels, w, h);
       stbi_image_free(pixels);
-      tex = {UploadTexture(w, h, flipped.data()), w, h, comp == 2 || comp == 4};
+      tex = {UploadTexture(w, h, flipped.data()), w, h, comp == 2 || comp == 4, {}};
+      if (FitsUiAtlas(w, h)) tex.pixels = std::move(flipped);
     } else {
       Log::Error("renderer: image \"" + path + "\" could not be decoded: " + stbi_failure_reason());
     }
   }
   return textures_.emplace(path, tex).first->second;
+}
+
+const GlesRenderer::UiAtlasEntry& GlesRenderer::UiAtlasFor(const std::string& path) {
+  auto found = uiAtlasEntries_.find(path);
+  if (found != uiAtlasEntries_.end()) return found->second;
+  UiAtlasEntry entry;
+  TextureFor(path);
+  Texture& tex = textures_.find(path)->second;
+  if (!tex.pixels.empty()) {
+    const int w = tex.width + 2, h = tex.height + 2;  // with the border
+    UiAtlasPage* page = uiAtlas_.empty() ? nullptr : &uiAtlas_.back();
+    if (page && page->shelfX + w > kUiAtlasSize) {
+      page->shelfY += page->shelfHeight;
+      page->shelfX = page->shelfHeight = 0;
+    }
+    if (page && page->shelfY + h > kUiAtlasSize) page = nullptr;
+    if (!page && int(uiAtlas_.size()) < kUiAtlasPages) {
+      const std::vector<unsigned char> clear(size_t(kUiAtlasSize) * kUiAtlasSize * 4, 0);
+      UiAtlasPage made;
+      made.name = "<ui atlas " + std::to_string(uiAtlas_.size()) + ">";
+      textures_[made.name] = {
+          UploadTexture(kUiAtlasSize, kUiAtlasSize, clear.data()), kUiAtlasSize, kUiAtlasSize, false, {}};
+      uiAtlas_.push_back(std::move(made));
+      page = &uiAtlas_.back();
+    }
+    if (page) {
+      entry = {int(page - uiAtlas_.data()), page->shelfX + 1, page->shelfY + 1, tex.width, tex.height};
+      page->shelfX += w;
+      page->shelfHeight = std::max(page->shelfHeight, h);
+      UploadAtlasEntry(entry, tex.pixels.data());
+      std::vector<unsigned char>().swap(tex.pixels);
+    }
+  }
+  return uiAtlasEntries_.emplace(path, entry).first->second;
+}
+
+void GlesRenderer::UploadAtlasEntry(const UiAtlasEntry& entry, const unsigned char* bottomUpRgba) {
+  const int w = entry.width + 2, h = entry.height + 2;
+  std::vector<unsigned char> bordered(size_t(w) * size_t(h) * 4);
+  for (int y = 0; y < h; ++y)
+    for (int x = 0; x < w; ++x) {
+      const int sx = std::clamp(x - 1, 0, entry.width - 1), sy = std::clamp(y - 1, 0, entry.height - 1);
+      std::memcpy(&bordered[(size_t(y) * size_t(w) + size_t(x)) * 4],
+                  bottomUpRgba + (size_t(sy) * size_t(entry.width) + size_t(sx)) * 4, 4);
+    }
+  glBindTexture(GL_TEXTURE_2D, textures_.find(uiAtlas_[size_t(entry.page)].name)->second.id);
+  glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+  glTexSubImage2D(GL_TEXTURE_2D, 0, entry.x - 1, entry.y - 1, w, h, GL_RGBA, GL_UNSIGNED_BYTE, bordered.data());
 }
 
 void GlesRenderer::CheckGlErrors(const char* where) {
@@ -1220,11 +1285,21 @@ namespace {
 // The UI's programs, each with no branch the others need (see ui_draw_plan.h).
 enum UiProgram : int { kUiFlat, kUiSprite, kUiField, kUiFieldMeasured, kUiCoverageText, kUiMask };
 
+// A batch can be drawn from the atlas while its texture coordinates stay within half
+// a texel of its image, where filtering reads only the image and its border.
+bool UvsStayInside(const ui::DrawBatch& b, int width, int height) {
+  const float du = 0.5f / float(width), dv = 0.5f / float(height);
+  for (const ui::UIVertex& v : b.vertices)
+    if (!(v.uv.x >= -du && v.uv.x <= 1.f + du && v.uv.y >= -dv && v.uv.y <= 1.f + dv)) return false;
+  return true;
+}
+
 }  // namespace
 
 void GlesRenderer::DrawUi(const ui::DrawList& ui, glm::ivec2 size) {
   if (ui.batches.empty()) return;
   std::vector<DrawKey> keys(ui.batches.size());
+  uiUvMaps_.assign(ui.batches.size(), glm::vec4(0.f, 0.f, 1.f, 1.f));
   for (size_t i = 0; i < ui.batches.size(); ++i) {
     const ui::DrawBatch& b = ui.batches[i];
     const bool knownMaterial = b.materialName.empty() || (b.material == ui::DrawMaterial::CircleHoleMask &&
@@ -1234,7 +1309,17 @@ void GlesRenderer::DrawUi(const ui::DrawList& ui, glm::ivec2 size) {
     DrawKey& k = keys[i];
     k.texture = b.texture;
     switch (b.material) {
-      case ui::DrawMaterial::Sprite: k.program = b.texture.empty() ? kUiFlat : kUiSprite; break;
+      case ui::DrawMaterial::Sprite:
+        k.program = b.texture.empty() ? kUiFlat : kUiSprite;
+        if (k.program == kUiSprite) {
+          const UiAtlasEntry& e = UiAtlasFor(b.texture);
+          if (e.page >= 0 && UvsStayInside(b, e.width, e.height)) {
+            k.texture = uiAtlas_[size_t(e.page)].name;
+            const float s = 1.f / float(kUiAtlasSize);
+            uiUvMaps_[i] = glm::vec4(float(e.x), float(e.y), float(e.width), float(e.height)) * s;
+          }
+        }
+        break;
       case ui::DrawMaterial::Text:
         if (b.distanceField) {
           k.program = b.distanceSpread > 0.f && b.distanceEdge > 0.f ? kUiField : kUiFieldMeasured;
@@ -1266,9 +1351,10 @@ void GlesRenderer::DrawUi(const ui::DrawList& ui, glm::ivec2 size) {
       float mode = 0.f;  // the glyph texel's channel holding the distance: 1 alpha, 2 red
       if (b.material == ui::DrawMaterial::Text) mode = TextureFor(b.texture).distanceInAlpha ? 1.f : 2.f;
       const auto base = std::uint32_t(uiVertices_.size());
+      const glm::vec4 uvMap = uiUvMaps_[i];
       for (const ui::UIVertex& v : b.vertices) {
         UiGpuVertex g{{v.position.x, v.position.y},
-                      {v.uv.x, v.uv.y},
+                      {uvMap.x + v.uv.x * uvMap.z, uvMap.y + v.uv.y * uvMap.w},
                       {v.color.x, v.color.y, v.color.z, v.color.w},
                       {b.outlineColor.x, b.outlineColor.y, b.outlineColor.z, b.outlineColor.w},
                       {mode, b.outlineWidth, b.distanceEdge, std::max(b.distanceSpread, 0.f)}};

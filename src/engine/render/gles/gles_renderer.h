@@ -80,6 +80,9 @@ class GlesRenderer final : public Renderer {
 
   // False when a shader failed to build (already reported); drawing is then skipped.
   bool ready() const { return ready_; }
+  // The UI atlas's pages: square, and what fits in one.
+  static constexpr int kUiAtlasSize = 1024, kUiAtlasPages = 4, kUiAtlasMaxArea = 256 * 256;
+  int uiAtlasPages() const { return int(uiAtlas_.size()); }
   const FrameData& lastFrame() const { return last_; }
   struct Stats {
     int drawCalls = 0;
@@ -101,6 +104,20 @@ class GlesRenderer final : public Renderer {
     unsigned id = 0;
     int width = 0, height = 0;
     bool distanceInAlpha = false;
+    // Bottom row first; kept for images small enough for the UI atlas until they are
+    // packed into it.
+    std::vector<unsigned char> pixels;
+  };
+  // Small UI images share a few large textures, so a HUD of many icons draws in a
+  // few draws instead of one per image. Each entry is surrounded by a copy of its
+  // edge texels, so filtering at its border reads what clamping its own texture would.
+  struct UiAtlasEntry {
+    int page = -1;                            // -1: drawn from its own texture (too large, or no room left)
+    int x = 0, y = 0, width = 0, height = 0;  // texels inside the border
+  };
+  struct UiAtlasPage {
+    std::string name;  // its key among the textures; no resource path looks like it
+    int shelfX = 0, shelfY = 0, shelfHeight = 0;
   };
   struct Program {
     unsigned id = 0;
@@ -152,6 +169,9 @@ class GlesRenderer final : public Renderer {
   bool Build();
   bool BuildProgram(Program& p, const char* name, const char* vs, const char* fs);
   const Texture& TextureFor(const std::string& path);
+  // Where a UI image sits in the atlas, packing it on its first use.
+  const UiAtlasEntry& UiAtlasFor(const std::string& path);
+  void UploadAtlasEntry(const UiAtlasEntry& entry, const unsigned char* bottomUpRgba);
   // `grid`: the sky's columns and rows over the view.
   void DrawSky(const SceneView& view, const glm::mat4& viewProj, glm::ivec2 grid);
   // The frame's meshes; with `map`, the static batches' merged chunks around them.
@@ -215,6 +235,9 @@ class GlesRenderer final : public Renderer {
   unsigned spriteVao_ = 0, spriteVbo_ = 0, spriteIbo_ = 0;
   unsigned uiVao_ = 0, uiVbo_ = 0, uiIbo_ = 0;
   std::map<std::string, Texture, std::less<>> textures_;
+  std::vector<UiAtlasPage> uiAtlas_;
+  std::map<std::string, UiAtlasEntry, std::less<>> uiAtlasEntries_;
+  std::vector<glm::vec4> uiUvMaps_;  // per UI batch: offset, scale into its texture
   Texture white_;
   std::set<unsigned> reportedErrors_;
   std::vector<float> scratch_;

@@ -305,9 +305,11 @@ out vec4 fragColor;
 void main() { fragColor = vColor; }
 )";
 
+// Sprites may come from the UI atlas, whose texels a half-float coordinate cannot
+// tell apart: the coordinate is highp.
 inline constexpr const char* kUiSpriteFs = R"(#version 300 es
 precision mediump float;
-in vec2 vUv;
+in highp vec2 vUv;
 in vec4 vColor;
 uniform sampler2D uTexture;
 out vec4 fragColor;

@@ -3,6 +3,8 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <functional>
+#include <limits>
 #include <random>
 #include <set>
 #include <string>
@@ -1149,6 +1151,94 @@ TEST_F(PhysicsTest, BroadPhaseAnswersAsTestingEveryColliderDoes) {
       EXPECT_GT(lineEntries, 2u);
     }
     for (GameObject* r : roots) world().DestroyImmediate(r);
+  }
+}
+
+}  // namespace
+
+namespace {
+
+// The figure ray keeps, per level, the values the last query read and what they added
+// to the bound: a change confined to one field (or to a word's other half), a value
+// that is not a number, or a level put back as it was placed must each still be seen.
+TEST_F(PhysicsTest, FigureLevelsChangedInOneFieldAreSeen) {
+  struct Parts {
+    GameObject *root, *mid, *head;
+    SphereCollider* ball;
+    BoxCollider* box;
+    CapsuleCollider* body;
+    vec3 placedMid;
+  };
+  struct Case {
+    const char* name;
+    std::function<void(Parts&)> change;
+    std::function<void(Parts&)> after;  // a second change, queried again; may be empty
+  };
+  const float nan = std::numeric_limits<float>::quiet_NaN();
+  const Case cases[] = {
+      {"the last scale component only", [](Parts& p) { p.mid->transform().localScale.z = 3.f; }, {}},
+      {"the position's z only", [](Parts& p) { p.mid->transform().localPosition.z += 0.8f; }, {}},
+      {"the angles' x only", [](Parts& p) { p.mid->transform().localEulerAngles.x = 60.f; }, {}},
+      {"an angle not a number, then the old value back",
+       [nan](Parts& p) { p.mid->transform().localEulerAngles.y = nan; },
+       [](Parts& p) { p.mid->transform().localEulerAngles.y = 0.f; }},
+      {"moved, then put back as placed", [](Parts& p) { p.mid->transform().localPosition.x += 1.5f; },
+       [](Parts& p) { p.mid->transform().localPosition = p.placedMid; }},
+      {"moved twice between queries", [](Parts& p) { p.mid->transform().localEulerAngles.z = 25.f; },
+       [](Parts& p) { p.mid->transform().localEulerAngles.z = -70.f; }},
+      {"a sphere's radius only", [](Parts& p) { p.ball->radius = 0.9f; }, {}},
+      {"a box's last size component only", [](Parts& p) { p.box->size.z = 2.5f; }, {}},
+      {"a capsule's direction only", [](Parts& p) { p.body->direction = 2; }, {}},
+  };
+  std::vector<std::string> none;
+  BruteForce brute(&none);
+  // Rays across the figure on a grid fine enough for every change above to move a hit.
+  auto grid = [] {
+    std::vector<Ray> rays;
+    for (float y = -0.5f; y <= 3.01f; y += 0.25f)
+      for (float z = 8.f; z <= 12.01f; z += 0.25f) rays.push_back({{-6.f, y, z}, {1.f, 0.02f, 0.01f}});
+    return rays;
+  }();
+  auto answers = [&grid] {
+    std::vector<std::pair<const Collider*, float>> all;
+    for (const Ray& r : grid)
+      for (const auto& h : BruteForce::Hits(r, 50.f)) all.push_back(h);
+    return all;
+  };
+  auto expectAll = [&grid](const char* when) {
+    SCOPED_TRACE(when);
+    for (const Ray& r : grid) BruteForce::ExpectRay(r, 50.f);
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Parts p;
+    p.root = Make("Root", {0, 0, 10});
+    p.body = With<CapsuleCollider>(p.root);
+    p.body->center = {0, 0.6f, 0};
+    p.body->height = 1.2f;
+    p.body->radius = 0.3f;
+    p.mid = Make("Mid", {0, 1.2f, 0}, p.root);
+    p.placedMid = p.mid->transform().localPosition;
+    p.box = With<BoxCollider>(p.mid);
+    p.box->size = {0.6f, 0.5f, 0.4f};
+    p.head = Make("Head", {0, 0.7f, 0}, p.mid);
+    p.ball = With<SphereCollider>(p.head);
+    p.ball->radius = 0.3f;
+    // Placed, then seen unchanged by a second query.
+    expectAll("placed");
+    expectAll("unchanged");
+    const auto before = answers();
+    c.change(p);
+    EXPECT_NE(answers(), before) << "the change must move a hit";
+    expectAll("changed");
+    p.root->transform().localPosition.x += 0.25f;  // the root walks on meanwhile
+    expectAll("changed, root moved");
+    if (c.after) {
+      c.after(p);
+      expectAll("changed again");
+      expectAll("changed again, seen");
+    }
+    world().DestroyImmediate(p.root);
   }
 }
 

@@ -270,16 +270,23 @@ void GunRuntime::AimAndFire() {
   engine::vec2 aim = sight ? engine::ui::ScreenCenter(sight->gameObject()) : engine::vec2(0.f);
   aim.x += Util::GetRandomFloat(-accuracy, accuracy);
   aim.y += Util::GetRandomFloat(-accuracy, accuracy);
-  outs = RayCast(aim);
+  RayCast(aim, outs);
   if (IBattleScreens* screens = IBattleScreens::Current()) screens->ShowZombinBlood(false);
   WalkHits();
 }
 
 std::vector<engine::RaycastHit> GunRuntime::RayCast(engine::vec2 aimPoint) const {
+  std::vector<engine::RaycastHit> hits;
+  RayCast(aimPoint, hits);
+  return hits;
+}
+
+void GunRuntime::RayCast(engine::vec2 aimPoint, std::vector<engine::RaycastHit>& hits) const {
+  hits.clear();
   const GameManager* gm = GameManager::Instance();
   const engine::Camera* cam = gm ? gm->mainCamera.get() : nullptr;
-  if (!cam) return {};
-  return engine::Physics::Get().RaycastAll(cam->ScreenPointToRay(aimPoint), kRayLength);
+  if (!cam) return;
+  engine::Physics::Get().RaycastAll(cam->ScreenPointToRay(aimPoint), kRayLength, engine::kAllLayers, hits);
 }
 
 namespace {
@@ -298,8 +305,15 @@ engine::GameObject* RootOf(engine::GameObject* o) {
 void GunRuntime::WalkHits() {
   IBattleScreens* screens = IBattleScreens::Current();
   // A hit may destroy what later hits name (a kill that wins clears the field): the
-  // walk goes over its own copy and checks every collider as it comes.
-  const std::vector<engine::RaycastHit> hits = outs;
+  // walk goes over its own copy and checks every collider as it comes. The copy is
+  // taken out of walked_ while in use, so a walk started from inside this one gets its own.
+  std::vector<engine::RaycastHit> hits = std::move(walked_);
+  hits.assign(outs.begin(), outs.end());
+  struct GiveBack {
+    std::vector<engine::RaycastHit>& hits;
+    std::vector<engine::RaycastHit>& to;
+    ~GiveBack() { to = std::move(hits); }
+  } giveBack{hits, walked_};
   for (const engine::RaycastHit& hit : hits) {
     engine::Collider* collider = hit.collider.get();
     if (!collider) {

@@ -124,12 +124,16 @@ class GunRuntime final : public engine::Component {
   // Every collider the camera's ray through the screen point meets within reach,
   // in the order the query returns them.
   std::vector<engine::RaycastHit> RayCast(engine::vec2 aimPoint) const;
+  // The same into hits (cleared first), keeping its storage.
+  void RayCast(engine::vec2 aimPoint, std::vector<engine::RaycastHit>& hits) const;
   // One shot landing at hitPoint: the interval, the sound and animation, the spark
   // and flash a moment later, one cartridge.
   void Fire(engine::vec3 hitPoint);
   // Walks outs in query order: pickups taken, scenery shot, the first living zombie hit.
   void WalkHits();
   void HitZombie(ZombieRuntime& zombie, bool isHeadShot, engine::vec3 hitPoint);
+  // WalkHits' copy of outs, kept between shots for its storage.
+  std::vector<engine::RaycastHit> walked_;
 
   struct GunSounds {
     std::string prefix;

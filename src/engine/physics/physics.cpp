@@ -519,7 +519,10 @@ void Physics::Remove(Collider* c) {
 bool Physics::Raycast(const WorldShape& s, const Ray& rayIn, float maxDistance, RaycastHit* hit) {
   const float dlen = glm::length(rayIn.direction);
   if (dlen < kEps) return false;
-  Ray ray{rayIn.origin, rayIn.direction / dlen};
+  return RaycastUnit(s, Ray{rayIn.origin, rayIn.direction / dlen}, maxDistance, hit);
+}
+
+bool Physics::RaycastUnit(const WorldShape& s, const Ray& ray, float maxDistance, RaycastHit* hit) {
   float t = 0.f;
   vec3 normal(0.f);
   switch (s.shape) {
@@ -618,8 +621,13 @@ bool Physics::Overlap(const WorldShape& x, const WorldShape& y) {
 
 std::vector<RaycastHit> Physics::RaycastAll(const Ray& ray, float maxDistance, LayerMask mask) {
   std::vector<RaycastHit> hits;
+  RaycastAll(ray, maxDistance, mask, hits);
+  return hits;
+}
+
+void Physics::RaycastAll(const Ray& ray, float maxDistance, LayerMask mask, std::vector<RaycastHit>& hits) {
+  hits.clear();
   // Shapes placed by an earlier query are reused where nothing on their chain moved.
-  // The ray's reciprocal direction for the slab test of each shape's bounds.
   const float dlen = glm::length(ray.direction);
   const vec3 dir = dlen > kEps ? ray.direction / dlen : vec3(0.f);
   const float reach = std::min(maxDistance, std::numeric_limits<float>::max());
@@ -640,7 +648,7 @@ std::vector<RaycastHit> Physics::RaycastAll(const Ray& ray, float maxDistance, L
   };
   // A ray of no direction meets nothing; one of non-finite values is left to the exact
   // tests so that it answers as they do.
-  if (dlen < kEps || reach < 0.f) return hits;
+  if (dlen < kEps || reach < 0.f) return;
   const bool broad = std::isfinite(ray.origin.x + ray.origin.y + ray.origin.z + dir.x + dir.y + dir.z + reach);
   auto mayMeet = [&](const ReachSphere& s) {
     if (!s.bounded) return true;
@@ -656,7 +664,7 @@ std::vector<RaycastHit> Physics::RaycastAll(const Ray& ray, float maxDistance, L
       hits.clear();
       RaycastFigures(ray, maxDistance, mask, hits);
     }
-    return hits;
+    return;
   }
   for (Collider* c : colliders_) {
     if (!c->participates()) continue;
@@ -671,7 +679,6 @@ std::vector<RaycastHit> Physics::RaycastAll(const Ray& ray, float maxDistance, L
       hits.push_back(hit);
     }
   }
-  return hits;
 }
 
 namespace {
@@ -681,14 +688,67 @@ float Largest(const vec3& v) { return std::max({std::abs(v.x), std::abs(v.y), st
 bool ScalesAlike(const vec3& v) { return std::abs(v.x) == std::abs(v.y) && std::abs(v.x) == std::abs(v.z); }
 bool Finite(const vec3& v) { return std::isfinite(v.x + v.y + v.z); }
 
+std::uint64_t Load8(const char* p) {
+  std::uint64_t v;
+  std::memcpy(&v, p, 8);
+  return v;
+}
+std::uint32_t Load4(const char* p) {
+  std::uint32_t v;
+  std::memcpy(&v, p, 4);
+  return v;
+}
+std::uint64_t Bits(const void* p) { return reinterpret_cast<std::uintptr_t>(p); }
+// The bits of an 8-byte word that hold its first 4 bytes in memory.
+constexpr std::uint64_t kFirstHalf = std::endian::native == std::endian::little ? 0xffffffffull : ~0xffffffffull;
+
 // How far apart (radians) the rotations of two sets of Euler angles are at most: each
 // is three turns about axes, so the sum of the three differences bounds it; and no two
 // rotations put a point further apart than twice its distance from the pivot.
 float TurnBound(const vec3& a, const vec3& b) {
-  const vec3 d = glm::abs(a - b);
-  const float t = (d.x + d.y + d.z) * (glm::pi<float>() / 180.f);
+  const float t = (std::fabs(a.x - b.x) + std::fabs(a.y - b.y) + std::fabs(a.z - b.z)) * (glm::pi<float>() / 180.f);
   return t < 2.f ? t : 2.f;  // NaN too
 }
+
+// A ray's slab test of boxes for one query: the axes it does not move along (where only
+// the origin is compared) are taken first, which is what rejects most boxes off the
+// ray's line, and a box's bounds are made one axis at a time as the test needs them.
+// The answers are those of testing the axes in order: t0 only grows and t1 only shrinks.
+struct RaySlabs {
+  vec3 origin, dir;
+  float reach;
+  int axes[3];
+  int flat = 0;  // how many of axes have no direction
+  RaySlabs(const vec3& o, const vec3& d, float r) : origin(o), dir(d), reach(r) {
+    int n = 0;
+    for (int i = 0; i < 3; ++i)
+      if (std::abs(d[i]) < kEps) axes[n++] = i;
+    flat = n;
+    for (int i = 0; i < 3; ++i)
+      if (!(std::abs(d[i]) < kEps)) axes[n++] = i;
+  }
+  // lo(i) and hi(i) give the box's bounds on axis i.
+  template <class Lo, class Hi>
+  [[gnu::always_inline]] bool Meets(Lo lo, Hi hi) const {
+    for (int j = 0; j < flat; ++j) {
+      const int i = axes[j];
+      if (origin[i] < lo(i) || origin[i] > hi(i)) return false;
+    }
+    float t0 = 0.f, t1 = reach;
+    for (int j = flat; j < 3; ++j) {
+      const int i = axes[j];
+      const float a = (lo(i) - origin[i]) / dir[i], b = (hi(i) - origin[i]) / dir[i];
+      t0 = std::max(t0, std::min(a, b));
+      t1 = std::min(t1, std::max(b, a));
+      if (t0 > t1) return false;
+    }
+    return true;
+  }
+};
+
+// A level's values are read as one run from its localPosition: three vec3 declared in a
+// row lie without gaps.
+static_assert(sizeof(vec3) == 12 && alignof(vec3) == 4);
 
 }  // namespace
 
@@ -721,20 +781,43 @@ void Physics::GroupFigures() {
     Figure& f = figures_[memberFigure[i]];
     FigureMember& m = figureMembers_[f.firstMember + f.memberCount++];
     m = FigureMember{};
-    m.collider = colliders_[i];
+    Collider* c = colliders_[i];
+    m.collider = c;
+    switch (c->kind_) {
+      case ColliderShape::Box: m.extra = reinterpret_cast<const char*>(&static_cast<BoxCollider*>(c)->size); break;
+      case ColliderShape::Sphere:
+        m.extra = reinterpret_cast<const char*>(&static_cast<SphereCollider*>(c)->radius);
+        break;
+      case ColliderShape::Capsule:
+        // radius, height and direction: three 4-byte fields in a row.
+        m.extra = reinterpret_cast<const char*>(&static_cast<CapsuleCollider*>(c)->radius);
+        break;
+    }
+    m.extraWide = c->kind_ != ColliderShape::Sphere;
     // Child first, so that checking a chain in order only ever looks at objects known
     // to be alive (the parent of a live object).
     m.firstLink = static_cast<std::uint32_t>(figureLinks_.size());
-    for (const GameObject* o = m.collider->gameObject(); o != f.root; o = o->parent()) {
+    if (f.memberCount == 1) f.firstLink = m.firstLink;
+    for (const GameObject* o = c->gameObject(); o != f.root; o = o->parent()) {
       FigureLink l{};
       l.object = o;
       l.parent = o->parent();
+      l.memberBit = 1ull << std::min(f.memberCount - 1, 63u);
       figureLinks_.push_back(l);
     }
+    f.linkCount = static_cast<std::uint32_t>(figureLinks_.size()) - f.firstLink;
     m.linkCount = static_cast<std::uint32_t>(figureLinks_.size()) - m.firstLink;
     f.rootHeld |= m.linkCount == 0;
   }
   figuresListVersion_ = listVersion_;
+}
+
+bool Physics::KeepsValues(const FigureMember& m) {
+  const char* c = reinterpret_cast<const char*>(&m.collider->center);
+  const char* k = reinterpret_cast<const char*>(m.kept);
+  std::uint64_t d = (Load8(c) ^ Load8(k)) | (Load4(c + 8) ^ m.kept[2]) | (Load4(m.extra) ^ m.kept[3]);
+  if (m.extraWide) d |= Load8(m.extra + 4) ^ Load8(k + 16);
+  return d == 0;
 }
 
 void Physics::PlaceMember(Figure& f, FigureMember& m) {
@@ -749,30 +832,36 @@ void Physics::PlaceMember(Figure& f, FigureMember& m) {
   for (std::uint32_t l = m.linkCount; l-- > 0;) {
     FigureLink& k = links[l];
     const Transform& t = k.object->transform();
-    k.position = t.localPosition;
-    k.euler = t.localEulerAngles;
-    k.scale = t.localScale;
-    rigid &= ScalesAlike(k.scale);
-    finite &= Finite(k.position) && Finite(k.euler) && Finite(k.scale);
+    k.kept = {t.localPosition, t.localEulerAngles, t.localScale};
+    rigid &= ScalesAlike(k.kept.scale);
+    finite &= Finite(k.kept.position) && Finite(k.kept.euler) && Finite(k.kept.scale);
     k.perMove = above;
-    above *= Largest(k.scale);
+    above *= Largest(k.kept.scale);
   }
   float r = glm::length(m.collider->center) + m.collider->LocalExtent();
   for (std::uint32_t l = 0; l < m.linkCount; ++l) {
     FigureLink& k = links[l];
-    const float s = Largest(k.scale);
+    const float s = Largest(k.kept.scale);
     k.perTurn = k.perMove * s * r;
-    r = glm::length(k.position) + s * r;
+    r = glm::length(k.kept.position) + s * r;
+    k.stillMove = k.perMove * glm::length(k.kept.position - k.kept.position);
+    k.stillTurn = k.perTurn * TurnBound(k.kept.euler, k.kept.euler);
+    k.seen = k.kept;
+    k.seenMove = 0.f;
+    k.seenScaled = false;
   }
   m.rootPerTurn = Largest(rt.localScale) * r;
-  m.params = m.collider->ParamsNow();
+  std::memcpy(m.kept, &m.collider->center, 12);
+  std::memcpy(m.kept + 3, m.extra, m.extraWide ? 12 : 4);
   m.placed = m.collider->PlaceAfresh();
   m.relative = m.placed;
   Shift(m.relative, -m.rootPosition);
-  m.rigid = rigid;
   m.finite = finite && Finite(m.relative.boundsMin) && Finite(m.relative.boundsMax) && std::isfinite(m.rootPerTurn);
+  m.solid = rigid && m.finite;
   m.moved = 0.f;
   m.stale = false;
+  m.seenValid = false;
+  f.seenValid = false;
 }
 
 void Physics::BoundFigure(Figure& f) {
@@ -797,27 +886,101 @@ void Physics::PlaceFigure(Figure& f) {
   f.placed = true;
 }
 
+[[gnu::noinline]] void Physics::SeeLink(FigureLink& link, const Transform& t) {
+  const char* now = reinterpret_cast<const char*>(&t.localPosition);
+  const char* was = reinterpret_cast<const char*>(&link.kept);
+  const std::uint64_t x0 = Load8(now) ^ Load8(was), x1 = Load8(now + 8) ^ Load8(was + 8),
+                      x2 = Load8(now + 16) ^ Load8(was + 16), x3 = Load8(now + 24) ^ Load8(was + 24),
+                      x4 = Load4(now + 32) ^ Load4(was + 32);
+  link.seen = {t.localPosition, t.localEulerAngles, t.localScale};
+  link.seenScaled = (x3 | x4) != 0;
+  // The second word holds the position's z and the angles' x. A level as placed adds
+  // nothing; a changed one the terms of its changed fields and the kept ones of the rest.
+  const bool slid = (x0 | (x1 & kFirstHalf)) != 0, turned = ((x1 & ~kFirstHalf) | x2) != 0;
+  if (!slid && !turned && !link.seenScaled) {
+    link.seenMove = 0.f;
+    return;
+  }
+  const float slide = slid ? link.perMove * glm::length(t.localPosition - link.kept.position) : link.stillMove;
+  const float turn = turned ? link.perTurn * TurnBound(t.localEulerAngles, link.kept.euler) : link.stillTurn;
+  link.seenMove = slide + turn;
+}
+
+bool Physics::CheckFigure(Figure& f, float rootTurn, float* mostOut, bool* anyStaleOut) {
+  // The figure's links in one run (each chain child first, so every object read is the
+  // parent of one found unchanged), noting whose members changed since the last query.
+  FigureLink* const allLinks = figureLinks_.data();
+  std::uint64_t changed = 0;
+  for (FigureLink *l = allLinks + f.firstLink, *last = l + f.linkCount; l != last; ++l) {
+    const GameObject* o = l->object;
+    const char* now = reinterpret_cast<const char*>(&o->transform().localPosition);
+    const char* seen = reinterpret_cast<const char*>(&l->seen);
+    if (((Bits(o->parent()) ^ Bits(l->parent)) | (Load8(now) ^ Load8(seen)) | (Load8(now + 8) ^ Load8(seen + 8)) |
+         (Load8(now + 16) ^ Load8(seen + 16)) | (Load8(now + 24) ^ Load8(seen + 24)) |
+         (Load4(now + 32) ^ Load4(seen + 32))) == 0)
+      continue;
+    if (o->parent() != l->parent) return false;
+    SeeLink(*l, o->transform());
+    changed |= l->memberBit;
+  }
+  FigureMember* m = figureMembers_.data() + f.firstMember;
+  if (changed == 0 && f.seenValid && SameBytes(rootTurn, f.seenRootTurn)) {
+    // Every bound is the last query's: only the colliders' own values are left to check.
+    bool keeps = true;
+    for (std::uint32_t k = 0; k < f.memberCount; ++k) keeps &= KeepsValues(m[k]);
+    if (keeps) {
+      *mostOut = f.seenMost;
+      *anyStaleOut = false;
+      return true;
+    }
+  }
+  float most = 0.f;
+  bool anyStale = false;
+  for (std::uint32_t k = 0; k < f.memberCount; ++k, ++m) {
+    if ((changed >> std::min(k, 63u)) & 1 || !m->seenValid || !SameBytes(rootTurn, m->seenRootTurn)) {
+      float moved = m->rootPerTurn * rootTurn;
+      bool scaled = false;
+      for (const FigureLink *l = allLinks + m->firstLink, *last = l + m->linkCount; l != last; ++l) {
+        moved += l->seenMove;
+        scaled |= l->seenScaled;
+      }
+      m->seenValid = true;
+      m->seenRootTurn = rootTurn;
+      m->seenMoved = moved;
+      m->seenScaled = scaled;
+    }
+    const float moved = m->seenMoved;
+    // Only solids keep their size as they turn; a bound that is not a number proves nothing.
+    const bool stale = m->seenScaled || !KeepsValues(*m) ||
+                       (moved != 0.f && !(m->solid && moved <= std::numeric_limits<float>::max()));
+    m->stale = stale;
+    m->moved = moved;
+    anyStale |= stale;
+    most = std::max(most, moved);
+  }
+  f.seenValid = !anyStale;
+  f.seenRootTurn = rootTurn;
+  f.seenMost = most;
+  *mostOut = most;
+  *anyStaleOut = anyStale;
+  return true;
+}
+
 // False when an object on a figure's chains has another parent than when grouped.
 bool Physics::RaycastFigures(const Ray& ray, float maxDistance, LayerMask mask, std::vector<RaycastHit>& hits) {
   if (figuresListVersion_ != listVersion_) GroupFigures();
   figureHits_.clear();
   const float dlen = glm::length(ray.direction);
   const vec3 dir = ray.direction / dlen;
+  const Ray unit{ray.origin, dir};  // as the exact tests make it
   const float reach = std::min(maxDistance, std::numeric_limits<float>::max());
-  auto meetsBox = [&](const vec3& lo, const vec3& hi) {
-    float t0 = 0.f, t1 = reach;
-    for (int i = 0; i < 3; ++i) {
-      if (std::abs(dir[i]) < kEps) {
-        if (ray.origin[i] < lo[i] || ray.origin[i] > hi[i]) return false;
-        continue;
-      }
-      float a = (lo[i] - ray.origin[i]) / dir[i], b = (hi[i] - ray.origin[i]) / dir[i];
-      if (a > b) std::swap(a, b);
-      t0 = std::max(t0, a);
-      t1 = std::min(t1, b);
-      if (t0 > t1) return false;
-    }
-    return true;
+  const RaySlabs slabs(ray.origin, dir, reach);
+  auto meetsBox = [&](const vec3& lo, const vec3& hi) __attribute__((always_inline)) {
+    return slabs.Meets([&](int i) { return lo[i]; }, [&](int i) { return hi[i]; });
+  };
+  // The same for base + at widened by pad on every side, made as (base + at) - pad.
+  auto meetsAround = [&](const vec3& lo, const vec3& hi, const vec3& at, float pad) __attribute__((always_inline)) {
+    return slabs.Meets([&](int i) { return lo[i] + at[i] - pad; }, [&](int i) { return hi[i] + at[i] + pad; });
   };
   for (Figure& f : figures_) {
     if (!f.rootHeld) {
@@ -838,30 +1001,7 @@ bool Physics::RaycastFigures(const Ray& ray, float maxDistance, LayerMask mask, 
     FigureMember* members = figureMembers_.data() + f.firstMember;
     float most = 0.f;
     bool anyStale = false;
-    for (std::uint32_t k = 0; k < f.memberCount; ++k) {
-      FigureMember& m = members[k];
-      float moved = m.rootPerTurn * rootTurn;
-      bool stale = false;
-      const FigureLink* links = figureLinks_.data() + m.firstLink;
-      for (std::uint32_t l = 0; l < m.linkCount; ++l) {
-        const FigureLink& link = links[l];
-        if (link.object->parent() != link.parent) return false;
-        const Transform& t = link.object->transform();
-        if (SameBits(t.localPosition, link.position) && SameBits(t.localEulerAngles, link.euler) &&
-            SameBits(t.localScale, link.scale))
-          continue;
-        stale |= !SameBits(t.localScale, link.scale);
-        moved += link.perMove * glm::length(t.localPosition - link.position) +
-                 link.perTurn * TurnBound(t.localEulerAngles, link.euler);
-      }
-      stale |= !m.collider->KeepsParams(m.params);
-      // Only solids keep their size as they turn; a bound that is not a number proves nothing.
-      stale |= moved != 0.f && (!m.rigid || !m.finite || !(moved <= std::numeric_limits<float>::max()));
-      m.stale = stale;
-      m.moved = moved;
-      anyStale |= stale;
-      most = std::max(most, moved);
-    }
+    if (!CheckFigure(f, rootTurn, &most, &anyStale)) return false;
     if (anyStale) {
       if (rootTurn != 0.f) {
         PlaceFigure(f);
@@ -877,7 +1017,7 @@ bool Physics::RaycastFigures(const Ray& ray, float maxDistance, LayerMask mask, 
     }
     const vec3 at = rt.localPosition;
     const float margin = (f.extent + Largest(at)) * 1e-4f + 1e-5f;
-    if (f.finite && !meetsBox(f.lo + at - vec3(most + margin), f.hi + at + vec3(most + margin))) continue;
+    if (f.finite && !meetsAround(f.lo, f.hi, at, most + margin)) continue;
     for (std::uint32_t k = 0; k < f.memberCount; ++k) {
       FigureMember& m = members[k];
       Collider* c = m.collider;
@@ -885,8 +1025,7 @@ bool Physics::RaycastFigures(const Ray& ray, float maxDistance, LayerMask mask, 
       if (mask != kAllLayers && !(mask & LayerBit(c->gameObject()->layer()))) continue;
       const WorldShape* shape = &m.placed;
       if (m.moved != 0.f) {
-        const vec3 pad(m.moved + margin);
-        if (!meetsBox(m.relative.boundsMin + at - pad, m.relative.boundsMax + at + pad)) continue;
+        if (!meetsAround(m.relative.boundsMin, m.relative.boundsMax, at, m.moved + margin)) continue;
         // Near enough to matter: placed from today's values.
         if (rootTurn != 0.f) {
           PlaceFigure(f);
@@ -897,27 +1036,29 @@ bool Physics::RaycastFigures(const Ray& ray, float maxDistance, LayerMask mask, 
         }
       } else if (!SameBits(at, m.rootPosition)) {
         if (m.linkCount < Collider::kKeptDepth) {
-          const vec3 lo = m.relative.boundsMin + at, hi = m.relative.boundsMax + at;
-          if (m.finite && !meetsBox(lo, hi)) continue;
+          // The carried shape's bounds are these very sums, so they are not tested again below.
+          if (m.finite && !slabs.Meets([&](int i) { return m.relative.boundsMin[i] + at[i]; },
+                                       [&](int i) { return m.relative.boundsMax[i] + at[i]; }))
+            continue;
           carried_ = m.relative;
           Shift(carried_, at);
           shape = &carried_;
         } else {
           // Too deep to be carried along without the rounding of its matrices showing.
-          const vec3 pad(margin);
-          if (m.finite && !meetsBox(m.relative.boundsMin + at - pad, m.relative.boundsMax + at + pad)) continue;
+          if (m.finite && !meetsAround(m.relative.boundsMin, m.relative.boundsMax, at, margin)) continue;
           shape = &c->PlaceAfresh();
         }
       }
-      if (m.finite && !meetsBox(shape->boundsMin, shape->boundsMax)) continue;
+      if (m.finite && shape != &carried_ && !meetsBox(shape->boundsMin, shape->boundsMax)) continue;
       RaycastHit hit;
-      if (Raycast(*shape, ray, maxDistance, &hit)) {
+      if (RaycastUnit(*shape, unit, maxDistance, &hit)) {
         hit.collider = c;
         figureHits_.emplace_back(c->creationIndex(), hit);
       }
     }
   }
   std::sort(figureHits_.begin(), figureHits_.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+  hits.reserve(hits.size() + figureHits_.size());
   for (auto& h : figureHits_) hits.push_back(std::move(h.second));
   return true;
 }

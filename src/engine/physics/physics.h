@@ -200,6 +200,8 @@ class Physics : public WorldSystem {
   // not be unit.
   std::vector<RaycastHit> RaycastAll(const Ray& ray, float maxDistance = std::numeric_limits<float>::infinity(),
                                      LayerMask mask = kAllLayers);
+  // The same into hits (cleared first), whose storage a caller can keep between queries.
+  void RaycastAll(const Ray& ray, float maxDistance, LayerMask mask, std::vector<RaycastHit>& hits);
   // The nearest hit of RaycastAll, if any (ties keep the earlier-created collider).
   bool RaycastNearest(const Ray& ray, float maxDistance, RaycastHit* hit, LayerMask mask = kAllLayers);
   // Participating colliders in creation order.
@@ -287,34 +289,65 @@ class Physics : public WorldSystem {
   // levels only turned or slid since is bounded by how far those changes can have
   // carried its parts (a turn by angle a moves a point at distance r by at most a * r).
   // Only figures whose bound meets the ray have their colliders placed and tested.
+  // A transform's local values as they lie in Transform, one run of 36 bytes, so that a
+  // level is checked against them with a few word compares.
+  struct LocalValues {
+    vec3 position, euler, scale;
+  };
   // One level of a member's chain below the root, as the member was placed.
   struct FigureLink {
     const GameObject* object;
-    const GameObject* parent;     // any other means the chains changed
-    vec3 position, euler, scale;  // as placed
-    float perMove, perTurn;       // bound on the member's move per unit slid, per radian turned
+    const GameObject* parent;  // any other means the chains changed
+    std::uint64_t memberBit;   // its member's among the figure's (the 64th and later share one)
+    // As the last query read them, with what they added to the member's bound then: a
+    // level found as it was last time adds the same again without working it out.
+    LocalValues seen;
+    float seenMove;
+    bool seenScaled;         // seen differs from kept in scale
+    LocalValues kept;        // as placed
+    float perMove, perTurn;  // bound on the member's move per unit slid, per radian turned
+    // The bound's two terms for a level whose position (or angles) are the kept ones:
+    // 0, or not a number where the kept values are not finite.
+    float stillMove, stillTurn;
   };
   struct FigureMember {
     Collider* collider;
-    Collider::Params params;      // as placed
+    // The collider's own values as placed: its centre, then its kind's (box size;
+    // sphere radius; capsule radius, height and direction), read from `extra`.
+    const char* extra;
+    std::uint32_t kept[6];
+    bool extraWide;               // 12 bytes at `extra`, else 4
     WorldShape placed, relative;  // as placed, and less the root's position then
     vec3 rootPosition{0.f};
     std::uint32_t firstLink, linkCount;
     float rootPerTurn;
     float moved;  // this query's bound
     bool stale;   // this query: to be placed again before any bound holds
-    bool rigid;   // every level scales alike on its axes, so the part moves as a solid
-    bool finite;  // placed values and bounds all finite
+    // The bound as the last query made it from its links' seen terms and the root's turn
+    // then, and whether a link's scale differs from the kept one: kept while no link
+    // changed since and the root turned alike.
+    bool seenValid;
+    bool seenScaled;
+    float seenRootTurn, seenMoved;
+    // Every level scales alike on its axes (the part moves as a solid) and the placed
+    // values and bounds are all finite: only then does a bound prove anything.
+    bool solid;
+    bool finite;
   };
   struct Figure {
     const GameObject* root;
     std::uint32_t firstMember, memberCount;
+    std::uint32_t firstLink, linkCount;   // its members' links, one member's after another
     vec3 rootEuler{0.f}, rootScale{1.f};  // as its members were placed
     vec3 lo{0.f}, hi{0.f};                // the members' bounds less the root's position
     float extent = 0.f;                   // largest value of lo and hi, for the rounding margin
     bool placed = false;                  // false until placed after grouping
     bool finite = false;
     bool rootHeld = false;  // a member is on the root itself, so the root lives while it does
+    // Its members' largest bound as the last query found it, kept while no link changed,
+    // the root turned alike and no member was placed since (none was stale then).
+    bool seenValid = false;
+    float seenRootTurn = 0.f, seenMost = 0.f;
   };
   std::vector<Figure> figures_;
   std::vector<FigureLink> figureLinks_;
@@ -326,6 +359,15 @@ class Physics : public WorldSystem {
   void PlaceFigure(Figure& f);
   void PlaceMember(Figure& f, FigureMember& m);
   void BoundFigure(Figure& f);
+  // This query's bound of every member of a placed figure (moved, stale); false when a
+  // level on its chains has another parent than when grouped.
+  bool CheckFigure(Figure& f, float rootTurn, float* most, bool* anyStale);
+  // Takes a level's values as seen now, with what they add to its member's bound.
+  static void SeeLink(FigureLink& link, const Transform& t);
+  // Whether the member's collider values are still the placed ones, bit for bit.
+  static bool KeepsValues(const FigureMember& m);
+  // Raycast for a ray whose direction Raycast has made unit already.
+  static bool RaycastUnit(const WorldShape& s, const Ray& ray, float maxDistance, RaycastHit* hit);
   bool RaycastFigures(const Ray& ray, float maxDistance, LayerMask mask, std::vector<RaycastHit>& hits);
 };
 

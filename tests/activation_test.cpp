@@ -182,4 +182,38 @@ TEST_F(ActivationTest, SwitchingOffStopsTheRoutinesOfThatTreeOnlyAndAtOnce) {
   EXPECT_EQ(world().routines().runningCount(), 0u);
 }
 
+// Switching passes over the hooks a type does not define, yet a component without any
+// still waits for its Start until its object is first switched on, and one that
+// inherits a hook from its base has it called.
+TEST_F(ActivationTest, SwitchingCallsTheHooksATypeHasAndStartsTheRest) {
+  struct Quiet : engine::Component {
+    int starts = 0;
+    void Start() override { ++starts; }
+  };
+  struct Counts : engine::Component {
+    int on = 0;
+    void OnEnable() override { ++on; }
+  };
+  struct Inherits : Counts {
+    void Start() override {}
+  };
+  engine::GameObject* o = world().CreateObject("o");
+  engine::GameObject* child = world().CreateObject("child", o);
+  o->SetActive(false);
+  auto* quiet = child->AddComponent<Quiet>();
+  auto* counts = child->AddComponent<Inherits>();
+  Step(2);
+  EXPECT_EQ(quiet->starts, 0);
+  EXPECT_EQ(counts->on, 0);
+  o->SetActive(true);
+  EXPECT_EQ(counts->on, 1);
+  Step();
+  EXPECT_EQ(quiet->starts, 1);
+  o->SetActive(false);
+  o->SetActive(true);
+  Step();
+  EXPECT_EQ(counts->on, 2);
+  EXPECT_EQ(quiet->starts, 1);
+}
+
 }  // namespace

@@ -99,9 +99,12 @@ TEST_F(CoreTest, UpdateFollowsCreationOrderAndNewComponentsWaitAFrame) {
 struct MidFrameCase {
   const char* what;
   void (*act)(engine::World&, Tracer&);
-  bool targetFirst;  // the target comes before the meddler in creation order
-  bool updated;      // the target's Update runs in the meddler's frame
+  bool targetFirst;                                    // the target comes before the meddler in creation order
+  bool updated;                                        // the target's Update runs in the meddler's frame
+  void (*prepare)(engine::World&, Tracer&) = nullptr;  // the frame before
 };
+
+engine::GameObject& HolderOf(Tracer& t) { return *t.gameObject()->parent(); }
 
 void PrintTo(const MidFrameCase& c, std::ostream* os) { *os << c.what; }
 
@@ -134,8 +137,9 @@ TEST_P(MidFrameChanges, ThePassSeesEachComponentAsItStandsWhenReached) {
     };
     Tracer* target = nullptr;
     auto makeTarget = [&] {
-      engine::GameObject* o = world().CreateObject("target");
-      made.emplace_back(o);
+      engine::GameObject* holder = world().CreateObject("holder");
+      made.emplace_back(holder);
+      engine::GameObject* o = world().CreateObject("target", holder);
       target = o->AddComponent<Tracer>();
       target->tag = "target";
     };
@@ -154,6 +158,7 @@ TEST_P(MidFrameChanges, ThePassSeesEachComponentAsItStandsWhenReached) {
     Step();
     if (std::string(c.what).rfind("re-", 0) == 0) target->SetEnabled(false);
     if (std::string(c.what) == "woken") world().SetFrameCallsAwake(*target, false);
+    if (c.prepare) c.prepare(world(), *target);
     m->target = target;
     m->act = c.act;
     m->armed = true;
@@ -185,7 +190,35 @@ INSTANTIATE_TEST_SUITE_P(
                      false, true},
         MidFrameCase{"put to sleep", [](engine::World& w, Tracer& t) { w.SetFrameCallsAwake(t, false); }, false, false},
         MidFrameCase{"woken", [](engine::World& w, Tracer& t) { w.SetFrameCallsAwake(t, true); }, false, true},
-        MidFrameCase{"woken", [](engine::World& w, Tracer& t) { w.SetFrameCallsAwake(t, true); }, true, false}),
+        MidFrameCase{"woken", [](engine::World& w, Tracer& t) { w.SetFrameCallsAwake(t, true); }, true, false},
+        MidFrameCase{"holder switched off", [](engine::World&, Tracer& t) { HolderOf(t).SetActive(false); }, false,
+                     false},
+        MidFrameCase{"holder switched back on", [](engine::World&, Tracer& t) { HolderOf(t).SetActive(true); }, false,
+                     true, [](engine::World&, Tracer& t) { HolderOf(t).SetActive(false); }},
+        MidFrameCase{"holder switched back on", [](engine::World&, Tracer& t) { HolderOf(t).SetActive(true); }, true,
+                     false, [](engine::World&, Tracer& t) { HolderOf(t).SetActive(false); }},
+        MidFrameCase{"switched off and on again",
+                     [](engine::World&, Tracer& t) {
+                       t.gameObject()->SetActive(false);
+                       t.gameObject()->SetActive(true);
+                     },
+                     false, true},
+        MidFrameCase{"moved under an inactive object",
+                     [](engine::World&, Tracer& t) {
+                       engine::GameObject* off = t.gameObject()->world().CreateObject("off", &HolderOf(t));
+                       off->SetActive(false);
+                       t.gameObject()->SetParent(off);
+                     },
+                     false, false},
+        MidFrameCase{"switched on inside a creation batch",
+                     [](engine::World& w, Tracer& t) {
+                       w.BeginCreationBatch();
+                       t.gameObject()->SetActive(true);
+                       w.EndCreationBatch(nullptr);
+                     },
+                     false, true, [](engine::World&, Tracer& t) { t.gameObject()->SetActive(false); }},
+        MidFrameCase{"its holder destroyed at once",
+                     [](engine::World& w, Tracer& t) { w.DestroyImmediate(&HolderOf(t)); }, false, false}),
     [](const ::testing::TestParamInfo<MidFrameCase>& i) {
       std::string n = std::string(i.param.what) + (i.param.targetFirst ? "_before" : "_after");
       for (char& ch : n)

@@ -239,6 +239,10 @@ TEST_F(PhysicsTest, KeptShapesFollowEveryChangeBetweenQueries) {
       {"root moved", [](Parts& p) { p.root->transform().localPosition.x += 2.f; }},
       {"middle joint turned", [](Parts& p) { p.mid->transform().localEulerAngles.z = 40.f; }},
       {"root scaled", [](Parts& p) { p.root->transform().localScale = vec3(1.5f); }},
+      {"root turned", [](Parts& p) { p.root->transform().localEulerAngles.y = 30.f; }},
+      {"middle joint moved", [](Parts& p) { p.mid->transform().localPosition.y += 0.25f; }},
+      {"middle joint scaled along one axis", [](Parts& p) { p.mid->transform().localScale.z = 2.f; }},
+      {"head moved", [](Parts& p) { p.head->transform().localPosition.z = 0.4f; }},
       {"re-parented", [](Parts& p) { p.head->gameObject()->SetParent(p.root, false); }},
       {"sphere radius and centre",
        [](Parts& p) {

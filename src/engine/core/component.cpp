@@ -12,6 +12,7 @@ bool Component::isActiveAndEnabled() const { return enabled_ && !destroying_ && 
 void Component::SetEnabled(bool enabled) {
   if (enabled_ == enabled) return;
   enabled_ = enabled;
+  if (owner_) owner_->world().RefreshFrameBits(*this);
   if (!awoken_ || destroying_ || !owner_->activeInHierarchy()) return;
   if (enabled) {
     owner_->world().ListForStart(this);

@@ -108,6 +108,25 @@ class Component {
     return calls;
   }
 
+  // Which of OnEnable and OnDisable a type defines: switching an object on or off calls
+  // only those (a mesh or a sprite has neither).
+  enum SwitchHook : std::uint8_t { kHooksEnable = 1, kHooksDisable = 2, kHooksBoth = 3 };
+  template <class T>
+  static constexpr std::uint8_t SwitchHooksOf() {
+    std::uint8_t hooks = 0;
+    if constexpr (requires { &T::OnEnable; }) {
+      if constexpr (!std::is_same_v<decltype(&T::OnEnable), void (Component::*)()>) hooks |= kHooksEnable;
+    } else {
+      hooks |= kHooksEnable;
+    }
+    if constexpr (requires { &T::OnDisable; }) {
+      if constexpr (!std::is_same_v<decltype(&T::OnDisable), void (Component::*)()>) hooks |= kHooksDisable;
+    } else {
+      hooks |= kHooksDisable;
+    }
+    return hooks;
+  }
+
   // What the frame's walks look for, declared by a type (and its subclasses) as
   // `static constexpr std::uint8_t kKinds`: the scene collection's renderables and the
   // UI walk's components. An object keeps the union of its components' kinds, and a
@@ -137,10 +156,11 @@ class Component {
     TypeKey key = nullptr;
     unsigned frameCalls = kCallsBoth;
     std::uint8_t kinds = 0;
+    std::uint8_t switchHooks = kHooksBoth;
   };
   template <class T>
   static constexpr TypeTraits TraitsOf() {
-    return {TypeKeyOf<T>(), FrameCallsOf<T>(), KindsOf<T>()};
+    return {TypeKeyOf<T>(), FrameCallsOf<T>(), KindsOf<T>(), SwitchHooksOf<T>()};
   }
 
   // `c` as a T, or nullptr: a key compare for final types, a cast for the rest.
@@ -160,6 +180,7 @@ class Component {
     typeKey_ = t.key;
     frameCalls_ = t.frameCalls;
     kinds_ = t.kinds;
+    switchHooks_ = t.switchHooks;
   }
 
   GameObject* owner_ = nullptr;
@@ -171,7 +192,9 @@ class Component {
   bool awoken_ = false;
   bool started_ = false;
   bool destroying_ = false;
+  bool frameAsleep_ = false;  // took itself off the frame's calls (World::SetFrameCallsAwake)
   std::uint8_t kinds_ = 0;
+  std::uint8_t switchHooks_ = kHooksBoth;
 };
 
 }  // namespace engine

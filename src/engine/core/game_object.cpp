@@ -17,6 +17,7 @@ void GameObject::RefreshHierarchyActive() {
   const bool now = activeSelf_ && (!parent_ || parent_->activeInHierarchy_);
   if (now == activeInHierarchy_) return;
   activeInHierarchy_ = now;
+  for (const auto& c : components_) world_->RefreshFrameBits(*c);
   for (GameObject* c : children_) c->RefreshHierarchyActive();
 }
 
@@ -32,8 +33,12 @@ void GameObject::SetActive(bool active) {
 void GameObject::PropagateActivation(bool nowActive) {
   if (destroying_) return;
   const Id self = id_;
-  // Held apart from `this`: a hook may destroy this object at once.
+  // Held apart from `this`: a hook may destroy this object at once. While nothing has
+  // been released since `releases`, every pointer held here is still the object it was.
   World* const world = world_;
+  const std::uint64_t releases = world->releaseCount();
+  auto gone = [&] { return world->releaseCount() != releases && !world->Resolve(self); };
+  // The world is looked at again only after a hook has run.
   if (nowActive) {
     for (size_t i = 0; i < components_.size(); ++i) {
       Component* c = components_[i].get();
@@ -41,20 +46,20 @@ void GameObject::PropagateActivation(bool nowActive) {
       if (!c->awoken_) {
         c->awoken_ = true;
         c->Awake();
+        if (gone() || !activeInHierarchy()) return;  // a hook changed the world under us
       }
-      if (!world->Resolve(self) || !activeInHierarchy()) return;  // a hook changed the world under us
-      if (c->enabled_) {
-        world->ListForStart(c);
-        c->OnEnable();
-      }
-      if (!world->Resolve(self) || !activeInHierarchy()) return;
+      if (!c->enabled_) continue;
+      world->ListForStart(c);
+      if (!(c->switchHooks_ & Component::kHooksEnable)) continue;
+      c->OnEnable();
+      if (gone() || !activeInHierarchy()) return;
     }
   } else {
     for (size_t i = 0; i < components_.size(); ++i) {
       Component* c = components_[i].get();
-      if (c->destroying_ || !c->awoken_) continue;
-      if (c->enabled_) c->OnDisable();
-      if (!world->Resolve(self) || activeInHierarchy()) return;  // a hook destroyed or re-activated us
+      if (c->destroying_ || !c->awoken_ || !c->enabled_ || !(c->switchHooks_ & Component::kHooksDisable)) continue;
+      c->OnDisable();
+      if (gone() || activeInHierarchy()) return;  // a hook destroyed or re-activated us
     }
     Routines& routines = world->routines();
     if (!routines.empty()) {
@@ -62,24 +67,34 @@ void GameObject::PropagateActivation(bool nowActive) {
       for (const auto& c : components_) routines.StopOwnedBy(c->id_);
     }
   }
-  // The children as they were, by handle: hooks below may re-parent or destroy them.
-  // Most objects have a handful, kept on the stack (each level of the recursion its own).
+  // The children as they were: hooks below may re-parent or destroy them. Most objects
+  // have a handful, kept on the stack (each level of the recursion its own); once
+  // anything has been released they are found again by handle.
+  struct Kid {
+    GameObject* object;
+    std::uint32_t index, generation;  // its Id, left unset until written
+  };
   constexpr size_t kInlineKids = 8;
-  ObjectRef inlineKids[kInlineKids];
-  std::vector<ObjectRef> moreKids;
+  Kid inlineKids[kInlineKids];  // only the first n are written
+  std::vector<Kid> moreKids;
   const size_t n = children_.size();
-  ObjectRef* kids = inlineKids;
+  Kid* kids = inlineKids;
   if (n > kInlineKids) {
-    moreKids.assign(children_.begin(), children_.end());
+    moreKids.resize(n);
     kids = moreKids.data();
-  } else {
-    std::copy(children_.begin(), children_.end(), inlineKids);
   }
-  for (size_t i = 0; i < n; ++i)
+  for (size_t i = 0; i < n; ++i) {
+    GameObject* child = children_[i];
+    kids[i] = {child, child->id_.index, child->id_.generation};
+  }
+  const std::uint64_t kidsReleases = world->releaseCount();
+  for (size_t i = 0; i < n; ++i) {
+    GameObject* child =
+        world->releaseCount() == kidsReleases ? kids[i].object : world->Resolve(Id{kids[i].index, kids[i].generation});
     // Skipped when a hook already moved it elsewhere, or switched the tree back.
-    if (GameObject* child = kids[i].get();
-        child && child->parent_ == this && child->activeSelf_ && child->activeInHierarchy() == nowActive)
+    if (child && child->parent_ == this && child->activeSelf_ && child->activeInHierarchy() == nowActive)
       child->PropagateActivation(nowActive);
+  }
 }
 
 RectTransform& GameObject::AddRectTransform() {

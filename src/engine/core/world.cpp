@@ -12,11 +12,6 @@
 namespace engine {
 namespace {
 
-// isActiveAndEnabled, in place for the frame's loops over every component.
-bool ActiveAndEnabled(const Component& c) {
-  return c.enabled() && !c.isDestroying() && c.gameObject() && c.gameObject()->activeInHierarchy();
-}
-
 World* g_current = nullptr;
 
 std::vector<std::pair<std::string, std::function<void()>>>& TeardownHooks() {
@@ -100,8 +95,7 @@ void World::FrameList::Add(Component* c, std::uint32_t slot) {
   if (place.size() <= slot) place.resize(slot + 1, 0);
   const size_t i = at.size();
   at.push_back(c);
-  if (awake.size() * 64 <= i) awake.push_back(0);
-  awake[i / 64] |= 1ull << (i % 64);
+  if (awake.size() * 64 <= i) awake.push_back(0);  // off: nothing has started yet
   place[slot] = static_cast<std::uint32_t>(i + 1);
 }
 
@@ -112,15 +106,6 @@ void World::FrameList::Release(std::uint32_t slot) {
   awake[i / 64] &= ~(1ull << (i % 64));
   place[slot] = 0;
   ++gone;
-}
-
-void World::FrameList::SetAwake(std::uint32_t slot, bool on) {
-  if (slot >= place.size() || place[slot] == 0) return;
-  const size_t i = place[slot] - 1;
-  if (on)
-    awake[i / 64] |= 1ull << (i % 64);
-  else
-    awake[i / 64] &= ~(1ull << (i % 64));
 }
 
 void World::FrameList::Compact() {
@@ -144,31 +129,31 @@ void World::FrameList::Compact() {
 
 template <bool kLate>
 void World::RunFrameList(FrameList& list) {
-  // Entries made during the pass wait for the next frame. Calls may wake, put to
-  // sleep, release or add entries: the bits are read afresh after each one.
-  // Only the place, the count and the list live across a call, so nothing spills.
+  // Entries made during the pass wait for the next frame. Calls may switch, release or
+  // add entries: after each one its word is read afresh from the next entry on, and a
+  // set bit is a call. Only the place, the count and the list live across a call.
   const size_t count = list.at.size();
-  for (size_t i = 0; i < count;) {
-    const std::uint64_t bits = list.awake[i / 64] >> (i % 64);
-    if (!bits) {
-      i = (i / 64 + 1) * 64;
-      continue;
+  for (size_t w = 0; w * 64 < count; ++w) {
+    std::uint64_t bits = list.awake[w];
+    while (bits) {
+      const size_t bit = static_cast<size_t>(std::countr_zero(bits));
+      const size_t i = w * 64 + bit;
+      if (i >= count) return;
+      Component* c = list.at[i];
+      assert(Calls(*c));
+      if constexpr (kLate)
+        c->LateUpdate();
+      else
+        c->Update();
+      bits = list.awake[w] & (~1ull << bit);
     }
-    i += static_cast<size_t>(std::countr_zero(bits));
-    if (i >= count) break;
-    Component* c = list.at[i++];
-    if (!c->started_ || !ActiveAndEnabled(*c) || c->owner_->destroying_) continue;
-    if constexpr (kLate)
-      c->LateUpdate();
-    else
-      c->Update();
   }
 }
 
 void World::SetFrameCallsAwake(const Component& c, bool awake) {
   if (!c.id_ || ResolveComp(c.id_) != &c) return;
-  updateList_.SetAwake(c.id_.index - 1, awake);
-  lateList_.SetAwake(c.id_.index - 1, awake);
+  const_cast<Component&>(c).frameAsleep_ = !awake;
+  RefreshFrameBits(c);
 }
 
 void World::ReleaseComponentSlot(std::uint32_t slot) {
@@ -178,10 +163,6 @@ void World::ReleaseComponentSlot(std::uint32_t slot) {
   freeCompSlots_.push_back(slot);
   updateList_.Release(slot);
   lateList_.Release(slot);
-}
-
-void World::ListForStart(Component* c) {
-  if (!c->started_) pendingStart_.push_back(c->id_);
 }
 
 void World::EndCreationBatch(GameObject* root) {
@@ -255,6 +236,7 @@ void World::RunStarts() {
       continue;
     }
     c->started_ = true;
+    RefreshFrameBits(*c);
     c->Start();
   }
   // Components created during Start wait for the next frame, after the kept ones.
@@ -319,6 +301,7 @@ void World::ProcessDestroys() {
 
 void World::MarkDestroying(GameObject* obj) {
   obj->destroying_ = true;
+  for (const auto& c : obj->components_) RefreshFrameBits(*c);
   for (GameObject* c : obj->children_) MarkDestroying(c);
 }
 
@@ -352,6 +335,7 @@ void World::DestroyNow(GameObject* obj) {
       Component* c = o->components_[i].get();
       if (c->destroying_) continue;
       c->destroying_ = true;
+      RefreshFrameBits(*c);
       if (c->awoken_) c->OnDestroy();
     }
     for (size_t i = 0; i < systems_.size(); ++i) systems_[i].system->OnObjectDestroyed(*o);
@@ -389,6 +373,7 @@ void World::DestroyComponentNow(Component* c) {
   GameObject* o = c->owner_;
   if (c->awoken_ && c->enabled_ && o->activeInHierarchy()) c->OnDisable();
   c->destroying_ = true;
+  RefreshFrameBits(*c);
   if (c->awoken_) c->OnDestroy();
   routines_.StopOwnedBy(c->id_);
   timers_.CancelOwned(c->id_);

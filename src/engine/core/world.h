@@ -162,8 +162,8 @@ class World {
     std::string object, method, text;
   };
   // The components one frame pass calls, in creation order: an entry per component,
-  // null once released, and a bit per entry for those listed and awake, so the pass
-  // steps from one awake entry to the next.
+  // null once released, and a bit per entry set exactly while the pass would call it
+  // (Calls()), so the pass steps from one such entry to the next and checks nothing else.
   struct FrameList {
     std::vector<Component*> at;
     std::vector<std::uint64_t> awake;
@@ -171,12 +171,32 @@ class World {
     size_t gone = 0;
     void Add(Component* c, std::uint32_t slot);
     void Release(std::uint32_t slot);
-    void SetAwake(std::uint32_t slot, bool awake);
+    void SetAwake(std::uint32_t slot, bool on) {
+      if (slot >= place.size() || place[slot] == 0) return;
+      const size_t i = place[slot] - 1;
+      if (on)
+        awake[i / 64] |= 1ull << (i % 64);
+      else
+        awake[i / 64] &= ~(1ull << (i % 64));
+    }
     void Compact();
   };
   template <bool kLate>
   static void RunFrameList(FrameList& list);
   void ReleaseComponentSlot(std::uint32_t slot);
+  // Started, enabled, awake, not being destroyed, on an active object not being destroyed.
+  static bool Calls(const Component& c) {
+    return !c.frameAsleep_ && c.started_ && c.enabled_ && !c.destroying_ && c.owner_->activeInHierarchy_ &&
+           !c.owner_->destroying_;
+  }
+  // Sets c's bits from Calls(c); every change to what it reads comes through here.
+  void RefreshFrameBits(const Component& c) {
+    if (!(c.frameCalls_ & Component::kCallsBoth) || !c.id_) return;
+    const bool on = Calls(c);
+    const std::uint32_t slot = c.id_.index - 1;
+    if (c.frameCalls_ & Component::kCallsUpdate) updateList_.SetAwake(slot, on);
+    if (c.frameCalls_ & Component::kCallsLateUpdate) lateList_.SetAwake(slot, on);
+  }
 
   Id RegisterComponent(Component* c);
   void AwakeAndEnable(GameObject* obj);
@@ -188,7 +208,9 @@ class World {
   void ReleaseTree(GameObject* obj);
   void MarkDestroying(GameObject* obj);
   // A component that has not started yet waits for its Start again (it was inactive).
-  void ListForStart(Component* c);
+  void ListForStart(Component* c) {
+    if (!c->started_) pendingStart_.push_back(c->id_);
+  }
   static bool LaterDestroy(const PendingDestroy& a, const PendingDestroy& b);
 
   // Objects and components released by any World; only ever compared for equality.

@@ -1077,7 +1077,8 @@ bool Physics::RaycastNearest(const Ray& ray, float maxDistance, RaycastHit* hit,
 
 void Physics::Gather() {
   Gathered& g = gathered_;
-  g.triggerFlags.clear();
+  g.wereTriggers.clear();
+  g.wereNot.clear();
   g.few.clear();
   g.swept.clear();
   g.direct.clear();
@@ -1090,7 +1091,7 @@ void Physics::Gather() {
     if (!c->participates()) continue;
     const int layer = c->gameObject()->layer();
     live.push_back({c, layer});
-    g.triggerFlags.emplace_back(c, c->isTrigger);
+    (c->isTrigger ? g.wereTriggers : g.wereNot).push_back(&c->isTrigger);
     ++onLayer[layer];
     if (c->isTrigger) triggerLayers |= LayerBit(layer);
   }
@@ -1131,8 +1132,12 @@ void Physics::DetectTriggers() {
   current.clear();
   bool regather = gathered_.list != listVersion_ || gathered_.enabling != enablingVersion_ ||
                   gathered_.layers != GameObject::layerChanges() || gathered_.matrix != matrixVersion_;
-  if (!regather)
-    for (const auto& [c, trigger] : gathered_.triggerFlags) regather |= c->isTrigger != trigger;
+  if (!regather) {
+    bool flipped = false;
+    for (const bool* f : gathered_.wereNot) flipped |= *f;
+    for (const bool* f : gathered_.wereTriggers) flipped |= !*f;
+    regather = flipped;
+  }
   if (regather) Gather();
   // No user code runs until the events, so chains are checked once for the pass.
   std::optional<Transform::ReadOnlyScope> placing(std::in_place);
@@ -1178,9 +1183,18 @@ void Physics::DetectTriggers() {
     entries_.push_back(e);
   }
   if (direct) {
+    // The few a trigger's layer meets, with their bounds at hand, made again only when
+    // the next trigger is on another layer.
+    int metLayer = -1;
     for (const Live& l : gathered_.direct) {
       Collider* t = l.collider;
-      const LayerMask meets = meets_[l.layer];
+      if (l.layer != metLayer) {
+        metLayer = l.layer;
+        met_.clear();
+        for (const Few& x : few_)
+          if (meets_[l.layer] & x.bit)
+            met_.push_back({x.collider, x.root, x.shape, x.shape->boundsMin, x.shape->boundsMax});
+      }
       vec3 lo, hi;
       const GameObject* root = nullptr;
       const WorldShape* shape = nullptr;
@@ -1190,9 +1204,9 @@ void Physics::DetectTriggers() {
         lo = shape->boundsMin;
         hi = shape->boundsMax;
       }
-      for (const Few& x : few_) {
-        if (x.collider == t || !(meets & x.bit) || x.root == root) continue;
-        const vec3 &xlo = x.shape->boundsMin, &xhi = x.shape->boundsMax;
+      for (const Met& x : met_) {
+        if (x.collider == t || x.root == root) continue;
+        const vec3 &xlo = x.lo, &xhi = x.hi;
         if (hi.x < xlo.x || xhi.x < lo.x || hi.y < xlo.y || xhi.y < lo.y || hi.z < xlo.z || xhi.z < lo.z) continue;
         if (!shape) shape = &t->CarriedTo(root);  // kept, as keptBounds found
         if (!Overlap(*shape, *x.shape)) continue;

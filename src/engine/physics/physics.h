@@ -260,11 +260,19 @@ class Physics : public WorldSystem {
     LayerMask bit;
   };
   std::vector<Few> few_;
+  struct Met {
+    Collider* collider;
+    const GameObject* root;
+    const WorldShape* shape;
+    vec3 lo, hi;
+  };
+  std::vector<Met> met_;
   // Who takes part in the pass and how, kept while the collider list, the layer matrix,
   // every object's layer and every collider's enabling stay and no isTrigger changed.
   struct Gathered {
     std::uint64_t list = ~0ull, enabling = ~0ull, layers = ~0ull, matrix = ~0ull;
-    std::vector<std::pair<const Collider*, bool>> triggerFlags;  // every participant's
+    // Every participant's isTrigger, by what it was: a pass only ORs (ANDs) the bytes.
+    std::vector<const bool*> wereTriggers, wereNot;
     std::vector<Live> few, swept, direct;  // on a few-collider layer, to sweep, triggers tested directly
     LayerMask directLayers = 0;
     bool anyTrigger = false;  // among the swept

@@ -29,6 +29,12 @@ namespace {
 using Clock = std::chrono::steady_clock;
 using holdout::bench::BattleStage;
 
+double ThreadCpuMs() {
+  timespec t{};
+  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+  return static_cast<double>(t.tv_sec) * 1e3 + static_cast<double>(t.tv_nsec) * 1e-6;
+}
+
 double Median(std::vector<double> v) {
   std::nth_element(v.begin(), v.begin() + static_cast<long>(v.size() / 2), v.end());
   return v[v.size() / 2];
@@ -61,6 +67,17 @@ struct DrawnBattle {
   std::unique_ptr<BattleStage> stage;
   std::string why;
   std::vector<const engine::GameObject*> owners;  // of the last collected frame's meshes
+  // When the renderer's frame began to be collected and when the collection and the
+  // UI's draw list were done, on the wall and on the main thread's CPU clock.
+  struct Mark {
+    Clock::time_point wall;
+    double cpu = 0;
+    void Now() {
+      wall = Clock::now();
+      cpu = ThreadCpuMs();
+    }
+  };
+  Mark collectStart, collectEnd, listEnd;
 
   explicit DrawnBattle(int zombies) {
     ::setenv("LIBGL_ALWAYS_SOFTWARE", "1", 0);
@@ -80,9 +97,15 @@ struct DrawnBattle {
         p->SwapBuffers();
         glFinish();  // a frame counts once the rasteriser has finished it
       });
-      renderer->SetUiSource([](engine::World&, engine::ui::DrawList& list) { engine::ui::BuildDrawListAll(list); });
-      renderer->SetFrameSource(
-          [this](engine::World& w, engine::FrameData& frame) { engine::CollectScene(w, frame, &owners); });
+      renderer->SetUiSource([this](engine::World&, engine::ui::DrawList& list) {
+        engine::ui::BuildDrawListAll(list);
+        listEnd.Now();
+      });
+      renderer->SetFrameSource([this](engine::World& w, engine::FrameData& frame) {
+        collectStart.Now();
+        engine::CollectScene(w, frame, &owners);
+        collectEnd.Now();
+      });
       return world;
     });
     stage->Fill(zombies);
@@ -106,13 +129,26 @@ void BM_BattleRenderOverFillFloor(benchmark::State& state) {
   engine::GlesRenderer* renderer = drawn.renderer;
   const engine::FrameData floor = FillFloor(DrawnBattle::kSize);
   std::vector<double> fill, battle;
+  // The battle frame's stages: the simulation up to the renderer, the collection, the
+  // UI's draw list, then the draw, swap and finish; wall and main-thread CPU.
+  constexpr int kStages = 4;
+  std::vector<double> stageWall[kStages], stageCpu[kStages];
   double rebuilds = 0, kept = 0, keptMade = 0;
   for (auto _ : state) {
     const auto t0 = Clock::now();
     drawn.DrawFloor(floor);
     const auto t1 = Clock::now();
+    const double c1 = ThreadCpuMs();
     drawn.stage->Step();
     const auto t2 = Clock::now();
+    const double c2 = ThreadCpuMs();
+    const Clock::time_point walls[kStages + 1] = {t1, drawn.collectStart.wall, drawn.collectEnd.wall,
+                                                  drawn.listEnd.wall, t2};
+    const double cpus[kStages + 1] = {c1, drawn.collectStart.cpu, drawn.collectEnd.cpu, drawn.listEnd.cpu, c2};
+    for (int s = 0; s < kStages; ++s) {
+      stageWall[s].push_back(std::chrono::duration<double, std::milli>(walls[s + 1] - walls[s]).count());
+      stageCpu[s].push_back(cpus[s + 1] - cpus[s]);
+    }
     rebuilds += renderer->stats().staticRebuilds;
     kept += renderer->stats().keptMap > 0 ? 1 : 0;
     keptMade += renderer->stats().keptMap == 2 ? 1 : 0;
@@ -134,12 +170,11 @@ void BM_BattleRenderOverFillFloor(benchmark::State& state) {
   state.counters["kept_share"] = kept / static_cast<double>(state.iterations());
   state.counters["kept_made"] = keptMade;
   state.counters["zombies"] = static_cast<double>(drawn.stage->LiveZombies());
-}
-
-double ThreadCpuMs() {
-  timespec t{};
-  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
-  return static_cast<double>(t.tv_sec) * 1e3 + static_cast<double>(t.tv_nsec) * 1e-6;
+  static const char* const kStageNames[kStages] = {"sim", "collect", "list", "draw"};
+  for (int s = 0; s < kStages; ++s) {
+    state.counters[std::string(kStageNames[s]) + "_ms"] = Median(stageWall[s]);
+    state.counters[std::string("cpu_") + kStageNames[s]] = Median(stageCpu[s]);
+  }
 }
 
 // The drawn battle frame taken apart: the last frame drawn again with only the

@@ -455,16 +455,16 @@ TEST_F(ArtTemplates, ZombiesDrawTheirDetailedPartsNearAndOnlyTheirFarFigureFar) 
         if (!o->activeSelf()) return;
         if (const auto* m = o->GetComponent<engine::MeshRenderer>(); m && m->enabled()) {
           const bool sized = engine::CoverArea(m->kind, o->transform().localToWorldMatrix()) > 0.f;
-          if (m->lod == engine::MeshLod::Far) {
+          if (m->lod() == engine::MeshLod::Far) {
             const engine::mat4& w = o->transform().localToWorldMatrix();
             const bool tiny = engine::CoversUnderSmallPart(m->kind, w, measure.ScaleAt(vec3(w[3])));
             EXPECT_EQ(drawn.count(o), far && !tiny ? 1u : 0u) << o->name();
             EXPECT_TRUE(posed.count(o->parent()->name())) << o->name() << " hangs on " << o->parent()->name();
             if (drawn.count(o) || !far) farJoints.insert(o->parent()->name());
-          } else if (m->lod == engine::MeshLod::Near && sized) {
+          } else if (m->lod() == engine::MeshLod::Near && sized) {
             ++detailed;
             shownDetailed += int(drawn.count(o));
-          } else if (m->lod == engine::MeshLod::Any && sized) {
+          } else if (m->lod() == engine::MeshLod::Any && sized) {
             EXPECT_TRUE(m->emissive || !o->IsChildOf(zombie->FindInDescendants("Root_jnt")))
                 << o->name() << " is drawn at both levels without being a glow";
           }

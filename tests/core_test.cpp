@@ -6,9 +6,11 @@
 #include <cmath>
 #include <cstdint>
 #include <functional>
+#include <map>
 #include <ostream>
 #include <random>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include <glm/gtc/matrix_transform.hpp>
@@ -656,7 +658,20 @@ TEST_F(CoreTest, SceneCountsFollowTheTree) {
     for (const engine::GameObject* child : o.children()) n += recount(*child);
     return n;
   };
+  // What a walk of the subtree finds to draw, in its order, with what decides a mesh's
+  // level: the scene tree version must move whenever this does.
+  using Seen = std::vector<std::tuple<const engine::Component*, int, std::uint64_t>>;
+  std::function<void(const engine::GameObject&, Seen&)> walk = [&](const engine::GameObject& o, Seen& seen) {
+    for (const auto& c : o.components())
+      if (c->kinds() & engine::Component::kSceneKinds) {
+        const auto* m = dynamic_cast<const engine::MeshRenderer*>(c.get());
+        seen.emplace_back(c.get(), m ? int(m->lod()) : -1, m ? m->staticSetId() : 0);
+      }
+    for (const engine::GameObject* child : o.children()) walk(*child, seen);
+  };
+  std::map<const engine::GameObject*, std::pair<Seen, std::uint64_t>> before;
   auto check = [&](int step) {
+    std::map<const engine::GameObject*, std::pair<Seen, std::uint64_t>> now;
     for (const engine::ObjectRef& r : objects)
       if (const engine::GameObject* o = r.get()) {
         SCOPED_TRACE(::testing::Message() << "object " << o->name() << " after step " << step);
@@ -664,12 +679,19 @@ TEST_F(CoreTest, SceneCountsFollowTheTree) {
         std::uint8_t kinds = 0;
         for (const auto& c : o->components()) kinds |= c->kinds();
         ASSERT_EQ(o->componentKinds(), kinds);
+        auto& [seen, version] = now[o];
+        walk(*o, seen);
+        version = o->sceneTreeVersion();
+        if (auto was = before.find(o); was != before.end() && was->second.first != seen) {
+          ASSERT_NE(version, was->second.second) << "what the subtree draws changed under the same version";
+        }
       }
+    before = std::move(now);
   };
   for (int step = 0; step < 300; ++step) {
     engine::GameObject* o = objects[size_t(pick(int(objects.size())))].get();
     if (!o) continue;
-    switch (pick(7)) {
+    switch (pick(9)) {
       case 0: o->AddComponent<engine::MeshRenderer>(); break;
       case 1: o->AddComponent<engine::Light>(); break;
       case 2: o->AddComponent<Plain>(); break;
@@ -685,9 +707,38 @@ TEST_F(CoreTest, SceneCountsFollowTheTree) {
       case 6:
         if (pick(8) == 0) world().Destroy(o);
         break;
+      case 7: o->SetSiblingIndex(pick(3)); break;
+      case 8:
+        if (auto* m = o->GetComponent<engine::MeshRenderer>()) m->SetLod(engine::MeshLod(pick(3)));
+        break;
     }
     if (step % 5 == 0) Step();
     check(step);
+  }
+}
+
+// What cannot change what a walk draws leaves the version alone, so what was kept
+// about the subtree stays in use through a battle's moving, switching and reordering.
+TEST_F(CoreTest, SceneTreeVersionStaysThroughWhatDrawsTheSame) {
+  engine::GameObject* root = world().CreateObject("root");
+  engine::GameObject* joint = world().CreateObject("joint", root);
+  world().CreateObject("part", joint)->AddComponent<engine::MeshRenderer>();
+  engine::GameObject* empty = world().CreateObject("empty", root);
+  using Edit = std::function<void()>;
+  const std::pair<const char*, Edit> edits[] = {
+      {"moved and turned",
+       [&] { joint->transform().localPosition.x += 1.f, joint->transform().localEulerAngles.y = 9.f; }},
+      {"switched off and on", [&] { joint->SetActive(false), joint->SetActive(true); }},
+      {"a plain component added", [&] { joint->AddComponent<Plain>(); }},
+      {"an empty child added", [&] { world().CreateObject("more", joint); }},
+      {"a child without renderables reordered", [&] { empty->SetAsFirstSibling(); }},
+      {"a child put where it already is", [&] { joint->SetSiblingIndex(joint->GetSiblingIndex()); }},
+  };
+  for (const auto& [what, edit] : edits) {
+    SCOPED_TRACE(what);
+    const std::uint64_t version = root->sceneTreeVersion();
+    edit();
+    EXPECT_EQ(root->sceneTreeVersion(), version);
   }
 }
 

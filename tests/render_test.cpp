@@ -1250,14 +1250,14 @@ TEST_F(SceneCollectionTest, AFigureWithAFarStandInSwapsLevelsWithHysteresis) {
   auto part = [&](const char* name, engine::MeshLod lod) {
     engine::GameObject* o = Mesh(name, joint);
     o->transform().localScale = vec3(0.4f);
-    o->GetComponent<engine::MeshRenderer>()->lod = lod;
+    o->GetComponent<engine::MeshRenderer>()->SetLod(lod);
     return o;
   };
   engine::GameObject* detailed = part("Torso", engine::MeshLod::Near);
   engine::GameObject* far = part("FarTorso", engine::MeshLod::Far);
   engine::GameObject* glow = part("Glow", engine::MeshLod::Any);
   engine::GameObject* stray = Mesh("stray");  // a far box with no group above it
-  stray->GetComponent<engine::MeshRenderer>()->lod = engine::MeshLod::Far;
+  stray->GetComponent<engine::MeshRenderer>()->SetLod(engine::MeshLod::Far);
   stray->transform().localPosition = {0, 0, 5.f};
   const struct {
     float pixels;
@@ -1346,6 +1346,80 @@ TEST_F(SceneCollectionTest, BillboardsKeepTheirShapeBlendAndSpinFromTheTemplate)
   }
 }
 
+// Figures and batches draw from lists of their parts kept between frames: after any
+// edit of the tree, a frame from the kept lists is the frame from lists made afresh,
+// and the edit shows in it.
+TEST_F(SceneCollectionTest, KeptPartListsDrawWhatFreshOnesDraw) {
+  LodFigure();
+  ShowFigureAt(200);  // near: its detailed parts
+  engine::GameObject* hips = world().CreateObject("Hips_jnt", figure_);
+  engine::GameObject* spine = world().CreateObject("Spine_jnt", hips);
+  auto part = [&](const char* name, engine::GameObject* parent, engine::MeshLod lod) {
+    engine::GameObject* o = Mesh(name, parent);
+    o->transform().localScale = vec3(0.3f);
+    o->GetComponent<engine::MeshRenderer>()->SetLod(lod);
+    return o;
+  };
+  engine::GameObject* torso = part("Torso", spine, engine::MeshLod::Near);
+  engine::GameObject* vest = part("Vest", spine, engine::MeshLod::Near);
+  engine::GameObject* farTorso = part("FarTorso", spine, engine::MeshLod::Far);
+  engine::GameObject* pelvis = part("Pelvis", hips, engine::MeshLod::Any);
+  engine::GameObject* map = world().CreateObject("map");
+  map->AddComponent<engine::StaticBatch>();
+  engine::GameObject* wall = Mesh("wall", world().CreateObject("walls", map));
+  wall->transform().localPosition = {0, 0, 10};
+  Step();  // the batch gathers
+
+  // The meshes drawn, by owner and placement, and the batch's live records.
+  using Drawn = std::pair<std::vector<std::pair<const engine::GameObject*, vec3>>, std::vector<std::uint8_t>>;
+  auto collect = [&] {
+    FrameData f;
+    std::vector<const engine::GameObject*> owners;
+    engine::CollectScene(world(), f, &owners);
+    Drawn d;
+    for (size_t i = 0; i < owners.size(); ++i) d.first.emplace_back(owners[i], vec3(f.meshes[i].world[3]));
+    for (const engine::StaticBatchDraw& b : f.staticBatches)
+      d.second.insert(d.second.end(), b.live.begin(), b.live.end());
+    return d;
+  };
+  std::function<void(engine::GameObject*)> stampAll = [&](engine::GameObject* o) {
+    o->StampSceneTree();
+    for (engine::GameObject* c : o->children()) stampAll(c);
+  };
+  using Edit = std::function<void()>;
+  engine::GameObject* sign = nullptr;
+  const std::pair<const char*, Edit> edits[] = {
+      {"a part added under a joint", [&] { part("Collar", spine, engine::MeshLod::Near); }},
+      {"a mesh put on a joint", [&] { hips->AddComponent<engine::MeshRenderer>(); }},
+      {"a part moved to another joint", [&] { vest->SetParent(hips, false); }},
+      {"a part taken out of the figure", [&] { pelvis->SetParent(nullptr); }},
+      {"parts reordered", [&] { vest->SetAsFirstSibling(); }},
+      {"the figure turned coarse", [&] { ShowFigureAt(60); }},
+      {"a part's level changed", [&] { torso->GetComponent<engine::MeshRenderer>()->SetLod(engine::MeshLod::Far); }},
+      {"a part's mesh removed", [&] { world().Destroy(torso->GetComponent<engine::MeshRenderer>()), Step(); }},
+      {"a part destroyed", [&] { world().DestroyImmediate(farTorso); }},
+      {"a figure of its own inside", [&] { spine->AddComponent<engine::LodGroup>()->coarseBelowPixels = 0.f; }},
+      {"a joint switched off", [&] { spine->SetActive(false); }},
+      {"a mesh added to the map",
+       [&] {
+         (sign = Mesh("sign", map))->transform().localPosition = {1, 0, 10};
+       }},
+      {"a map mesh switched off", [&] { wall->SetActive(false); }},
+      {"a map mesh destroyed", [&] { world().DestroyImmediate(sign); }},
+  };
+  Drawn last = collect();
+  for (const auto& [what, edit] : edits) {
+    SCOPED_TRACE(what);
+    edit();
+    const Drawn kept = collect();
+    for (engine::GameObject* root : world().roots()) stampAll(root);
+    const Drawn fresh = collect();
+    EXPECT_EQ(kept, fresh);
+    EXPECT_NE(kept, last) << "the edit shows";
+    last = fresh;
+  }
+}
+
 // A batch records what stays put; the collector draws from the record only what
 // still matches it and hands everything else over as instances.
 TEST_F(SceneCollectionTest, StaticBatchKeepsStillMeshesAndLetsChangedOnesGo) {
@@ -1389,8 +1463,8 @@ TEST_F(SceneCollectionTest, StaticBatchKeepsStillMeshesAndLetsChangedOnesGo) {
     batch->Gather();
     const std::shared_ptr<const engine::StaticMeshSet> set = batch->set();
     ASSERT_EQ(set->meshes.size(), 2u);
-    const auto wallIndex = wall->GetComponent<engine::MeshRenderer>()->staticIndex;
-    const auto doorIndex = door->GetComponent<engine::MeshRenderer>()->staticIndex;
+    const auto wallIndex = wall->GetComponent<engine::MeshRenderer>()->staticIndex();
+    const auto doorIndex = door->GetComponent<engine::MeshRenderer>()->staticIndex();
     EXPECT_EQ(vec3(set->meshes[doorIndex].world[3]), vec3(2, 0, 10));
     const engine::ObjectRef wallRef(wall);
     c.change(wall);

@@ -155,17 +155,21 @@ void GameObject::SetSiblingIndex(int index) {
   // One pass over the siblings between the old place and the new: a pooled object
   // brought to the front of hundreds of siblings moves every frame.
   const auto at = std::find(list.begin(), list.end(), this);
+  bool moved = true;
   if (at != list.end()) {
     const auto to = list.begin() + std::clamp(index, 0, static_cast<int>(list.size()) - 1);
     if (at < to) {
       std::rotate(at, at + 1, to + 1);
     } else if (to < at) {
       std::rotate(to, at, at + 1);
+    } else {
+      moved = false;
     }
   } else {
     list.insert(list.begin() + std::clamp(index, 0, static_cast<int>(list.size())), this);
   }
   if (parent_ && parent_->rect_) parent_->rect_->MarkDirty();
+  if (moved && parent_ && sceneInTree_) parent_->StampSceneTree();
 }
 
 void GameObject::SetAsLastSibling() { SetSiblingIndex(1 << 30); }
@@ -200,7 +204,16 @@ GameObject* GameObject::FindInDescendants(std::string_view name, bool includeIna
 std::string GameObject::path() const { return parent_ ? parent_->path() + "/" + name_ : name_; }
 
 void GameObject::AddSceneCount(std::int64_t delta) {
-  for (GameObject* o = this; o; o = o->parent_) o->sceneInTree_ = std::uint32_t(std::int64_t(o->sceneInTree_) + delta);
+  const std::uint64_t version = ++sceneEdits_;
+  for (GameObject* o = this; o; o = o->parent_) {
+    o->sceneInTree_ = std::uint32_t(std::int64_t(o->sceneInTree_) + delta);
+    o->sceneVersion_ = version;
+  }
+}
+
+void GameObject::StampSceneTree() {
+  const std::uint64_t version = ++sceneEdits_;
+  for (GameObject* o = this; o; o = o->parent_) o->sceneVersion_ = version;
 }
 
 void GameObject::Detached(const Component& gone) {

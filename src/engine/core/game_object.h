@@ -99,6 +99,14 @@ class GameObject {
   // Components of a scene kind on this object and its descendants; 0: nothing in the
   // subtree can draw in 3D.
   std::uint32_t sceneComponentsInTree() const { return sceneInTree_; }
+  // Changes (to a value no object has had) whenever the scene components in this
+  // subtree may have changed as a set or in walk order: one added or removed, a subtree
+  // holding some moved in, out or among its siblings. What is kept about the subtree's
+  // renderables stays good while it holds; their fields and activity are not covered.
+  std::uint64_t sceneTreeVersion() const { return sceneVersion_; }
+  // A new scene tree version here and on every ancestor: for a renderable whose
+  // settings decide whether a walk draws it at all.
+  void StampSceneTree();
   template <class T>
   T* GetComponentInParent() const {
     for (const GameObject* o = this; o; o = o->parent_)
@@ -118,6 +126,13 @@ class GameObject {
     return all;
   }
   const std::vector<std::unique_ptr<Component>>& components() const { return components_; }
+  // Asks the caches for what reading its activity and placement touches, ahead of a walk
+  // over a list of objects.
+  void PrefetchPlacement() const {
+    __builtin_prefetch(&activeInHierarchy_);
+    __builtin_prefetch(&parent_);
+    transform_.Prefetch();
+  }
 
  private:
   friend class World;
@@ -156,6 +171,8 @@ class GameObject {
   bool destroying_ = false;
   std::uint8_t kinds_ = 0;
   std::uint32_t sceneInTree_ = 0;
+  static inline std::uint64_t sceneEdits_ = 0;  // only grows, so versions never repeat
+  std::uint64_t sceneVersion_ = 0;
   Transform transform_;
   std::unique_ptr<RectTransform> rect_;
   GameObject* parent_ = nullptr;

@@ -73,6 +73,12 @@ class Transform {
   vec3 InverseTransformPoint(const vec3& world) const;
   vec3 TransformDirection(const vec3& local) const { return rotation() * local; }
 
+  // Asks the caches for the lines a placement check reads.
+  void Prefetch() const {
+    const char* p = reinterpret_cast<const char*>(this);
+    for (size_t at = 0; at < sizeof(Transform); at += 64) __builtin_prefetch(p + at);
+  }
+
   // While one lives, nothing writes a transform (a query that only reads placements),
   // so each matrix on a chain is checked against its values once, not on every call.
   class ReadOnlyScope {

@@ -22,24 +22,37 @@ struct Collector {
     // over whole; an object's kinds say which look-ups can find anything.
     if (!obj->activeSelf() || obj->sceneComponentsInTree() == 0) return;
     const std::uint8_t kinds = obj->componentKinds();
+    LodGroup* figure = nullptr;
     if (kinds & Component::kKindLodGroup)
-      if (auto* g = obj->GetComponent<LodGroup>(); g && g->enabled()) {
-        const float h = g->height * obj->transform().lossyScale().y;
-        const vec3 middle = obj->transform().position() + obj->transform().up() * (h * 0.5f);
-        coarseFigure = g->ChooseCoarse(h * measure.ScaleAt(middle));
+      if (auto* g = obj->GetComponent<LodGroup>()) {
+        figure = g;
+        if (g->enabled()) {
+          const float h = g->height * obj->transform().lossyScale().y;
+          const vec3 middle = obj->transform().position() + obj->transform().up() * (h * 0.5f);
+          coarseFigure = g->ChooseCoarse(h * measure.ScaleAt(middle));
+        }
       }
-    bool opened = false;
+    StaticBatch* batch = nullptr;
     if (kinds & Component::kKindStaticBatch)
       if (auto* b = obj->GetComponent<StaticBatch>(); b && b->enabled() && b->set()) {
         frame.staticBatches.push_back({b->set(), frame.TakeLiveFlags(b->set()->meshes.size())});
         openBatches.push_back(frame.staticBatches.size() - 1);
-        opened = true;
+        batch = b;
       }
+    Emit(obj, kinds, coarseFigure, nullptr);
+    SceneParts* parts = figure && batch ? nullptr : figure ? &figure->parts() : batch ? &batch->parts() : nullptr;
+    if (!parts || !VisitParts(*obj, *parts, coarseFigure))
+      for (GameObject* child : obj->children()) Visit(child, coarseFigure);
+    if (batch) openBatches.pop_back();
+  }
+
+  // What one object draws; `mesh`, when given, is taken as its first mesh.
+  void Emit(GameObject* obj, std::uint8_t kinds, bool coarseFigure, MeshRenderer* mesh) {
     if (kinds & Component::kKindMesh)
-      if (auto* m = obj->GetComponent<MeshRenderer>();
-          m && m->enabled() && (m->staticSetId || DrawsAtLevel(*m, coarseFigure))) {
+      if (auto* m = mesh && !mesh->isDestroying() ? mesh : obj->GetComponent<MeshRenderer>();
+          m && m->enabled() && (m->staticSetId() || DrawsAtLevel(*m, coarseFigure))) {
         const mat4& world = obj->transform().localToWorldMatrix();
-        if (m->staticSetId) {
+        if (m->staticSetId()) {
           if (!MarkLive(*m, world)) Add(*m, world, obj);
         } else if (Shows(*m, world, coarseFigure)) {
           Add(*m, world, obj);
@@ -77,8 +90,58 @@ struct Collector {
       }
     if (!light && (kinds & Component::kKindLight))
       if (auto* l = obj->GetComponent<Light>(); l && l->enabled()) light = l;
-    for (GameObject* child : obj->children()) Visit(child, coarseFigure);
-    if (opened) openBatches.pop_back();
+  }
+
+  // A figure's or batch's subtree from its kept list of parts, in the walk's order: what
+  // the walk would reach is what is active in the hierarchy, since `root` was reached.
+  // False when the subtree holds what the list does not cover (then walked).
+  bool VisitParts(const GameObject& root, SceneParts& parts, bool coarseFigure) {
+    if (!parts.made || parts.version != root.sceneTreeVersion()) MakeParts(root, parts);
+    if (parts.walked) return false;
+    const std::uint8_t level = coarseFigure ? ScenePart::kCoarse : ScenePart::kFull;
+    const ScenePart* const list = parts.list.data();
+    const size_t n = parts.list.size();
+    // The parts lie all over the heap and the frame's raster work has just pushed them
+    // out of the caches: what a part a few ahead reads is asked for while this one is done.
+    constexpr size_t kAhead = 6;
+    for (size_t i = 0; i < n; ++i) {
+      if (i + kAhead < n) Prefetch(list[i + kAhead], level);
+      const ScenePart& p = list[i];
+      if ((p.levels & level) && p.object->activeInHierarchy()) Emit(p.object, p.kinds, coarseFigure, p.mesh);
+    }
+    return true;
+  }
+  static void Prefetch(const ScenePart& p, std::uint8_t level) {
+    if (!(p.levels & level)) return;
+    p.object->PrefetchPlacement();
+    if (p.mesh) __builtin_prefetch(p.mesh);
+  }
+  static void MakeParts(const GameObject& root, SceneParts& parts) {
+    parts.list.clear();
+    parts.walked = !GatherParts(root, parts.list);
+    if (parts.walked) parts.list.clear();
+    parts.version = root.sceneTreeVersion();
+    parts.made = true;
+  }
+  static bool GatherParts(const GameObject& obj, std::vector<ScenePart>& out) {
+    for (GameObject* child : obj.children()) {
+      if (child->sceneComponentsInTree() == 0) continue;
+      const std::uint8_t kinds = child->componentKinds() & Component::kSceneKinds;
+      // Another figure's level or a batch's records below: left to the walk.
+      if (kinds & (Component::kKindLodGroup | Component::kKindStaticBatch)) return false;
+      if (kinds) {
+        ScenePart& p = out.emplace_back();
+        p.object = child;
+        p.kinds = kinds;
+        p.mesh = kinds & Component::kKindMesh ? child->GetComponent<MeshRenderer>() : nullptr;
+        p.levels = ScenePart::kFull | ScenePart::kCoarse;
+        // A mesh alone, drawn at one level only, is not looked at on the other.
+        if (kinds == Component::kKindMesh && p.mesh && !p.mesh->staticSetId() && p.mesh->lod() != MeshLod::Any)
+          p.levels = p.mesh->lod() == MeshLod::Far ? ScenePart::kCoarse : ScenePart::kFull;
+      }
+      if (!GatherParts(*child, out)) return false;
+    }
+    return true;
   }
 
   void Add(const MeshRenderer& m, const mat4& world, const GameObject* obj) {
@@ -91,7 +154,7 @@ struct Collector {
   // out what would cover under a few pixels (a far figure's stains, off in the distance).
   // Asked before the world matrix is: a far figure's detailed parts cost no placement.
   static bool DrawsAtLevel(const MeshRenderer& m, bool coarseFigure) {
-    return m.lod == MeshLod::Any || (m.lod == MeshLod::Far) == coarseFigure;
+    return m.lod() == MeshLod::Any || (m.lod() == MeshLod::Far) == coarseFigure;
   }
   bool Shows(const MeshRenderer& m, const mat4& world, bool coarseFigure) const {
     if (CoverArea(m.kind, world) <= 0.f) return false;
@@ -102,9 +165,9 @@ struct Collector {
   bool MarkLive(const MeshRenderer& m, const mat4& world) {
     for (auto it = openBatches.rbegin(); it != openBatches.rend(); ++it) {
       StaticBatchDraw& d = frame.staticBatches[*it];
-      if (d.set->id != m.staticSetId) continue;
+      if (d.set->id != m.staticSetId()) continue;
       if (!MatchesRecord(m, world, *d.set)) return false;
-      d.live[m.staticIndex] = 1;
+      d.live[m.staticIndex()] = 1;
       return true;
     }
     return false;

@@ -6,6 +6,7 @@
 // so a near figure always draws every part. It turns full again only above that
 // height by `hysteresis` more, so a figure swaying at the threshold does not flicker.
 #include "engine/core/component.h"
+#include "engine/scene3d/scene_parts.h"
 
 namespace engine {
 
@@ -24,8 +25,12 @@ class LodGroup final : public Component {
   // {"height": 1.8, "coarseBelowPixels": 150, "hysteresis": 0.15}
   void Configure(const nlohmann::json& settings) override;
 
+  // Kept for the scene collector (engine/scene3d/scene_parts.h).
+  SceneParts& parts() { return parts_; }
+
  private:
   bool coarse_ = false;
+  SceneParts parts_;
 };
 
 }  // namespace engine

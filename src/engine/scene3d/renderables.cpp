@@ -97,15 +97,30 @@ void MeshRenderer::Configure(const nlohmann::json& s) {
   }
   color = json::Color(s, "color", color);
   emissive = json::Bool(s, "emissive", emissive);
-  const std::string l = json::String(s, "lod", lod == MeshLod::Near ? "near" : lod == MeshLod::Far ? "far" : "any");
+  const std::string l = json::String(s, "lod", lod_ == MeshLod::Near ? "near" : lod_ == MeshLod::Far ? "far" : "any");
   if (l == "near") {
-    lod = MeshLod::Near;
+    SetLod(MeshLod::Near);
   } else if (l == "far") {
-    lod = MeshLod::Far;
+    SetLod(MeshLod::Far);
   } else {
-    lod = MeshLod::Any;
+    SetLod(MeshLod::Any);
     if (l != "any") Log::Warn("MeshRenderer: unknown lod \"" + l + "\"; drawn at every level");
   }
+}
+
+// Both decide whether a figure's level draws the mesh at all, which the scene
+// collector keeps per figure while the figure's scene tree version holds.
+void MeshRenderer::SetLod(MeshLod lod) {
+  if (lod == lod_) return;
+  lod_ = lod;
+  if (GameObject* o = gameObject()) o->StampSceneTree();
+}
+
+void MeshRenderer::SetStaticRecord(std::uint64_t setId, std::uint32_t index) {
+  if (setId == staticSetId_ && index == staticIndex_) return;
+  staticSetId_ = setId;
+  staticIndex_ = index;
+  if (GameObject* o = gameObject()) o->StampSceneTree();
 }
 
 // --- Light ----------------------------------------------------------------

@@ -35,7 +35,9 @@ class MeshRenderer final : public Component, public IColorTarget {
   vec4 color{1.f, 1.f, 1.f, 1.f};
   // Drawn at full colour, unaffected by light and fog (muzzle glow, markers).
   bool emissive = false;
-  MeshLod lod = MeshLod::Any;
+  // The figure's level it is drawn at (engine/scene3d/lod_group.h).
+  MeshLod lod() const { return lod_; }
+  void SetLod(MeshLod lod);
 
   vec4 GetColor() override { return color; }
   void SetColor(vec4 c) override { color = c; }
@@ -45,8 +47,14 @@ class MeshRenderer final : public Component, public IColorTarget {
 
   // Set by the StaticBatch that recorded this mesh (0: none): the set's id and the
   // record's index in it.
-  std::uint64_t staticSetId = 0;
-  std::uint32_t staticIndex = 0;
+  std::uint64_t staticSetId() const { return staticSetId_; }
+  std::uint32_t staticIndex() const { return staticIndex_; }
+  void SetStaticRecord(std::uint64_t setId, std::uint32_t index);
+
+ private:
+  MeshLod lod_ = MeshLod::Any;
+  std::uint64_t staticSetId_ = 0;
+  std::uint32_t staticIndex_ = 0;
 };
 
 class Light final : public Component {

@@ -24,8 +24,7 @@ void Record(GameObject& obj, const StaticBatch& owner, StaticMeshSet& set) {
   if (!obj.activeSelf() || Moves(obj)) return;
   if (auto* other = obj.GetComponent<StaticBatch>(); other && other != &owner) return;
   if (auto* m = obj.GetComponent<MeshRenderer>(); m && m->enabled()) {
-    m->staticSetId = set.id;
-    m->staticIndex = std::uint32_t(set.meshes.size());
+    m->SetStaticRecord(set.id, std::uint32_t(set.meshes.size()));
     set.meshes.push_back({m->kind, obj.transform().localToWorldMatrix(), m->color, m->emissive});
   }
   for (GameObject* child : obj.children()) Record(*child, owner, set);
@@ -41,8 +40,8 @@ void StaticBatch::Gather() {
 }
 
 bool MatchesRecord(const MeshRenderer& mesh, const mat4& world, const StaticMeshSet& set) {
-  if (mesh.staticSetId != set.id || mesh.staticIndex >= set.meshes.size()) return false;
-  const StaticMeshRecord& r = set.meshes[mesh.staticIndex];
+  if (mesh.staticSetId() != set.id || mesh.staticIndex() >= set.meshes.size()) return false;
+  const StaticMeshRecord& r = set.meshes[mesh.staticIndex()];
   // Bitwise: a record stands for exactly what was gathered.
   return r.kind == mesh.kind && r.emissive == mesh.emissive &&
          std::memcmp(&r.color, &mesh.color, sizeof r.color) == 0 && std::memcmp(&r.world, &world, sizeof r.world) == 0;

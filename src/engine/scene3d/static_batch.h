@@ -13,6 +13,7 @@
 #include "engine/core/component.h"
 #include "engine/core/math.h"
 #include "engine/scene3d/renderables.h"
+#include "engine/scene3d/scene_parts.h"
 
 namespace engine {
 
@@ -44,8 +45,12 @@ class StaticBatch final : public Component {
     if (!set_) Gather();
   }
 
+  // Kept for the scene collector (engine/scene3d/scene_parts.h).
+  SceneParts& parts() { return parts_; }
+
  private:
   std::shared_ptr<const StaticMeshSet> set_;
+  SceneParts parts_;
 };
 
 // Whether `mesh` (on an object whose world matrix is `world`) is still the record

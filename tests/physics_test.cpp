@@ -226,39 +226,39 @@ TEST_F(PhysicsTest, ChildColliderFollowsItsParentsScaleAndMoves) {
 // Queries keep each shape while its chain and values stay; every kind of change
 // between two queries must still reach the second.
 TEST_F(PhysicsTest, KeptShapesFollowEveryChangeBetweenQueries) {
-  struct Parts {
+  struct Limbs {
     GameObject *root, *mid;
     SphereCollider* head;
     CapsuleCollider* body;
   };
   struct Case {
     const char* name;
-    std::function<void(Parts&)> change;
+    std::function<void(Limbs&)> change;
   };
   const Case cases[] = {
-      {"root moved", [](Parts& p) { p.root->transform().localPosition.x += 2.f; }},
-      {"middle joint turned", [](Parts& p) { p.mid->transform().localEulerAngles.z = 40.f; }},
-      {"root scaled", [](Parts& p) { p.root->transform().localScale = vec3(1.5f); }},
-      {"root turned", [](Parts& p) { p.root->transform().localEulerAngles.y = 30.f; }},
-      {"middle joint moved", [](Parts& p) { p.mid->transform().localPosition.y += 0.25f; }},
-      {"middle joint scaled along one axis", [](Parts& p) { p.mid->transform().localScale.z = 2.f; }},
-      {"head moved", [](Parts& p) { p.head->transform().localPosition.z = 0.4f; }},
-      {"re-parented", [](Parts& p) { p.head->gameObject()->SetParent(p.root, false); }},
+      {"root moved", [](Limbs& p) { p.root->transform().localPosition.x += 2.f; }},
+      {"middle joint turned", [](Limbs& p) { p.mid->transform().localEulerAngles.z = 40.f; }},
+      {"root scaled", [](Limbs& p) { p.root->transform().localScale = vec3(1.5f); }},
+      {"root turned", [](Limbs& p) { p.root->transform().localEulerAngles.y = 30.f; }},
+      {"middle joint moved", [](Limbs& p) { p.mid->transform().localPosition.y += 0.25f; }},
+      {"middle joint scaled along one axis", [](Limbs& p) { p.mid->transform().localScale.z = 2.f; }},
+      {"head moved", [](Limbs& p) { p.head->transform().localPosition.z = 0.4f; }},
+      {"re-parented", [](Limbs& p) { p.head->gameObject()->SetParent(p.root, false); }},
       {"sphere radius and centre",
-       [](Parts& p) {
+       [](Limbs& p) {
          p.head->radius = 0.9f;
          p.head->center = {0.f, 0.5f, 0.f};
        }},
       {"capsule height and direction",
-       [](Parts& p) {
+       [](Limbs& p) {
          p.body->height = 4.f;
          p.body->direction = 2;
        }},
-      {"nothing", [](Parts&) {}},
+      {"nothing", [](Limbs&) {}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    Parts p;
+    Limbs p;
     p.root = Make("Root", {0, 0, 10});
     p.mid = Make("Mid", {0, 1, 0}, p.root);
     p.head = With<SphereCollider>(Make("Head", {0, 0.5f, 0}, p.mid));
@@ -1162,7 +1162,7 @@ namespace {
 // to the bound: a change confined to one field (or to a word's other half), a value
 // that is not a number, or a level put back as it was placed must each still be seen.
 TEST_F(PhysicsTest, FigureLevelsChangedInOneFieldAreSeen) {
-  struct Parts {
+  struct Limbs {
     GameObject *root, *mid, *head;
     SphereCollider* ball;
     BoxCollider* box;
@@ -1171,24 +1171,24 @@ TEST_F(PhysicsTest, FigureLevelsChangedInOneFieldAreSeen) {
   };
   struct Case {
     const char* name;
-    std::function<void(Parts&)> change;
-    std::function<void(Parts&)> after;  // a second change, queried again; may be empty
+    std::function<void(Limbs&)> change;
+    std::function<void(Limbs&)> after;  // a second change, queried again; may be empty
   };
   const float nan = std::numeric_limits<float>::quiet_NaN();
   const Case cases[] = {
-      {"the last scale component only", [](Parts& p) { p.mid->transform().localScale.z = 3.f; }, {}},
-      {"the position's z only", [](Parts& p) { p.mid->transform().localPosition.z += 0.8f; }, {}},
-      {"the angles' x only", [](Parts& p) { p.mid->transform().localEulerAngles.x = 60.f; }, {}},
+      {"the last scale component only", [](Limbs& p) { p.mid->transform().localScale.z = 3.f; }, {}},
+      {"the position's z only", [](Limbs& p) { p.mid->transform().localPosition.z += 0.8f; }, {}},
+      {"the angles' x only", [](Limbs& p) { p.mid->transform().localEulerAngles.x = 60.f; }, {}},
       {"an angle not a number, then the old value back",
-       [nan](Parts& p) { p.mid->transform().localEulerAngles.y = nan; },
-       [](Parts& p) { p.mid->transform().localEulerAngles.y = 0.f; }},
-      {"moved, then put back as placed", [](Parts& p) { p.mid->transform().localPosition.x += 1.5f; },
-       [](Parts& p) { p.mid->transform().localPosition = p.placedMid; }},
-      {"moved twice between queries", [](Parts& p) { p.mid->transform().localEulerAngles.z = 25.f; },
-       [](Parts& p) { p.mid->transform().localEulerAngles.z = -70.f; }},
-      {"a sphere's radius only", [](Parts& p) { p.ball->radius = 0.9f; }, {}},
-      {"a box's last size component only", [](Parts& p) { p.box->size.z = 2.5f; }, {}},
-      {"a capsule's direction only", [](Parts& p) { p.body->direction = 2; }, {}},
+       [nan](Limbs& p) { p.mid->transform().localEulerAngles.y = nan; },
+       [](Limbs& p) { p.mid->transform().localEulerAngles.y = 0.f; }},
+      {"moved, then put back as placed", [](Limbs& p) { p.mid->transform().localPosition.x += 1.5f; },
+       [](Limbs& p) { p.mid->transform().localPosition = p.placedMid; }},
+      {"moved twice between queries", [](Limbs& p) { p.mid->transform().localEulerAngles.z = 25.f; },
+       [](Limbs& p) { p.mid->transform().localEulerAngles.z = -70.f; }},
+      {"a sphere's radius only", [](Limbs& p) { p.ball->radius = 0.9f; }, {}},
+      {"a box's last size component only", [](Limbs& p) { p.box->size.z = 2.5f; }, {}},
+      {"a capsule's direction only", [](Limbs& p) { p.body->direction = 2; }, {}},
   };
   std::vector<std::string> none;
   BruteForce brute(&none);
@@ -1211,7 +1211,7 @@ TEST_F(PhysicsTest, FigureLevelsChangedInOneFieldAreSeen) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    Parts p;
+    Limbs p;
     p.root = Make("Root", {0, 0, 10});
     p.body = With<CapsuleCollider>(p.root);
     p.body->center = {0, 0.6f, 0};

@@ -1,5 +1,6 @@
 #include "engine/physics/physics.h"
 
+#include <cassert>
 #include <algorithm>
 #include <cmath>
 #include <cstring>
@@ -794,6 +795,11 @@ void Physics::GroupFigures() {
         break;
     }
     m.extraWide = c->kind_ != ColliderShape::Sphere;
+    // The values are compared as runs of bytes: they must lie without gaps.
+    assert(c->kind_ != ColliderShape::Capsule ||
+           reinterpret_cast<const char*>(&static_cast<CapsuleCollider*>(c)->direction) == m.extra + 8);
+    assert(reinterpret_cast<const char*>(&c->gameObject()->transform().localScale) ==
+           reinterpret_cast<const char*>(&c->gameObject()->transform().localPosition) + 24);
     // Child first, so that checking a chain in order only ever looks at objects known
     // to be alive (the parent of a live object).
     m.firstLink = static_cast<std::uint32_t>(figureLinks_.size());
@@ -844,6 +850,9 @@ void Physics::PlaceMember(Figure& f, FigureMember& m) {
     const float s = Largest(k.kept.scale);
     k.perTurn = k.perMove * s * r;
     r = glm::length(k.kept.position) + s * r;
+    // The terms a field that did not change adds to a changed level's bound, as the
+    // whole formula gives them: nothing for finite values, and for values that are not
+    // finite the same non-answer (or the turn's cap) a fresh computation would give.
     k.stillMove = k.perMove * glm::length(k.kept.position - k.kept.position);
     k.stillTurn = k.perTurn * TurnBound(k.kept.euler, k.kept.euler);
     k.seen = k.kept;

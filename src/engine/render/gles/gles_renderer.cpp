@@ -501,8 +501,9 @@ const GlesRenderer::UiAtlasEntry& GlesRenderer::UiAtlasFor(const std::string& pa
       page->shelfX += w;
       page->shelfHeight = std::max(page->shelfHeight, h);
       UploadAtlasEntry(entry, tex.pixels.data());
-      std::vector<unsigned char>().swap(tex.pixels);
     }
+    // Placed or not, the copy is needed no longer: an image left out stays out.
+    std::vector<unsigned char>().swap(tex.pixels);
   }
   return uiAtlasEntries_.emplace(path, entry).first->second;
 }
